@@ -1,0 +1,25 @@
+#include <platform/report.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+std::function<void(const std::string&)>& Sink() {
+  static std::function<void(const std::string&)> sink;
+  return sink;
+}
+}  // namespace
+
+void Report(std::string_view subject, std::string_view reason) {
+  std::string line = "quellbright: ";
+  line += subject;
+  line += ": ";
+  line += reason;
+  if (Sink()) {
+    Sink()(line);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void SetReportSink(std::function<void(const std::string& line)> sink) { Sink() = std::move(sink); }

@@ -1,0 +1,17 @@
+// audio_clock.h — how the framework drives the audio layer's clock.
+//
+// With a real audio device the streams play on the device's clock. With none, or when
+// the framework runs on a constant frame time (tests, captures, -start), the streams run
+// on a virtual clock instead: their positions advance only when the framework advances
+// the clock, so the spectrum at a given time is the same on every run.
+#pragma once
+
+// Call before BASS_Init: use the virtual clock even if an audio device could be opened.
+void AudioUseVirtualClock(bool enabled);
+bool AudioIsOnVirtualClock();
+
+// Advances every playing stream on the virtual clock by `seconds` (no effect otherwise).
+void AudioAdvanceVirtualClock(double seconds);
+
+// Pauses and resumes all output together with the framework's time (inactive window).
+void AudioSetPaused(bool paused);

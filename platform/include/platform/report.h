@@ -1,0 +1,15 @@
+// report.h — the one way the platform tells a person something went wrong.
+//
+// Report("Textures/env.jpg", "not a JPEG file (bad SOI marker)") prints one line,
+// "quellbright: Textures/env.jpg: not a JPEG file (bad SOI marker)", on stderr. A good run
+// prints nothing. Tests may capture the lines instead of letting them reach stderr.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+void Report(std::string_view subject, std::string_view reason);
+
+// Replaces stderr as the destination of reports (null restores stderr). For tests.
+void SetReportSink(std::function<void(const std::string& line)> sink);
