@@ -645,9 +645,11 @@ struct IDirect3DDevice9 : public IUnknown {
   virtual HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) = 0;
   virtual HRESULT GetIndices(IDirect3DIndexBuffer9** ppIndexData) = 0;
 
-  // Programmable stages. pFunction is the NUL-terminated GLSL source of the shader's
-  // body (see the effect format's documentation); its constants are the uniform array
-  // `vec4 c[256]` of each stage, set with the *ConstantF calls.
+  // Programmable stages. pFunction is the NUL-terminated GLSL 3.30 source of the shader
+  // without its #version line (docs/effects.md says what the device puts in front of it).
+  // Constants are the uniform arrays `vec4 vc[256]` of the vertex stage and `vec4 pc[32]`
+  // of the pixel stage, set with the *ConstantF calls; samplers are `sampler2D s0`..`s7`,
+  // reading texture stages 0 to 7.
   virtual HRESULT CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader) = 0;
   virtual HRESULT SetVertexShader(IDirect3DVertexShader9* pShader) = 0;
   virtual HRESULT GetVertexShader(IDirect3DVertexShader9** ppShader) = 0;
