@@ -1,0 +1,15 @@
+// device_control.h — controls of the OpenGL device that Direct3D 9 has no call for.
+//
+// SetDrawingSuppressed(device, true) makes the device skip every draw, clear and present
+// while every state call still applies, so the framework can run the show forward fast
+// (-start) and arrive with the same state. DeviceSamplesPassed counts the samples the
+// device's draws have written since it was created (for the fill-rate benchmark; it
+// waits for the GL to finish). Both do nothing for a device that is not the GL device.
+#pragma once
+
+#include <d3d9.h>
+
+#include <cstdint>
+
+void SetDrawingSuppressed(IDirect3DDevice9* device, bool suppressed);
+uint64_t DeviceSamplesPassed(IDirect3DDevice9* device);

@@ -1,0 +1,84 @@
+#include "gl_test_context.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+GlTestContext::GlTestContext(unsigned backBufferWidth, unsigned backBufferHeight) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error_ = "SDL video (offscreen driver) could not start";
+    return;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  window_ = SDL_CreateWindow("test", 0, 0, int(backBufferWidth), int(backBufferHeight), SDL_WINDOW_OPENGL);
+  if (!window_) {
+    error_ = "no offscreen window";
+    return;
+  }
+  glContext_ = SDL_GL_CreateContext(window_);
+  if (!glContext_) {
+    error_ = "no GL 3.3 core context";
+    return;
+  }
+  direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+  if (!direct3d_) {
+    error_ = "Direct3DCreate9 failed";
+    return;
+  }
+  parameters_.BackBufferWidth = backBufferWidth;
+  parameters_.BackBufferHeight = backBufferHeight;
+  parameters_.BackBufferFormat = D3DFMT_X8R8G8B8;
+  parameters_.BackBufferCount = 1;
+  parameters_.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  parameters_.hDeviceWindow = reinterpret_cast<HWND>(window_);
+  parameters_.Windowed = TRUE;
+  parameters_.EnableAutoDepthStencil = TRUE;
+  parameters_.AutoDepthStencilFormat = D3DFMT_D24S8;
+  parameters_.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  D3DPRESENT_PARAMETERS parameters = parameters_;
+  if (FAILED(direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(window_),
+                                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device_))) {
+    device_ = nullptr;
+    error_ = "CreateDevice failed";
+  }
+}
+
+GlTestContext::~GlTestContext() {
+  if (device_) device_->Release();
+  if (direct3d_) direct3d_->Release();
+  if (glContext_) SDL_GL_DeleteContext(glContext_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::vector<uint32_t> ReadSurface(IDirect3DDevice9* device, IDirect3DSurface9* surface) {
+  std::vector<uint32_t> pixels;
+  D3DSURFACE_DESC desc;
+  if (!device || !surface || FAILED(surface->GetDesc(&desc))) return pixels;
+  IDirect3DSurface9* copy = nullptr;
+  if (FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                                 nullptr)))
+    return pixels;
+  D3DLOCKED_RECT locked;
+  if (SUCCEEDED(device->GetRenderTargetData(surface, copy)) &&
+      SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+    pixels.resize(size_t(desc.Width) * desc.Height);
+    for (UINT y = 0; y < desc.Height; ++y)
+      std::memcpy(&pixels[size_t(y) * desc.Width], static_cast<const char*>(locked.pBits) + size_t(y) * locked.Pitch,
+                  desc.Width * sizeof(uint32_t));
+    copy->UnlockRect();
+  }
+  copy->Release();
+  return pixels;
+}
+
+std::vector<uint32_t> ReadBackBuffer(IDirect3DDevice9* device) {
+  IDirect3DSurface9* backBuffer = nullptr;
+  if (!device || FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return {};
+  std::vector<uint32_t> pixels = ReadSurface(device, backBuffer);
+  backBuffer->Release();
+  return pixels;
+}

@@ -1,0 +1,51 @@
+// gl_test_context.h — a real OpenGL Direct3D 9 device for tests, with no display.
+//
+// Use: GlTestContext context(64, 48); IDirect3DDevice9* device = context.Device();
+// draw with it, then ReadBackBuffer(device) gives the back buffer's pixels as 0xAARRGGBB,
+// top row first, row after row. The context opens SDL's offscreen video driver with a
+// GL 3.3 core context (Mesa llvmpipe in CI) and creates the device on that window.
+// It does not present, pump events or play audio; one context per test at a time.
+#pragma once
+
+#include <d3d9.h>
+
+#include <cstdint>
+#include <vector>
+
+struct SDL_Window;
+typedef void* SDL_GLContext;
+
+class GlTestContext {
+ public:
+  // Creates the window, the GL context and the device with a back buffer of the given
+  // size (X8R8G8B8 with a D24S8 depth buffer). On failure Device() is null and Error()
+  // says why.
+  GlTestContext(unsigned backBufferWidth, unsigned backBufferHeight);
+  ~GlTestContext();
+  GlTestContext(const GlTestContext&) = delete;
+  GlTestContext& operator=(const GlTestContext&) = delete;
+
+  IDirect3DDevice9* Device() const { return device_; }
+  IDirect3D9* Direct3D() const { return direct3d_; }
+  SDL_Window* Window() const { return window_; }
+  const char* Error() const { return error_; }
+
+  // The presentation parameters the device was created with, for Reset.
+  D3DPRESENT_PARAMETERS PresentParameters() const { return parameters_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext glContext_ = nullptr;
+  IDirect3D9* direct3d_ = nullptr;
+  IDirect3DDevice9* device_ = nullptr;
+  D3DPRESENT_PARAMETERS parameters_ = {};
+  const char* error_ = "";
+};
+
+// The device's current back buffer as 0xAARRGGBB pixels, top row first; empty on failure.
+// Uses only the public readback calls: GetBackBuffer, CreateOffscreenPlainSurface,
+// GetRenderTargetData and LockRect.
+std::vector<uint32_t> ReadBackBuffer(IDirect3DDevice9* device);
+
+// Reads any render-target surface the same way (a render-target texture's level 0, say).
+std::vector<uint32_t> ReadSurface(IDirect3DDevice9* device, IDirect3DSurface9* surface);
