@@ -1,0 +1,3 @@
+#include "frame/overlay.h"
+
+void OverlayPass(IDirect3DDevice9*, double, float) {}
