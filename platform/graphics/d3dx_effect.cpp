@@ -1,0 +1,335 @@
+#include "d3dx_effect.h"
+
+#include <platform/com_object.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "effect_layout.h"
+
+namespace effect {
+namespace {
+
+template <typename T>
+void ReleaseAndClear(T*& object) {
+  if (object) object->Release();
+  object = nullptr;
+}
+
+// The compiled programs of one pass.
+struct PassPrograms {
+  IDirect3DVertexShader9* vertexShader = nullptr;
+  IDirect3DPixelShader9* pixelShader = nullptr;
+};
+
+// What Begin found on the device, for End to put back.
+struct SavedDeviceState {
+  std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> renderStates;
+  bool shadersSaved = false;
+  IDirect3DVertexShader9* vertexShader = nullptr;
+  IDirect3DPixelShader9* pixelShader = nullptr;
+  std::vector<std::pair<DWORD, IDirect3DBaseTexture9*>> textures;
+
+  void Forget() {
+    renderStates.clear();
+    shadersSaved = false;
+    ReleaseAndClear(vertexShader);
+    ReleaseAndClear(pixelShader);
+    for (auto& [stage, texture] : textures) ReleaseAndClear(texture);
+    textures.clear();
+  }
+};
+
+class Effect final : public ComObject<ID3DXEffect> {
+ public:
+  Effect(IDirect3DDevice9* device, EffectSource source, EffectLayout layout,
+         std::vector<std::vector<PassPrograms>> programs)
+      : device_(device),
+        source_(std::move(source)),
+        layout_(std::move(layout)),
+        programs_(std::move(programs)),
+        registers_(layout_.registerCount * 4, 0.0f),
+        textures_(source_.parameters.size(), nullptr) {
+    device_->AddRef();
+    for (size_t i = 0; i < source_.parameters.size(); ++i) {
+      const std::vector<float>& initial = source_.parameters[i].initialValue;
+      std::copy(initial.begin(), initial.end(), Components(i));
+    }
+  }
+
+  ~Effect() override {
+    saved_.Forget();
+    for (IDirect3DBaseTexture9*& texture : textures_) ReleaseAndClear(texture);
+    for (std::vector<PassPrograms>& technique : programs_)
+      for (PassPrograms& pass : technique) {
+        ReleaseAndClear(pass.vertexShader);
+        ReleaseAndClear(pass.pixelShader);
+      }
+    device_->Release();
+  }
+
+  D3DXHANDLE GetParameterByName(D3DXHANDLE hParameter, LPCSTR pName) override {
+    int index = hParameter ? -1 : FindParameter(pName);
+    return index < 0 ? nullptr : source_.parameters[index].name.c_str();
+  }
+
+  HRESULT SetValue(D3DXHANDLE hParameter, LPCVOID pData, UINT Bytes) override {
+    int index = FindNumericParameter(hParameter, Bytes);
+    if (index < 0 || !pData) return D3DERR_INVALIDCALL;
+    std::memcpy(Components(index), pData, Bytes);
+    return D3D_OK;
+  }
+
+  HRESULT GetValue(D3DXHANDLE hParameter, LPVOID pData, UINT Bytes) override {
+    int index = FindNumericParameter(hParameter, Bytes);
+    if (index < 0 || !pData) return D3DERR_INVALIDCALL;
+    std::memcpy(pData, Components(index), Bytes);
+    return D3D_OK;
+  }
+
+  HRESULT SetFloat(D3DXHANDLE hParameter, FLOAT f) override { return SetValue(hParameter, &f, sizeof(f)); }
+  HRESULT GetFloat(D3DXHANDLE hParameter, FLOAT* pf) override { return GetValue(hParameter, pf, sizeof(FLOAT)); }
+
+  // As in D3DX, a float3 takes the first three components of the vector.
+  HRESULT SetVector(D3DXHANDLE hParameter, const D3DXVECTOR4* pVector) override {
+    int index = FindParameter(hParameter);
+    if (index < 0 || !pVector) return D3DERR_INVALIDCALL;
+    ParameterType type = source_.parameters[index].type;
+    if (type != ParameterType::Float3 && type != ParameterType::Float4) return D3DERR_INVALIDCALL;
+    return SetValue(hParameter, pVector, static_cast<UINT>(ComponentCount(type) * sizeof(float)));
+  }
+
+  HRESULT SetMatrix(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) override {
+    return SetValue(hParameter, pMatrix, sizeof(D3DMATRIX));
+  }
+
+  HRESULT SetTexture(D3DXHANDLE hParameter, LPDIRECT3DBASETEXTURE9 pTexture) override {
+    int index = FindParameter(hParameter);
+    if (index < 0 || source_.parameters[index].type != ParameterType::Texture) return D3DERR_INVALIDCALL;
+    if (pTexture) pTexture->AddRef();
+    ReleaseAndClear(textures_[index]);
+    textures_[index] = pTexture;
+    return D3D_OK;
+  }
+
+  D3DXHANDLE GetTechniqueByName(LPCSTR pName) override {
+    int index = FindTechnique(pName);
+    return index < 0 ? nullptr : source_.techniques[index].name.c_str();
+  }
+
+  HRESULT SetTechnique(D3DXHANDLE hTechnique) override {
+    int index = FindTechnique(hTechnique);
+    if (index < 0 || begun_) return D3DERR_INVALIDCALL;
+    technique_ = static_cast<size_t>(index);
+    return D3D_OK;
+  }
+
+  D3DXHANDLE GetCurrentTechnique() override { return source_.techniques[technique_].name.c_str(); }
+
+  HRESULT Begin(UINT* pPasses, DWORD Flags) override {
+    if (begun_) return D3DERR_INVALIDCALL;
+    if (pPasses) *pPasses = static_cast<UINT>(CurrentTechnique().passes.size());
+    if (!(Flags & D3DXFX_DONOTSAVESTATE)) SaveDeviceState(!(Flags & D3DXFX_DONOTSAVESHADERSTATE));
+    begun_ = true;
+    return D3D_OK;
+  }
+
+  HRESULT BeginPass(UINT Pass) override {
+    if (!begun_ || activePass_ >= 0 || Pass >= CurrentTechnique().passes.size()) return D3DERR_INVALIDCALL;
+    const PassPrograms& programs = programs_[technique_][Pass];
+    device_->SetVertexShader(programs.vertexShader);
+    device_->SetPixelShader(programs.pixelShader);
+    for (const StateAssignment& assignment : CurrentTechnique().passes[Pass].states)
+      device_->SetRenderState(assignment.state, assignment.value);
+    activePass_ = static_cast<int>(Pass);
+    SendParameters();
+    return D3D_OK;
+  }
+
+  HRESULT CommitChanges() override {
+    if (activePass_ < 0) return D3DERR_INVALIDCALL;
+    SendParameters();
+    return D3D_OK;
+  }
+
+  HRESULT EndPass() override {
+    if (activePass_ < 0) return D3DERR_INVALIDCALL;
+    activePass_ = -1;
+    return D3D_OK;
+  }
+
+  HRESULT End() override {
+    if (!begun_) return D3DERR_INVALIDCALL;
+    activePass_ = -1;
+    begun_ = false;
+    RestoreDeviceState();
+    return D3D_OK;
+  }
+
+  HRESULT GetDevice(LPDIRECT3DDEVICE9* ppDevice) override {
+    if (!ppDevice) return D3DERR_INVALIDCALL;
+    device_->AddRef();
+    *ppDevice = device_;
+    return D3D_OK;
+  }
+
+  // Programs and parameters live outside the device's resettable memory.
+  HRESULT OnLostDevice() override { return D3D_OK; }
+  HRESULT OnResetDevice() override { return D3D_OK; }
+
+ private:
+  const effect::Technique& CurrentTechnique() const { return source_.techniques[technique_]; }
+
+  float* Components(size_t parameter) { return &registers_[layout_.parameters[parameter].firstRegister * 4]; }
+
+  int FindParameter(D3DXHANDLE name) const {
+    if (!name) return -1;
+    for (size_t i = 0; i < source_.parameters.size(); ++i)
+      if (source_.parameters[i].name == name) return static_cast<int>(i);
+    return -1;
+  }
+
+  // A numeric parameter whose value is exactly `bytes` long.
+  int FindNumericParameter(D3DXHANDLE name, UINT bytes) const {
+    int index = FindParameter(name);
+    if (index < 0) return -1;
+    size_t components = ComponentCount(source_.parameters[index].type);
+    return components > 0 && bytes == components * sizeof(float) ? index : -1;
+  }
+
+  int FindTechnique(LPCSTR name) const {
+    if (!name) return -1;
+    for (size_t i = 0; i < source_.techniques.size(); ++i)
+      if (source_.techniques[i].name == name) return static_cast<int>(i);
+    return -1;
+  }
+
+  void SendParameters() {
+    if (layout_.registerCount > 0) {
+      device_->SetVertexShaderConstantF(0, registers_.data(), layout_.registerCount);
+      device_->SetPixelShaderConstantF(0, registers_.data(), layout_.registerCount);
+    }
+    for (size_t i = 0; i < textures_.size(); ++i)
+      if (layout_.parameters[i].textureStage > 0)
+        device_->SetTexture(static_cast<DWORD>(layout_.parameters[i].textureStage), textures_[i]);
+  }
+
+  void SaveDeviceState(bool saveShaders) {
+    saved_.Forget();
+    for (const Pass& pass : CurrentTechnique().passes)
+      for (const StateAssignment& assignment : pass.states) {
+        auto& states = saved_.renderStates;
+        bool known = std::any_of(states.begin(), states.end(),
+                                 [&assignment](const auto& saved) { return saved.first == assignment.state; });
+        if (known) continue;
+        DWORD value = 0;
+        if (SUCCEEDED(device_->GetRenderState(assignment.state, &value))) states.emplace_back(assignment.state, value);
+      }
+    if (saveShaders) {
+      saved_.shadersSaved = true;
+      device_->GetVertexShader(&saved_.vertexShader);
+      device_->GetPixelShader(&saved_.pixelShader);
+    }
+    for (const ParameterSlot& slot : layout_.parameters) {
+      if (slot.textureStage <= 0) continue;
+      IDirect3DBaseTexture9* texture = nullptr;
+      device_->GetTexture(static_cast<DWORD>(slot.textureStage), &texture);
+      saved_.textures.emplace_back(static_cast<DWORD>(slot.textureStage), texture);
+    }
+  }
+
+  void RestoreDeviceState() {
+    for (const auto& [state, value] : saved_.renderStates) device_->SetRenderState(state, value);
+    if (saved_.shadersSaved) {
+      device_->SetVertexShader(saved_.vertexShader);
+      device_->SetPixelShader(saved_.pixelShader);
+    }
+    for (const auto& [stage, texture] : saved_.textures) device_->SetTexture(stage, texture);
+    saved_.Forget();
+  }
+
+  IDirect3DDevice9* device_;
+  EffectSource source_;
+  EffectLayout layout_;
+  std::vector<std::vector<PassPrograms>> programs_;  // per technique, per pass
+  std::vector<float> registers_;                     // the parameters' values, four floats a register
+  std::vector<IDirect3DBaseTexture9*> textures_;     // per parameter; null unless a texture is set
+  size_t technique_ = 0;
+  bool begun_ = false;
+  int activePass_ = -1;
+  SavedDeviceState saved_;
+};
+
+// Compiles one program with the device, or explains why it did not compile.
+IUnknown* CompileProgram(IDirect3DDevice9* device, const EffectSource& source, const EffectLayout& layout,
+                         const Program& program, SourceError& error) {
+  std::string text = ProgramText(source, layout, program);
+  auto function = reinterpret_cast<const DWORD*>(text.c_str());
+  IUnknown* shader = nullptr;
+  HRESULT hr;
+  if (program.stage == ProgramStage::Vertex) {
+    IDirect3DVertexShader9* vertexShader = nullptr;
+    hr = device->CreateVertexShader(function, &vertexShader);
+    shader = vertexShader;
+  } else {
+    IDirect3DPixelShader9* pixelShader = nullptr;
+    hr = device->CreatePixelShader(function, &pixelShader);
+    shader = pixelShader;
+  }
+  if (SUCCEEDED(hr) && shader) return shader;
+  if (shader) shader->Release();
+  error = {program.bodyLine, "the device cannot compile the program " + program.name};
+  return nullptr;
+}
+
+size_t ProgramIndex(const EffectSource& source, const std::string& name) {
+  size_t index = 0;
+  while (source.programs[index].name != name) ++index;
+  return index;
+}
+
+}  // namespace
+
+HRESULT CreateEffectFromText(IDirect3DDevice9* device, std::string_view text, LPD3DXEFFECT* ppEffect,
+                             SourceError& error) {
+  EffectSource source;
+  EffectLayout layout;
+  if (!ParseEffect(text, source, error) || !LayoutEffect(source, layout, error)) return D3DXERR_INVALIDDATA;
+
+  // Each program is compiled once, however many passes use it; every pass then holds
+  // a reference of its own.
+  std::vector<IUnknown*> shaders(source.programs.size(), nullptr);
+  auto releaseShaders = [&shaders] {
+    for (IUnknown*& shader : shaders) ReleaseAndClear(shader);
+  };
+  auto compile = [&](const std::string& name) {
+    size_t index = ProgramIndex(source, name);
+    if (!shaders[index]) shaders[index] = CompileProgram(device, source, layout, source.programs[index], error);
+    return shaders[index];
+  };
+  for (const effect::Technique& technique : source.techniques)
+    for (const Pass& pass : technique.passes)
+      if (!compile(pass.vertexProgram) || !compile(pass.pixelProgram)) {
+        releaseShaders();
+        return D3DXERR_INVALIDDATA;
+      }
+  std::vector<std::vector<PassPrograms>> programs;
+  for (const effect::Technique& technique : source.techniques) {
+    programs.emplace_back();
+    for (const Pass& pass : technique.passes) {
+      IUnknown* vertexShader = shaders[ProgramIndex(source, pass.vertexProgram)];
+      IUnknown* pixelShader = shaders[ProgramIndex(source, pass.pixelProgram)];
+      vertexShader->AddRef();
+      pixelShader->AddRef();
+      programs.back().push_back(
+          {static_cast<IDirect3DVertexShader9*>(vertexShader), static_cast<IDirect3DPixelShader9*>(pixelShader)});
+    }
+  }
+  releaseShaders();
+  *ppEffect = new Effect(device, std::move(source), std::move(layout), std::move(programs));
+  return D3D_OK;
+}
+
+}  // namespace effect
