@@ -1,0 +1,22 @@
+// soundtrack.h — the show's two music streams and the spectrum it reads every frame.
+//
+// InitSoundtrack once at start-up (audio output, "data\music.mp3" pre-scanned, the looping
+// "data\loading.mp3"); StartLoadingMusic in the first loader frame; StartMainMusic in the
+// first frame of the scene dispatch, right after the timer restarts, so the music's position
+// 0 is t = 0; ReadSpectrum in every OnFrameUpdate; FreeSoundtrack once, after the main loop.
+//
+// No result is checked: with no device or a missing file the handles are 0, the calls on
+// them fail harmlessly and g_fSpectrum stays as the library leaves it (zeros if never written).
+#pragma once
+
+#include <bass.h>
+
+extern HSTREAM g_hMusic;
+extern HSTREAM g_hLoadingMusic;
+extern float g_fSpectrum[256];
+
+void InitSoundtrack();
+void StartLoadingMusic();
+void StartMainMusic();
+void ReadSpectrum();
+void FreeSoundtrack();

@@ -1,0 +1,154 @@
+#include "output.h"
+
+#include <SDL.h>
+#include <platform/audio_clock.h>
+#include <platform/report.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "stream_table.h"
+
+namespace {
+
+constexpr int kDeviceBufferFrames = 1024;
+constexpr int kMixChunkFrames = 256;
+
+bool g_open = false;
+bool g_virtualWanted = false;
+bool g_paused = false;
+int g_rate = 0;
+SDL_AudioDeviceID g_device = 0;
+int g_bufferFrames = 0;
+
+// Odd while the audio thread is inside a mix; lets the table free a stream safely.
+std::atomic<uint64_t> g_mixerEpoch{0};
+std::atomic<uint64_t> g_lastMixTicks{0};
+
+void MixIntoDevice(void*, Uint8* bytes, int length) {
+  g_mixerEpoch.fetch_add(1, std::memory_order_acq_rel);
+  int16_t* out = reinterpret_cast<int16_t*>(bytes);
+  const int frames = length / 4;
+  std::atomic<Stream*>* streams = PublishedStreams();
+  for (int done = 0; done < frames; done += kMixChunkFrames) {
+    const int count = std::min(kMixChunkFrames, frames - done);
+    int32_t mix[2 * kMixChunkFrames] = {};
+    for (int i = 0; i < kMaxStreams; ++i) {
+      if (Stream* stream = streams[i].load(std::memory_order_acquire)) MixStreamInto(*stream, mix, count);
+    }
+    for (int i = 0; i < 2 * count; ++i) out[2 * done + i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
+  }
+  g_lastMixTicks.store(SDL_GetPerformanceCounter(), std::memory_order_release);
+  g_mixerEpoch.fetch_add(1, std::memory_order_acq_rel);
+}
+
+// The device, or the reason there is none.
+std::string OpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
+  const char* driver = SDL_GetCurrentAudioDriver();
+  std::string reason;
+  if (driver && std::strcmp(driver, "dummy") == 0) {
+    reason = "only SDL's dummy audio driver is available";
+  } else {
+    SDL_AudioSpec want{};
+    want.freq = g_rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kDeviceBufferFrames;
+    want.callback = MixIntoDevice;
+    SDL_AudioSpec have{};
+    g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (g_device != 0) {
+      g_bufferFrames = have.samples;
+      g_lastMixTicks.store(SDL_GetPerformanceCounter());
+      SDL_PauseAudioDevice(g_device, g_paused ? 1 : 0);
+      return {};
+    }
+    reason = SDL_GetError();
+  }
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return reason.empty() ? "unknown SDL error" : reason;
+}
+
+void CloseDevice() {
+  if (g_device == 0) return;
+  // The heard frames become the virtual clock's starting points.
+  ForEachStream([](Stream& stream) { SeekStream(stream, HeardFrame(stream)); });
+  SDL_CloseAudioDevice(g_device);
+  g_device = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void OpenDeviceOrReport() {
+  const std::string reason = OpenDevice();
+  if (!reason.empty()) Report("audio", "no usable audio device (" + reason + "); the show runs silent");
+}
+
+}  // namespace
+
+void OpenOutput(int device, int rate) {
+  g_open = true;
+  g_rate = rate;
+  if (!g_virtualWanted && device != 0) OpenDeviceOrReport();
+}
+
+void CloseOutput() {
+  CloseDevice();
+  g_open = false;
+}
+
+bool OutputIsOpen() {
+  return g_open;
+}
+int OutputRate() {
+  return g_rate;
+}
+bool OutputIsPaused() {
+  return g_paused;
+}
+
+uint64_t HeardFrame(const Stream& stream) {
+  const uint64_t position = stream.position.load(std::memory_order_acquire);
+  if (g_device == 0) return position;
+  const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - g_lastMixTicks.load()) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+  // What the last mix produced waits behind one buffer the device is playing.
+  const int64_t played = std::min<int64_t>(static_cast<int64_t>(elapsed * g_rate), g_bufferFrames);
+  int64_t heard = static_cast<int64_t>(position) - 2 * g_bufferFrames + played;
+  const int64_t length = static_cast<int64_t>(stream.FrameCount());
+  if (heard < 0) heard = stream.loop && length > 0 ? (heard % length + length) % length : 0;
+  return static_cast<uint64_t>(heard);
+}
+
+void WaitForMixerToLetGo() {
+  const uint64_t epoch = g_mixerEpoch.load(std::memory_order_acquire);
+  if (epoch % 2 == 0) return;
+  while (g_mixerEpoch.load(std::memory_order_acquire) == epoch) std::this_thread::yield();
+}
+
+void AudioUseVirtualClock(bool enabled) {
+  g_virtualWanted = enabled;
+  if (!g_open) return;
+  if (enabled) {
+    CloseDevice();
+  } else if (g_device == 0) {
+    OpenDeviceOrReport();
+  }
+}
+
+bool AudioIsOnVirtualClock() {
+  return g_open ? g_device == 0 : g_virtualWanted;
+}
+
+void AudioAdvanceVirtualClock(double seconds) {
+  if (!g_open || g_device != 0 || g_paused) return;
+  ForEachStream([seconds](Stream& stream) { AdvanceStreamVirtually(stream, seconds, g_rate); });
+}
+
+void AudioSetPaused(bool paused) {
+  g_paused = paused;
+  if (g_device != 0) SDL_PauseAudioDevice(g_device, paused ? 1 : 0);
+}
