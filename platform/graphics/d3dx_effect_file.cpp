@@ -44,6 +44,7 @@ HRESULT WINAPI D3DXCreateEffectFromFileW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrc
     return factory->CreateEffectFromFile(pSrcFile, pDefines, pInclude, Flags, pPool, ppEffect, ppCompilationErrors);
 
   std::string path = FindMediaFile(pSrcFile);
+  if (path.starts_with("./")) path.erase(0, 2);  // shorter in messages, the same file
   if (path.empty()) return Fail(D3DERR_NOTFOUND, NarrowString(pSrcFile), "no such file", ppCompilationErrors);
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;

@@ -142,9 +142,17 @@ bool IsReservedName(std::string_view name) {
   return std::find(std::begin(kReserved), std::end(kReserved), name) != std::end(kReserved);
 }
 
+// 'name', built by appending (GCC 12 warns falsely about "'" + std::string).
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
+
 std::string Quoted(const Token& token) {
   if (token.kind == TokenKind::End) return "the end of the file";
-  return "'" + std::string(token.text) + "'";
+  return Quoted(token.text);
 }
 
 std::optional<float> ParseFloat(std::string_view text) {
@@ -188,7 +196,7 @@ class Parser {
   bool Expect(std::string_view symbol, const std::string& where) {
     Token token = lexer_.Next();
     if (token.kind == TokenKind::Symbol && token.text == symbol) return true;
-    return Fail(token.line, "expected '" + std::string(symbol) + "' " + where + ", found " + Quoted(token));
+    return Fail(token.line, "expected " + Quoted(symbol) + " " + where + ", found " + Quoted(token));
   }
 
   bool Accept(std::string_view symbol) {
@@ -207,11 +215,11 @@ class Parser {
       return std::nullopt;
     }
     if (IsReservedName(token.text)) {
-      Fail(token.line, "'" + std::string(token.text) + "' is a reserved name");
+      Fail(token.line, Quoted(token.text) + " is a reserved name");
       return std::nullopt;
     }
     if (taken(token.text)) {
-      Fail(token.line, "'" + std::string(token.text) + "' is declared twice");
+      Fail(token.line, Quoted(token.text) + " is declared twice");
       return std::nullopt;
     }
     return token;
@@ -361,7 +369,7 @@ class Parser {
       (vertex ? pass.vertexProgram : pass.pixelProgram) = program->name;
     } else {
       std::optional<D3DRENDERSTATETYPE> state = FindRenderState(target.text);
-      if (!state) return Fail(target.line, "unknown render state '" + targetName + "'");
+      if (!state) return Fail(target.line, "unknown render state " + Quoted(targetName));
       std::optional<DWORD> stateValue = ParseRenderStateValue(*state, value.text);
       if (!stateValue) return Fail(value.line, Quoted(value) + " is not a value of " + targetName);
       pass.states.push_back({*state, *stateValue});

@@ -1,0 +1,34 @@
+// effect_file.h — writes an effect's text where D3DXCreateEffectFromFileW finds it, for
+// tests, and catches the platform's reports while a test runs.
+#pragma once
+
+#include <d3dx9.h>
+#include <platform/report.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Writes `text` to effect_test_files/<name> under the working directory and returns the
+// Windows-style path the program would use for it.
+inline std::wstring WriteEffectFile(const std::string& name, const std::string& text) {
+  std::filesystem::create_directories("effect_test_files");
+  std::ofstream("effect_test_files/" + name, std::ios::binary) << text;
+  return L"effect_test_files\\" + std::wstring(name.begin(), name.end());
+}
+
+inline HRESULT CreateEffect(IDirect3DDevice9* device, const std::wstring& path, LPD3DXEFFECT* effect) {
+  return D3DXCreateEffectFromFileW(device, path.c_str(), nullptr, nullptr, D3DXFX_NOT_CLONEABLE, nullptr, effect,
+                                   nullptr);
+}
+
+// Collects the report lines made during its lifetime instead of printing them.
+class CapturedReports {
+ public:
+  CapturedReports() {
+    SetReportSink([this](const std::string& line) { lines.push_back(line); });
+  }
+  ~CapturedReports() { SetReportSink(nullptr); }
+  std::vector<std::string> lines;
+};

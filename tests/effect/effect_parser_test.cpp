@@ -1,0 +1,156 @@
+#include "effect_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+#include "effect_layout.h"
+
+namespace effect {
+namespace {
+
+constexpr const char* kPrograms =
+    "vertexshader VS { void main() { gl_Position = vec4(inPosition, 1.0); } }\n"
+    "pixelshader PS { void main() { outColor = vec4(1.0); } }\n";
+
+TEST(EffectParser, ReadsDeclarationsValuesAndPassStates) {
+  std::string text = std::string("// a comment {\n") +
+                     "float a = 0.5;\nfloat3 b = {1, -2.5, 3e1};\nfloat4 c;\nfloat4x4 m;\ntexture t;\n"
+                     "sampler S = t; /* block { comment\n */ sampler Z = stage0;\n" +
+                     kPrograms +
+                     "technique T {\n pass P0 { VertexShader = VS; PixelShader = PS; cullmode = NONE;\n"
+                     "  ZWriteEnable = FALSE; SrcBlend = SRCALPHA; FogDensity = 0.04; AlphaRef = 0x10; }\n"
+                     " pass P1 { VertexShader = VS; PixelShader = PS; }\n}\n"
+                     "technique Empty { }\n";
+  EffectSource source;
+  SourceError error;
+  ASSERT_TRUE(ParseEffect(text, source, error)) << error.line << ": " << error.message;
+
+  ASSERT_EQ(source.parameters.size(), 5u);
+  EXPECT_EQ(source.parameters[0].initialValue, std::vector<float>{0.5f});
+  EXPECT_EQ(source.parameters[1].initialValue, (std::vector<float>{1, -2.5f, 30}));
+  EXPECT_EQ(source.parameters[2].initialValue, std::vector<float>(4, 0.0f));
+  EXPECT_EQ(source.parameters[3].initialValue.size(), 16u);
+  EXPECT_EQ(source.parameters[4].type, ParameterType::Texture);
+  ASSERT_EQ(source.samplers.size(), 2u);
+  EXPECT_EQ(source.samplers[0].texture, "t");
+  EXPECT_EQ(source.samplers[1].texture, "");
+  EXPECT_EQ(source.samplers[1].line, 8);
+  ASSERT_EQ(source.programs.size(), 2u);
+  EXPECT_EQ(source.programs[0].bodyLine, 9);
+  EXPECT_EQ(source.programs[0].body, " void main() { gl_Position = vec4(inPosition, 1.0); } ");
+
+  ASSERT_EQ(source.techniques.size(), 2u);
+  const Pass& pass = source.techniques[0].passes[0];
+  EXPECT_EQ(pass.vertexProgram, "VS");
+  EXPECT_EQ(pass.pixelProgram, "PS");
+  std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> states;
+  for (const StateAssignment& s : pass.states) states.emplace_back(s.state, s.value);
+  EXPECT_EQ(states, (std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>>{
+                        {D3DRS_CULLMODE, D3DCULL_NONE},
+                        {D3DRS_ZWRITEENABLE, FALSE},
+                        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+                        {D3DRS_FOGDENSITY, std::bit_cast<DWORD>(0.04f)},
+                        {D3DRS_ALPHAREF, 0x10},
+                    }));
+  EXPECT_EQ(source.techniques[0].passes[1].name, "P1");
+  EXPECT_TRUE(source.techniques[1].passes.empty());
+}
+
+struct BadSource {
+  const char* text;
+  int line;
+  const char* message;  // a part of the message
+};
+
+class EffectParserErrors : public testing::TestWithParam<BadSource> {};
+
+TEST_P(EffectParserErrors, NameTheLineAndTheFault) {
+  std::string text = std::string(kPrograms) + GetParam().text;
+  EffectSource source;
+  SourceError error;
+  ASSERT_FALSE(ParseEffect(text, source, error));
+  EXPECT_EQ(error.line, GetParam().line + 2) << error.message;
+  EXPECT_NE(error.message.find(GetParam().message), std::string::npos) << error.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EffectParserErrors,
+    testing::Values(
+        BadSource{"float2 x;", 1, "expected a declaration, found 'float2'"},
+        BadSource{"float x = 1", 1, "expected ';'"},
+        BadSource{"float3 x = {1, 2};", 1, "x needs 3 values, the file gives 2"},
+        BadSource{"float x = {1, two};", 1, "expected a number"}, BadSource{"float x = 1.2.3;", 1, "expected a number"},
+        BadSource{"texture t = 1;", 1, "cannot have a value"},
+        BadSource{"float x;\nfloat4 x;", 2, "'x' is declared twice"}, BadSource{"float vc;", 1, "reserved"},
+        BadSource{"float gl_Thing;", 1, "reserved"},
+        BadSource{"float x;\nsampler S = x;", 2, "must sample stage0 or a texture parameter"},
+        BadSource{"sampler S = nothing;", 1, "must sample stage0"},
+        BadSource{"vertexshader VS { }", 1, "declared twice"},
+        BadSource{"pixelshader Open { void main() {\n", 1, "no closing '}'"}, BadSource{"float x;", 1, "no technique"},
+        BadSource{"technique T { pass P { VertexShader = PS; PixelShader = PS; } }", 1, "'PS' is not a vertexshader"},
+        BadSource{"technique T {\n pass P { VertexShader = VS; } }", 2, "names no PixelShader"},
+        BadSource{"technique T { pass P {\n CulMode = NONE; } }", 2, "unknown render state 'CulMode'"},
+        BadSource{"technique T { pass P {\n CullMode = SOLID; } }", 2, "'SOLID' is not a value of"},
+        BadSource{"technique T { pass P { } pass P { } }", 1, "declared twice"},
+        BadSource{"technique T { pas P { } }", 1, "expected 'pass' or '}'"},
+        BadSource{"technique T { pass P { ZEnable = TRUE }", 1, "expected ';'"},
+        BadSource{"technique T {", 1, "found the end of the file"}));
+
+TEST(EffectLayout, PlacesParametersOnRegistersAndSamplersOnStages) {
+  std::string text =
+      "float f = 2; float4x4 m; float3 d; texture a; texture b; texture unused;\n"
+      "sampler A1 = a; sampler Z = stage0; sampler A2 = a; sampler B = b;\n" +
+      std::string(kPrograms) + "technique T { pass P { VertexShader = VS; PixelShader = PS; } }";
+  EffectSource source;
+  EffectLayout layout;
+  SourceError error;
+  ASSERT_TRUE(ParseEffect(text, source, error)) << error.message;
+  ASSERT_TRUE(LayoutEffect(source, layout, error)) << error.message;
+  EXPECT_EQ(layout.registerCount, 6u);
+  EXPECT_EQ(layout.parameters[1].firstRegister, 1u);
+  EXPECT_EQ(layout.parameters[2].firstRegister, 5u);
+  EXPECT_EQ(layout.parameters[3].textureStage, 1);
+  EXPECT_EQ(layout.parameters[4].textureStage, 2);
+  EXPECT_EQ(layout.parameters[5].textureStage, -1);
+  EXPECT_EQ(layout.samplerStages, (std::vector<unsigned>{1, 0, 1, 2}));
+
+  std::string vertex = ProgramText(source, layout, source.programs[0]);
+  std::string pixel = ProgramText(source, layout, source.programs[1]);
+  EXPECT_NE(vertex.find("#define f vc[0].x\n#define m mat4(vc[1], vc[2], vc[3], vc[4])\n#define d vc[5].xyz\n"),
+            std::string::npos)
+      << vertex;
+  EXPECT_EQ(vertex.find("#define A1"), std::string::npos) << "the vertex stage has no samplers";
+  EXPECT_NE(pixel.find("#define m mat4(pc[1], pc[2], pc[3], pc[4])\n"), std::string::npos) << pixel;
+  EXPECT_NE(pixel.find("#define A1 s1\n#define Z s0\n#define A2 s1\n#define B s2\n"), std::string::npos) << pixel;
+  EXPECT_NE(pixel.find("#line 4\n void main() { outColor"), std::string::npos) << pixel;
+}
+
+TEST(EffectLayout, RefusesMoreParametersThanAPixelProgramHasRegisters) {
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += "float4x4 m" + std::to_string(i) + ";\n";
+  text += "float oneTooMany;\n" + std::string(kPrograms) + "technique T { }";
+  EffectSource source;
+  EffectLayout layout;
+  SourceError error;
+  ASSERT_TRUE(ParseEffect(text, source, error)) << error.message;
+  ASSERT_FALSE(LayoutEffect(source, layout, error));
+  EXPECT_EQ(error.line, 9);
+  EXPECT_NE(error.message.find("32 constant registers"), std::string::npos);
+}
+
+TEST(EffectLayout, RefusesMoreSampledTexturesThanStages) {
+  std::string text;
+  for (int i = 0; i < 8; ++i)
+    text += "texture t" + std::to_string(i) + "; sampler S" + std::to_string(i) + " = t" + std::to_string(i) + ";\n";
+  text += std::string(kPrograms) + "technique T { }";
+  EffectSource source;
+  EffectLayout layout;
+  SourceError error;
+  ASSERT_TRUE(ParseEffect(text, source, error)) << error.message;
+  ASSERT_FALSE(LayoutEffect(source, layout, error));
+  EXPECT_EQ(error.line, 8);
+}
+
+}  // namespace
+}  // namespace effect
