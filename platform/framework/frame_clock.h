@@ -1,0 +1,14 @@
+// frame_clock.h — the clock the framework's timers read.
+//
+// By default it is the machine's monotonic clock (SDL's performance counter). Under
+// -constantframetime it is a virtual clock that moves only when the main loop calls
+// AdvanceFrameClock once per frame, by exactly the step, so a run's times repeat exactly
+// and do not depend on how fast the machine renders. It does not sleep or pace frames.
+#pragma once
+
+// A step of 0 goes back to the real clock. The virtual clock starts at 0.
+void UseConstantFrameTime(double step);
+double ConstantFrameTime();
+
+void AdvanceFrameClock();
+double FrameClockNow();

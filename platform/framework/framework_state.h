@@ -1,0 +1,84 @@
+// framework_state.h — the sample framework's one state: the program's callbacks, the
+// start-up choices and switches, the device, and where the run stands.
+//
+// Every framework module reads and writes it through Framework(); tests start afresh
+// with ResetFrameworkState(). It holds data only and acts on nothing itself.
+#pragma once
+
+#include <DXUT.h>
+
+#include <string>
+
+#include "switches.h"
+
+// The process exit codes the framework gives (DXUTGetExitCode).
+enum FrameworkExitCode {
+  kExitSuccess = 0,
+  kExitFailure = 1,              // a window, device or capture could not be made or kept
+  kExitNoUsableDevice = 2,       // no back-buffer format or setting was accepted
+  kExitDeviceCallbackFailed = 3  // the device-created or device-reset callback failed
+};
+
+template <typename Callback>
+struct RegisteredCallback {
+  Callback function = nullptr;
+  void* context = nullptr;
+};
+
+struct FrameworkCallbacks {
+  RegisteredCallback<LPDXUTCALLBACKDEVICECREATED> deviceCreated;
+  RegisteredCallback<LPDXUTCALLBACKDEVICERESET> deviceReset;
+  RegisteredCallback<LPDXUTCALLBACKDEVICELOST> deviceLost;
+  RegisteredCallback<LPDXUTCALLBACKDEVICEDESTROYED> deviceDestroyed;
+  RegisteredCallback<LPDXUTCALLBACKMSGPROC> msgProc;
+  RegisteredCallback<LPDXUTCALLBACKKEYBOARD> keyboard;
+  RegisteredCallback<LPDXUTCALLBACKFRAMERENDER> frameRender;
+  RegisteredCallback<LPDXUTCALLBACKFRAMEMOVE> frameMove;
+};
+
+struct FrameworkState {
+  FrameworkCallbacks callbacks;
+  FrameworkSwitches switches;
+
+  // DXUTInit's and DXUTSetCursorSettings' choices.
+  bool initialised = false;
+  bool handleDefaultHotkeys = true;
+  bool showMsgBoxOnError = true;
+  bool handleAltEnter = true;
+  bool showCursorWhenFullScreen = false;
+  bool clipCursorWhenFullScreen = false;
+  std::string windowTitle = "Direct3D Window";
+  int windowX = CW_USEDEFAULT;  // DXUTCreateWindow's position, before -startx and -starty
+  int windowY = CW_USEDEFAULT;
+
+  // The device and whether the program's objects for it exist (so that lost and
+  // destroyed are called exactly for what was created or reset).
+  IDirect3D9* d3d = nullptr;
+  IDirect3DDevice9* device = nullptr;
+  DXUTDeviceSettings settings{};
+  D3DSURFACE_DESC backBufferDesc{};
+  bool deviceObjectsCreated = false;
+  bool deviceObjectsReset = false;
+
+  // The run.
+  bool quitRequested = false;
+  bool stoppedByUser = false;  // Escape or the window closed, as opposed to the show ending
+  bool timePaused = false;     // the full-screen window is inactive
+  int exitCode = kExitSuccess;
+  double time = 0;
+  float elapsedTime = 0;
+  long frameIndex = 0;       // frames the main loop has begun
+  bool inFrame = false;      // inside the frame-move or frame-render callback
+  long showStartFrame = -1;  // the frame in which the program first reset the global timer
+};
+
+FrameworkState& Framework();
+void ResetFrameworkState();
+
+// True for frames after the one in which the program first reset the global timer:
+// their time counts seconds of the show.
+bool IsShowFrame(const FrameworkState& state);
+
+// True when the frame time `t` has reached `second`, allowing for the rounding of a
+// time that is a sum or multiple of frame steps.
+bool TimeReaches(double t, double second);

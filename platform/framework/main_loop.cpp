@@ -1,0 +1,96 @@
+// DXUTMainLoop: messages, then one frame (frame move, frame render with the same time,
+// Present), until the program, the person or the switches end the run.
+#include <DXUT.h>
+#include <SDL.h>
+#include <platform/audio_clock.h>
+#include <platform/report.h>
+
+#include "device_lifecycle.h"
+#include "fast_forward.h"
+#include "frame_clock.h"
+#include "framework_state.h"
+#include "stills.h"
+#include "video_capture.h"
+#include "window.h"
+#include "window_messages.h"
+
+namespace {
+
+// What the switches ask of a run beyond showing it.
+struct RunExtras {
+  FastForward fastForward;
+  StillCamera stills;
+  VideoCapture capture;
+};
+
+void RunFrame(RunExtras& extras) {
+  FrameworkState& state = Framework();
+  AdvanceFrameClock();
+  CDXUTTimer* timer = DXUTGetGlobalTimer();
+  const double t = timer->GetTime();
+  const float dt = timer->GetElapsedTime();
+  state.time = t;
+  state.elapsedTime = dt;
+  const bool drawn = extras.fastForward.BeginFrame(state.device, state);
+  AudioAdvanceVirtualClock(dt);
+
+  state.inFrame = true;
+  const auto& move = state.callbacks.frameMove;
+  if (move.function) move.function(state.device, t, dt, move.context);
+  const auto& render = state.callbacks.frameRender;
+  if (render.function && !state.quitRequested) render.function(state.device, t, dt, render.context);
+  state.inFrame = false;
+
+  if (state.device && drawn) {
+    if (extras.stills.HasRequests()) extras.stills.AfterRender(state.device, state);
+    if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
+    if (state.device) state.device->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  ++state.frameIndex;
+  if (state.quitRequested) return;
+  const bool stillsDone = extras.stills.HasRequests() && extras.stills.AllTaken() && !extras.capture.Wanted();
+  const bool lastFrame = state.switches.quitAfterFrame && state.frameIndex >= *state.switches.quitAfterFrame;
+  if (stillsDone || lastFrame) DXUTShutdown(kExitSuccess);
+}
+
+// The run's end: the results of stills and capture decide a clean exit's code.
+void FinishRun(RunExtras& extras) {
+  FrameworkState& state = Framework();
+  const bool stillsComplete = extras.stills.ReportUnfinished();
+  const bool captured = extras.capture.Finish(!state.stoppedByUser && state.exitCode == kExitSuccess);
+  if (state.exitCode == kExitSuccess && (!stillsComplete || !captured)) state.exitCode = kExitFailure;
+}
+
+}  // namespace
+
+HRESULT DXUTMainLoop(HACCEL) {
+  FrameworkState& state = Framework();
+  if (!state.device && !state.quitRequested) {
+    Report("device", "the main loop has no device to run on");
+    DXUTShutdown(kExitFailure);
+  }
+  if (state.quitRequested) return state.exitCode == kExitSuccess ? S_OK : E_FAIL;
+
+  const FrameworkSwitches& switches = state.switches;
+  RunExtras extras{FastForward(switches.start), StillCamera(switches.stills, switches.screenshotDir),
+                   VideoCapture(switches.capture, ConstantFrameTime(), "data\\music.mp3")};
+  if (extras.capture.Wanted()) {
+    if (!extras.capture.Open()) DXUTShutdown(kExitFailure);
+    SetFrameworkSwapInterval(0);
+  }
+
+  DXUTGetGlobalTimer()->Reset();
+  while (!state.quitRequested) {
+    PumpWindowMessages();
+    if (state.quitRequested) break;
+    if (state.timePaused) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+    RunFrame(extras);
+  }
+  FinishRun(extras);
+  ReleaseFrameworkDevice();
+  CloseFrameworkWindow();
+  return state.exitCode == kExitSuccess ? S_OK : E_FAIL;
+}

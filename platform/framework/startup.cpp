@@ -1,0 +1,59 @@
+// DXUTInit and DXUTCreateWindow: the switches take effect, then the window and context.
+#include <DXUT.h>
+#include <platform/audio_clock.h>
+#include <platform/command_line.h>
+#include <platform/media_path.h>
+
+#include <cstdio>
+
+#include "frame_clock.h"
+#include "framework_state.h"
+#include "window.h"
+
+namespace {
+
+// -start and -capture need a clock that moves by whole frames; so does the audio,
+// which must follow the pictures rather than a sound card.
+void ApplyClockSwitches(FrameworkSwitches& switches) {
+  if (!switches.constantFrameTime) {
+    if (!switches.capture.empty())
+      switches.constantFrameTime = kDefaultCaptureFrameTime;
+    else if (switches.start)
+      switches.constantFrameTime = kDefaultConstantFrameTime;
+  }
+  if (!switches.constantFrameTime) return;
+  UseConstantFrameTime(*switches.constantFrameTime);
+  AudioUseVirtualClock(true);
+}
+
+}  // namespace
+
+HRESULT DXUTInit(bool bParseCommandLine, bool bHandleDefaultHotkeys, bool bShowMsgBoxOnError, bool bHandleAltEnter) {
+  FrameworkState& state = Framework();
+  if (state.initialised) return S_FALSE;
+  state.initialised = true;
+  state.handleDefaultHotkeys = bHandleDefaultHotkeys;
+  state.showMsgBoxOnError = bShowMsgBoxOnError;
+  state.handleAltEnter = bHandleAltEnter;
+  if (!bParseCommandLine) return S_OK;
+  state.switches = ParseSwitches(CommandLineArguments());
+  if (state.switches.help) {
+    std::fputs(SwitchHelpText().c_str(), stdout);
+    state.quitRequested = true;
+    return S_OK;
+  }
+  ApplyClockSwitches(state.switches);
+  return S_OK;
+}
+
+HRESULT DXUTCreateWindow(const WCHAR* strWindowTitle, HINSTANCE, HICON, HMENU, int x, int y) {
+  FrameworkState& state = Framework();
+  if (state.quitRequested) return E_FAIL;
+  if (!state.initialised) DXUTInit();
+  if (strWindowTitle) state.windowTitle = NarrowString(strWindowTitle);
+  state.windowX = x;
+  state.windowY = y;
+  HRESULT result = OpenFrameworkWindow(state.windowTitle, state.switches.deviceType == D3DDEVTYPE_REF);
+  if (FAILED(result)) DXUTShutdown(kExitFailure);
+  return result;
+}

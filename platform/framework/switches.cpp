@@ -1,0 +1,210 @@
+#include "switches.h"
+
+#include <platform/media_path.h>
+#include <platform/report.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum class Takes { kNothing, kOptionalValue, kValue };
+
+// One switch: its name, what it takes, its line of -help, and how it applies a value.
+// `apply` returns an empty string on success, otherwise why the value is refused.
+struct SwitchRule {
+  const char* name;
+  Takes takes;
+  const char* usage;
+  const char* help;
+  std::string (*apply)(FrameworkSwitches& switches, std::string_view value);
+};
+
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text) {
+  Number value{};
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  if constexpr (std::is_floating_point_v<Number>) {
+    if (!std::isfinite(value)) return std::nullopt;
+  }
+  return value;
+}
+
+template <typename Number>
+std::string ParseInRange(std::string_view text, Number low, Number high, std::optional<Number>& out) {
+  std::optional<Number> value = ParseNumber<Number>(text);
+  if (!value || *value < low || *value > high) {
+    char bounds[64];
+    std::snprintf(bounds, sizeof(bounds), "from %g to %g", static_cast<double>(low), static_cast<double>(high));
+    return std::string(std::is_floating_point_v<Number> ? "not a number " : "not a whole number ") + bounds;
+  }
+  out = value;
+  return {};
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         strncasecmp(text.data() + text.size() - suffix.size(), suffix.data(), suffix.size()) == 0;
+}
+
+std::optional<StillRequest> ParseStill(std::string_view item) {
+  StillRequest still;
+  still.item = std::string(item);
+  constexpr std::string_view kLoading = "loading";
+  if (item.size() > kLoading.size() && strncasecmp(item.data(), kLoading.data(), kLoading.size()) == 0) {
+    std::optional<long> frame = ParseNumber<long>(item.substr(kLoading.size()));
+    if (!frame || *frame < 0) return std::nullopt;
+    still.isLoadingFrame = true;
+    still.loadingFrame = *frame;
+    return still;
+  }
+  std::optional<double> second = ParseNumber<double>(item);
+  if (!second || *second < 0) return std::nullopt;
+  still.second = *second;
+  return still;
+}
+
+std::string ParseStills(std::string_view list, std::vector<StillRequest>& out) {
+  std::vector<StillRequest> stills;
+  size_t begin = 0;
+  while (begin <= list.size()) {
+    size_t comma = list.find(',', begin);
+    std::string_view item =
+        list.substr(begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
+    std::optional<StillRequest> still = ParseStill(item);
+    if (!still) return "\"" + std::string(item) + "\" is neither a second nor loadingN";
+    stills.push_back(*still);
+    if (comma == std::string_view::npos) break;
+    begin = comma + 1;
+  }
+  out = std::move(stills);
+  return {};
+}
+
+constexpr SwitchRule kRules[] = {
+    {"adapter", Takes::kValue, "-adapter:N", "display (adapter) to use, from 0",
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange<UINT>(v, 0, 63, s.adapter); }},
+    {"windowed", Takes::kNothing, "-windowed", "run in a window of the back buffer's size",
+     [](FrameworkSwitches& s, std::string_view) { return s.windowed = true, std::string(); }},
+    {"fullscreen", Takes::kNothing, "-fullscreen", "run full screen (the back buffer is scaled to the display)",
+     [](FrameworkSwitches& s, std::string_view) { return s.windowed = false, std::string(); }},
+    {"forcehal", Takes::kNothing, "-forcehal", "ask for a hardware (HAL) device",
+     [](FrameworkSwitches& s, std::string_view) { return s.deviceType = D3DDEVTYPE_HAL, std::string(); }},
+    {"forceref", Takes::kNothing, "-forceref", "render in software (reference device, Mesa llvmpipe)",
+     [](FrameworkSwitches& s, std::string_view) { return s.deviceType = D3DDEVTYPE_REF, std::string(); }},
+    {"forcepurehwvp", Takes::kNothing, "-forcepurehwvp", "ask for pure hardware vertex processing",
+     [](FrameworkSwitches& s, std::string_view) {
+       return s.vertexProcessing = VertexProcessing::kPureHardware, std::string();
+     }},
+    {"forcehwvp", Takes::kNothing, "-forcehwvp", "ask for hardware vertex processing",
+     [](FrameworkSwitches& s, std::string_view) {
+       return s.vertexProcessing = VertexProcessing::kHardware, std::string();
+     }},
+    {"forceswvp", Takes::kNothing, "-forceswvp", "ask for software vertex processing",
+     [](FrameworkSwitches& s, std::string_view) {
+       return s.vertexProcessing = VertexProcessing::kSoftware, std::string();
+     }},
+    {"forcevsync", Takes::kValue, "-forcevsync:0|1", "wait for the display's refresh (1) or not (0)",
+     [](FrameworkSwitches& s, std::string_view v) {
+       if (v != "0" && v != "1") return std::string("not 0 or 1");
+       return s.vsync = v == "1", std::string();
+     }},
+    {"width", Takes::kValue, "-width:N", "back-buffer width in pixels",
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1, 16384, s.width); }},
+    {"height", Takes::kValue, "-height:N", "back-buffer height in pixels",
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1, 16384, s.height); }},
+    {"startx", Takes::kValue, "-startx:N", "left edge of the window on the desktop",
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, -32768, 32767, s.startX); }},
+    {"starty", Takes::kValue, "-starty:N", "top edge of the window on the desktop",
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, -32768, 32767, s.startY); }},
+    {"constantframetime", Takes::kOptionalValue, "-constantframetime[:SECONDS]",
+     "every frame advances the clock by exactly SECONDS (default 1/30): runs repeat exactly",
+     [](FrameworkSwitches& s, std::string_view v) {
+       if (v.empty()) return s.constantFrameTime = kDefaultConstantFrameTime, std::string();
+       return ParseInRange(v, 0.0001, 1.0, s.constantFrameTime);
+     }},
+    {"quitafterframe", Takes::kValue, "-quitafterframe:N", "quit after N frames",
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1L, 1000000000L, s.quitAfterFrame); }},
+    {"noerrormsgboxes", Takes::kNothing, "-noerrormsgboxes", "report errors on stderr only, never in a box",
+     [](FrameworkSwitches& s, std::string_view) { return s.noErrorMsgBoxes = true, std::string(); }},
+    {"nostats", Takes::kNothing, "-nostats", "draw no statistics (none are ever drawn)",
+     [](FrameworkSwitches& s, std::string_view) { return s.noStats = true, std::string(); }},
+    {"automation", Takes::kNothing, "-automation", "never show a box or wait for a person",
+     [](FrameworkSwitches& s, std::string_view) { return s.automation = true, std::string(); }},
+    {"help", Takes::kNothing, "-help", "list these switches and quit",
+     [](FrameworkSwitches& s, std::string_view) { return s.help = true, std::string(); }},
+    {"start", Takes::kValue, "-start:SECONDS",
+     "begin the show at SECONDS, with the state a full run has there (implies -constantframetime)",
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, 100000.0, s.start); }},
+    {"screenshots", Takes::kValue, "-screenshots:LIST",
+     "write shot-ITEM.png for each item: a second of the show, or loadingN for loading frame N; "
+     "quit after the last",
+     [](FrameworkSwitches& s, std::string_view v) { return ParseStills(v, s.stills); }},
+    {"screenshotdir", Takes::kValue, "-screenshotdir:DIR", "folder for the stills (default: the working directory)",
+     [](FrameworkSwitches& s, std::string_view v) { return s.screenshotDir = std::string(v), std::string(); }},
+    {"capture", Takes::kValue, "-capture:FILE",
+     "render the show to FILE (.mp4, .mkv or .webm) through ffmpeg, as fast as the machine can "
+     "(implies -constantframetime:1/60)",
+     [](FrameworkSwitches& s, std::string_view v) {
+       if (!EndsWithNoCase(v, ".mp4") && !EndsWithNoCase(v, ".mkv") && !EndsWithNoCase(v, ".webm"))
+         return std::string("not a .mp4, .mkv or .webm file name");
+       return s.capture = std::string(v), std::string();
+     }},
+};
+
+const SwitchRule* FindRule(std::string_view name) {
+  for (const SwitchRule& rule : kRules)
+    if (name.size() == std::strlen(rule.name) && strncasecmp(name.data(), rule.name, name.size()) == 0) return &rule;
+  return nullptr;
+}
+
+void ApplyArgument(FrameworkSwitches& switches, const std::string& argument) {
+  if (argument.size() < 2 || (argument[0] != '-' && argument[0] != '/')) {
+    Report(argument, "not a switch; ignored (-help lists the switches)");
+    return;
+  }
+  std::string_view body = std::string_view(argument).substr(1);
+  size_t colon = body.find(':');
+  std::string_view name = body.substr(0, colon);
+  bool hasValue = colon != std::string_view::npos;
+  std::string_view value = hasValue ? body.substr(colon + 1) : std::string_view();
+  const SwitchRule* rule = FindRule(name);
+  if (!rule) {
+    Report(argument, "unknown switch; ignored (-help lists the switches)");
+    return;
+  }
+  if (rule->takes == Takes::kNothing && hasValue) {
+    Report(argument, "takes no value; ignored");
+    return;
+  }
+  if (rule->takes == Takes::kValue && value.empty()) {
+    Report(argument, std::string("needs a value (") + rule->usage + "); ignored");
+    return;
+  }
+  std::string error = rule->apply(switches, value);
+  if (!error.empty()) Report(argument, error + "; using the default");
+}
+
+}  // namespace
+
+FrameworkSwitches ParseSwitches(const std::vector<std::wstring>& arguments) {
+  FrameworkSwitches switches;
+  for (const std::wstring& argument : arguments) ApplyArgument(switches, NarrowString(argument));
+  return switches;
+}
+
+std::string SwitchHelpText() {
+  std::string text = "Switches (\"-\" or \"/\", any case, a value after \":\"):\n";
+  for (const SwitchRule& rule : kRules) {
+    std::string usage = rule.usage;
+    usage.resize(std::max<size_t>(usage.size() + 2, 32), ' ');
+    text += "  " + usage + rule.help + "\n";
+  }
+  return text;
+}

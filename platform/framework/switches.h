@@ -1,0 +1,50 @@
+// switches.h — the framework's command-line switches.
+//
+// ParseSwitches reads arguments such as "-windowed", "/Width:800" or
+// "-constantframetime:0.02" ("-" or "/", the name in any case, a value after ":") into
+// FrameworkSwitches. An unknown switch or a bad value gets one line on stderr naming it
+// and is otherwise ignored, so the field keeps its default. SwitchHelpText is the list
+// that -help prints. The parser only records; the framework's other modules apply.
+#pragma once
+
+#include <d3d9.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class VertexProcessing { kDefault, kPureHardware, kHardware, kSoftware };
+
+// One still asked for with -screenshots: a second of the show or a loading frame.
+struct StillRequest {
+  std::string item;  // as written on the command line; names the file shot-ITEM.png
+  bool isLoadingFrame = false;
+  long loadingFrame = 0;  // index among the frames before the show starts
+  double second = 0;      // seconds since the show started
+};
+
+struct FrameworkSwitches {
+  std::optional<UINT> adapter;
+  std::optional<bool> windowed;
+  std::optional<D3DDEVTYPE> deviceType;
+  VertexProcessing vertexProcessing = VertexProcessing::kDefault;
+  std::optional<bool> vsync;
+  std::optional<int> width, height;
+  std::optional<int> startX, startY;
+  std::optional<double> constantFrameTime;
+  std::optional<long> quitAfterFrame;
+  bool noErrorMsgBoxes = false;
+  bool noStats = false;
+  bool automation = false;
+  bool help = false;
+  std::optional<double> start;
+  std::vector<StillRequest> stills;
+  std::string screenshotDir;
+  std::string capture;
+};
+
+inline constexpr double kDefaultConstantFrameTime = 1.0 / 30.0;
+inline constexpr double kDefaultCaptureFrameTime = 1.0 / 60.0;
+
+FrameworkSwitches ParseSwitches(const std::vector<std::wstring>& arguments);
+std::string SwitchHelpText();

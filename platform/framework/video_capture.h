@@ -1,0 +1,49 @@
+// video_capture.h — -capture:FILE: the show as a video file, through ffmpeg.
+//
+// Open checks that ffmpeg can be run and where the music is. From the first frame of
+// the show, AddFrame reads each drawn frame back and pipes it raw to ffmpeg, which
+// encodes H.264 (.mp4, .mkv) or VP9 (.webm) at the constant frame rate and muxes the
+// music from the moment that frame shows, so picture and sound stay in step. Progress
+// is shown in place on stderr. Finish waits for ffmpeg and renames the temporary file
+// to FILE only when the show ran to its end and ffmpeg succeeded; otherwise it removes
+// it and says why. Loading frames are not recorded. Frames are read back with plain
+// GetRenderTargetData: the device offers no asynchronous readback.
+#pragma once
+
+#include <d3d9.h>
+
+#include <string>
+
+#include "child_process.h"
+
+struct FrameworkState;
+
+class VideoCapture {
+ public:
+  // `musicFile` is the program's name for the soundtrack ("data\music.mp3").
+  VideoCapture(std::string file, double frameStep, std::string musicFile);
+
+  bool Wanted() const { return !file_.empty(); }
+  // Reports and returns false when the capture cannot be made.
+  bool Open();
+  // After a drawn frame is rendered. Reports and returns false when ffmpeg fails.
+  bool AddFrame(IDirect3DDevice9* device, const FrameworkState& state);
+  // `showEnded`: the run ended by itself rather than by the person. True on success.
+  bool Finish(bool showEnded);
+
+ private:
+  bool StartEncoder(UINT width, UINT height, double audioOffset);
+  void ShowProgress(double t, bool last);
+  std::string TemporaryFile() const { return file_ + ".partial"; }
+
+  std::string file_;
+  double frameStep_;
+  std::string musicFile_;
+  std::string musicPath_;
+  ChildProcess ffmpeg_;
+  bool failed_ = false;
+  long framesWritten_ = 0;
+  double firstFrameTime_ = 0;
+  unsigned long long startTicks_ = 0;
+  unsigned long long lastProgressTicks_ = 0;
+};

@@ -1,0 +1,252 @@
+#include "fake_direct3d.h"
+
+#include <platform/audio_clock.h>
+#include <platform/device_control.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+void Log(std::string line) {
+  World().log.push_back(std::move(line));
+}
+
+template <typename Interface>
+struct Counted : Interface {
+  ULONG references = 1;
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return ++references; }
+  ULONG Release() override {
+    ULONG left = --references;
+    if (!left) delete this;
+    return left;
+  }
+};
+
+struct FakeSurface : Counted<IDirect3DSurface9> {
+  D3DSURFACE_DESC desc{};
+  std::vector<uint32_t> pixels;
+  FakeSurface(UINT width, UINT height, D3DFORMAT format) : pixels(size_t{width} * height) {
+    desc.Format = format, desc.Type = D3DRTYPE_SURFACE, desc.Width = width, desc.Height = height;
+  }
+  HRESULT GetDevice(IDirect3DDevice9**) override { return E_NOTIMPL; }
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+  HRESULT GetDesc(D3DSURFACE_DESC* out) override { return *out = desc, D3D_OK; }
+  HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT*, DWORD) override {
+    locked->pBits = pixels.data();
+    locked->Pitch = static_cast<INT>(desc.Width * 4);
+    return D3D_OK;
+  }
+  HRESULT UnlockRect() override { return D3D_OK; }
+};
+
+struct FakeTexture : Counted<IDirect3DTexture9> {
+  HRESULT GetDevice(IDirect3DDevice9**) override { return E_NOTIMPL; }
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+  DWORD GetLevelCount() override { return 1; }
+  HRESULT GetLevelDesc(UINT, D3DSURFACE_DESC*) override { return E_NOTIMPL; }
+  HRESULT GetSurfaceLevel(UINT, IDirect3DSurface9**) override { return E_NOTIMPL; }
+  HRESULT LockRect(UINT, D3DLOCKED_RECT*, const RECT*, DWORD) override { return E_NOTIMPL; }
+  HRESULT UnlockRect(UINT) override { return E_NOTIMPL; }
+};
+
+struct FakeDevice : Counted<IDirect3DDevice9> {
+  FakeSurface* backBuffer;
+  explicit FakeDevice(const D3DPRESENT_PARAMETERS& pp)
+      : backBuffer(new FakeSurface(pp.BackBufferWidth, pp.BackBufferHeight, pp.BackBufferFormat)) {
+    World().device = this;
+  }
+  ~FakeDevice() override {
+    backBuffer->Release();
+    World().device = nullptr;
+    Log("device released");
+  }
+  HRESULT TestCooperativeLevel() override { return D3D_OK; }
+  HRESULT GetDirect3D(IDirect3D9**) override { return E_NOTIMPL; }
+  HRESULT GetDeviceCaps(D3DCAPS9*) override { return E_NOTIMPL; }
+  HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS*) override { return E_NOTIMPL; }
+  HRESULT Reset(D3DPRESENT_PARAMETERS* pp) override {
+    Log("Reset windowed=" + std::to_string(pp->Windowed));
+    return D3D_OK;
+  }
+  HRESULT Present(const RECT*, const RECT*, HWND, const void*) override { return Log("Present"), D3D_OK; }
+  HRESULT GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface9** out) override {
+    backBuffer->AddRef();
+    return *out = backBuffer, D3D_OK;
+  }
+  HRESULT CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DTexture9**, HANDLE*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9**, HANDLE*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9**, HANDLE*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT CreateDepthStencilSurface(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL, IDirect3DSurface9**,
+                                    HANDLE*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL, IDirect3DSurface9** out,
+                                      HANDLE*) override {
+    return *out = new FakeSurface(width, height, format), D3D_OK;
+  }
+  HRESULT GetRenderTargetData(IDirect3DSurface9* from, IDirect3DSurface9* to) override {
+    static_cast<FakeSurface*>(to)->pixels = static_cast<FakeSurface*>(from)->pixels;
+    return D3D_OK;
+  }
+  HRESULT SetRenderTarget(DWORD, IDirect3DSurface9*) override { return D3D_OK; }
+  HRESULT GetRenderTarget(DWORD, IDirect3DSurface9**) override { return E_NOTIMPL; }
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9*) override { return D3D_OK; }
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9**) override { return E_NOTIMPL; }
+  HRESULT BeginScene() override { return D3D_OK; }
+  HRESULT EndScene() override { return D3D_OK; }
+  HRESULT Clear(DWORD, const D3DRECT*, DWORD flags, D3DCOLOR colour, float, DWORD) override {
+    if (flags & D3DCLEAR_TARGET) std::fill(backBuffer->pixels.begin(), backBuffer->pixels.end(), colour);
+    return D3D_OK;
+  }
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3D_OK; }
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE, D3DMATRIX*) override { return E_NOTIMPL; }
+  HRESULT SetViewport(const D3DVIEWPORT9*) override { return D3D_OK; }
+  HRESULT GetViewport(D3DVIEWPORT9*) override { return E_NOTIMPL; }
+  HRESULT SetMaterial(const D3DMATERIAL9*) override { return D3D_OK; }
+  HRESULT GetMaterial(D3DMATERIAL9*) override { return E_NOTIMPL; }
+  HRESULT SetLight(DWORD, const D3DLIGHT9*) override { return D3D_OK; }
+  HRESULT GetLight(DWORD, D3DLIGHT9*) override { return E_NOTIMPL; }
+  HRESULT LightEnable(DWORD, BOOL) override { return D3D_OK; }
+  HRESULT GetLightEnable(DWORD, BOOL*) override { return E_NOTIMPL; }
+  HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return D3D_OK; }
+  HRESULT GetRenderState(D3DRENDERSTATETYPE, DWORD*) override { return E_NOTIMPL; }
+  HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return D3D_OK; }
+  HRESULT GetTexture(DWORD, IDirect3DBaseTexture9**) override { return E_NOTIMPL; }
+  HRESULT SetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD) override { return D3D_OK; }
+  HRESULT GetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD*) override { return E_NOTIMPL; }
+  HRESULT SetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD) override { return D3D_OK; }
+  HRESULT GetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD*) override { return E_NOTIMPL; }
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE, UINT, UINT) override { return D3D_OK; }
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, INT, UINT, UINT, UINT, UINT) override { return D3D_OK; }
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override { return D3D_OK; }
+  HRESULT SetFVF(DWORD) override { return D3D_OK; }
+  HRESULT GetFVF(DWORD*) override { return E_NOTIMPL; }
+  HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override { return D3D_OK; }
+  HRESULT GetStreamSource(UINT, IDirect3DVertexBuffer9**, UINT*, UINT*) override { return E_NOTIMPL; }
+  HRESULT SetIndices(IDirect3DIndexBuffer9*) override { return D3D_OK; }
+  HRESULT GetIndices(IDirect3DIndexBuffer9**) override { return E_NOTIMPL; }
+  HRESULT CreateVertexShader(const DWORD*, IDirect3DVertexShader9**) override { return E_NOTIMPL; }
+  HRESULT SetVertexShader(IDirect3DVertexShader9*) override { return D3D_OK; }
+  HRESULT GetVertexShader(IDirect3DVertexShader9**) override { return E_NOTIMPL; }
+  HRESULT SetVertexShaderConstantF(UINT, const float*, UINT) override { return D3D_OK; }
+  HRESULT CreatePixelShader(const DWORD*, IDirect3DPixelShader9**) override { return E_NOTIMPL; }
+  HRESULT SetPixelShader(IDirect3DPixelShader9*) override { return D3D_OK; }
+  HRESULT GetPixelShader(IDirect3DPixelShader9**) override { return E_NOTIMPL; }
+  HRESULT SetPixelShaderConstantF(UINT, const float*, UINT) override { return D3D_OK; }
+};
+
+struct FakeDirect3D : Counted<IDirect3D9> {
+  UINT GetAdapterCount() override { return 1; }
+  HRESULT GetAdapterDisplayMode(UINT, D3DDISPLAYMODE*) override { return E_NOTIMPL; }
+  HRESULT CheckDeviceType(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT, BOOL) override { return D3D_OK; }
+  HRESULT CheckDeviceFormat(UINT, D3DDEVTYPE, D3DFORMAT, DWORD, D3DRESOURCETYPE, D3DFORMAT) override { return D3D_OK; }
+  HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override {
+    *caps = {};
+    caps->DeviceType = type, caps->AdapterOrdinal = adapter;
+    caps->DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
+    caps->VertexShaderVersion = D3DVS_VERSION(3, 0);
+    return D3D_OK;
+  }
+  HRESULT CreateDevice(UINT, D3DDEVTYPE type, HWND, DWORD behavior, D3DPRESENT_PARAMETERS* pp,
+                       IDirect3DDevice9** out) override {
+    World().createdWith = *pp, World().createdType = type, World().createdBehavior = behavior;
+    Log("CreateDevice");
+    if (FAILED(World().createDeviceResult)) return World().createDeviceResult;
+    return *out = new FakeDevice(*pp), D3D_OK;
+  }
+};
+
+struct FakeFont : Counted<ID3DXFont> {
+  HRESULT GetDevice(LPDIRECT3DDEVICE9*) override { return E_NOTIMPL; }
+  INT DrawTextW(LPD3DXSPRITE sprite, LPCWSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR colour) override {
+    char line[256];
+    std::snprintf(line, sizeof(line), "DrawText \"%ls\" count=%d at %d,%d format=0x%X colour=0x%08X sprite=%d", text,
+                  count, rect->left, rect->top, format, colour, sprite != nullptr);
+    Log(line);
+    return 15;
+  }
+  INT DrawTextA(LPD3DXSPRITE, LPCSTR, INT, LPRECT, DWORD, D3DCOLOR) override { return 0; }
+  HRESULT OnLostDevice() override { return D3D_OK; }
+  HRESULT OnResetDevice() override { return D3D_OK; }
+};
+
+struct FakeSprite : Counted<ID3DXSprite> {
+  HRESULT GetDevice(LPDIRECT3DDEVICE9*) override { return E_NOTIMPL; }
+  HRESULT Begin(DWORD flags) override { return Log("Sprite Begin " + std::to_string(flags)), D3D_OK; }
+  HRESULT Draw(LPDIRECT3DTEXTURE9, const RECT*, const D3DXVECTOR3*, const D3DXVECTOR3*, D3DCOLOR) override {
+    return D3D_OK;
+  }
+  HRESULT Flush() override { return D3D_OK; }
+  HRESULT End() override { return Log("Sprite End"), D3D_OK; }
+  HRESULT OnLostDevice() override { return D3D_OK; }
+  HRESULT OnResetDevice() override { return D3D_OK; }
+};
+
+}  // namespace
+
+FakeWorld& World() {
+  static FakeWorld world;
+  return world;
+}
+
+void ResetWorld() {
+  World() = FakeWorld();
+}
+
+std::vector<std::string> LogLinesStartingWith(const std::string& prefix) {
+  std::vector<std::string> lines;
+  for (const std::string& line : World().log)
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+ID3DXFont* CreateFakeFont() {
+  return new FakeFont;
+}
+ID3DXSprite* CreateFakeSprite() {
+  return new FakeSprite;
+}
+
+// ---- The platform calls the framework makes, answered by the fakes -------------------
+IDirect3D9* WINAPI Direct3DCreate9(UINT) {
+  return new FakeDirect3D;
+}
+
+HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9, LPCWSTR file, UINT, UINT, UINT, DWORD, D3DFORMAT,
+                                            D3DPOOL, DWORD, DWORD, D3DCOLOR, D3DXIMAGE_INFO*, PALETTEENTRY*,
+                                            LPDIRECT3DTEXTURE9* texture) {
+  World().texturesLoaded.push_back(file);
+  if (FAILED(World().textureResult)) return World().textureResult;
+  *texture = new FakeTexture;
+  return D3D_OK;
+}
+
+D3DXCOLOR::operator D3DCOLOR() const {
+  auto level = [](float v) { return static_cast<DWORD>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return D3DCOLOR_ARGB(level(a), level(r), level(g), level(b));
+}
+
+void SetDrawingSuppressed(IDirect3DDevice9*, bool suppressed) {
+  Log("suppress " + std::to_string(suppressed));
+}
+
+void AudioUseVirtualClock(bool enabled) {
+  World().audioVirtualClock = enabled;
+}
+bool AudioIsOnVirtualClock() {
+  return World().audioVirtualClock;
+}
+void AudioAdvanceVirtualClock(double seconds) {
+  World().audioAdvances.push_back(seconds);
+}
+void AudioSetPaused(bool paused) {
+  Log("audio paused " + std::to_string(paused));
+}

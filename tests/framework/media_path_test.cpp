@@ -1,0 +1,75 @@
+#include <DXUT.h>
+#include <gtest/gtest.h>
+#include <platform/media_path.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An executable folder and a different working directory, each with content files.
+class MediaSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("qb-media-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    Write(root / "exe/Data/Test.fx", "exe");
+    Write(root / "exe/UI/DXUTControls.dds", "exe");
+    Write(root / "exe/Textures/both.png", "exe");
+    Write(root / "cwd/Textures/both.png", "cwd");
+    Write(root / "cwd/data/music.mp3", "cwd");
+    previousFolder = ExecutableFolder();
+    previousCwd = fs::current_path();
+    SetExecutableFolder((root / "exe").string());
+    fs::current_path(root / "cwd");
+  }
+  void TearDown() override {
+    fs::current_path(previousCwd);
+    SetExecutableFolder(previousFolder);
+    fs::remove_all(root);
+  }
+  static void Write(const fs::path& path, const char* text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+  }
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path root, previousCwd;
+  std::string previousFolder;
+};
+
+TEST_F(MediaSearch, FindsFilesWhateverTheCaseAndSeparators) {
+  for (const char* name : {"Data\\Test.fx", "data\\test.FX", "DATA/TEST.FX", "Data\\\\Test.fx", ".\\Data\\Test.fx"}) {
+    std::string found = FindMediaFile(std::string_view(name));
+    EXPECT_EQ(found, (root / "exe/Data/Test.fx").string()) << name;
+  }
+  EXPECT_EQ(FindMediaFile(std::wstring_view(L"ui\\dxutcontrols.DDS")), (root / "exe/UI/DXUTControls.dds").string());
+}
+
+TEST_F(MediaSearch, LooksBesideTheExecutableFirstThenInTheWorkingDirectory) {
+  EXPECT_EQ(Contents(FindMediaFile(std::string_view("Textures\\both.png"))), "exe");
+  EXPECT_EQ(Contents(FindMediaFile(std::string_view("Data\\Music.mp3"))), "cwd");
+}
+
+TEST_F(MediaSearch, RefusesWhatIsMissingAFolderOrOutsideTheTwoRoots) {
+  for (const char* name : {"Data\\missing.fx", "Data", "", "\\Data\\Test.fx", "/etc/hostname", "C:\\Data\\Test.fx",
+                           "Data\\..\\Data\\Test.fx", "..\\exe\\Data\\Test.fx"})
+    EXPECT_EQ(FindMediaFile(std::string_view(name)), "") << name;
+}
+
+TEST_F(MediaSearch, TheFrameworkCallGivesThePathOrSaysNotFound) {
+  WCHAR path[MAX_PATH];
+  EXPECT_EQ(DXUTFindDXSDKMediaFileCch(path, MAX_PATH, L"data\\test.fx"), S_OK);
+  EXPECT_EQ(NarrowString(path), (root / "exe/Data/Test.fx").string());
+  EXPECT_EQ(DXUTFindDXSDKMediaFileCch(path, MAX_PATH, L"Data\\nothing.fx"), D3DERR_NOTFOUND);
+  WCHAR tiny[4];
+  EXPECT_EQ(DXUTFindDXSDKMediaFileCch(tiny, 4, L"Data\\Test.fx"), E_INVALIDARG);
+}
+
+}  // namespace
