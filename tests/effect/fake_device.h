@@ -103,6 +103,8 @@ class FakeDevice final : public IDirect3DDevice9 {
     auto found = renderStates.find(state);
     return found == renderStates.end() ? 0 : found->second;
   }
+  DWORD StageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) { return stageStates[{stage, type}]; }
+  DWORD SamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type) { return samplerStates[{sampler, type}]; }
   const std::string& VertexProgramText() const { return static_cast<FakeVertexShader*>(vertexShader)->Text(); }
   const std::string& PixelProgramText() const { return static_cast<FakePixelShader*>(pixelShader)->Text(); }
 

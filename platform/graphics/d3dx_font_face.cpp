@@ -1,0 +1,106 @@
+#include "d3dx_font_face.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include <strings.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using PatternPointer = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
+
+// The families the request itself names: the face asked for and the ones fontconfig's
+// configuration binds to it strongly (metric-compatible equivalents); not the weak
+// fallbacks it appends for any name.
+std::vector<std::string> RequestedFamilies(FcPattern* substituted) {
+  std::vector<std::string> families;
+  FcValue value;
+  FcValueBinding binding;
+  for (int i = 0; FcPatternGetWithBinding(substituted, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i)
+    if (value.type == FcTypeString && binding != FcValueBindingWeak)
+      families.emplace_back(reinterpret_cast<const char*>(value.u.s));
+  return families;
+}
+
+bool HasFamily(FcPattern* font, const std::vector<std::string>& families) {
+  FcChar8* family = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+    for (const std::string& wanted : families)
+      if (strcasecmp(reinterpret_cast<const char*>(family), wanted.c_str()) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+FontFace::~FontFace() {
+  if (face_) FT_Done_Face(face_);
+  if (library_) FT_Done_FreeType(library_);
+}
+
+bool FontFace::Open(const std::string& faceName, int pixelHeight, UINT weight, bool italic, std::string& reason) {
+  PatternPointer pattern(FcPatternCreate(), &FcPatternDestroy);
+  if (!pattern) {
+    reason = "fontconfig is not available";
+    return false;
+  }
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
+  int fcWeight = weight == 0 ? FC_WEIGHT_REGULAR : FcWeightFromOpenType(static_cast<int>(weight));
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, fcWeight);
+  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixelHeight);
+  if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) {
+    reason = "fontconfig has no configuration";
+    return false;
+  }
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  PatternPointer match(FcFontMatch(nullptr, pattern.get(), &result), &FcPatternDestroy);
+  if (!match || result != FcResultMatch || !HasFamily(match.get(), RequestedFamilies(pattern.get()))) {
+    reason = "not installed, and fontconfig knows no equivalent face";
+    return false;
+  }
+  FcChar8* file = nullptr;
+  int index = 0;
+  FcBool embolden = FcFalse;
+  FcPatternGetString(match.get(), FC_FILE, 0, &file);
+  FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+  FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden);
+  file_ = file ? reinterpret_cast<const char*>(file) : "";
+  embolden_ = embolden == FcTrue;
+
+  if (FT_Init_FreeType(&library_) != 0) {
+    reason = "FreeType cannot start";
+    return false;
+  }
+  if (FT_New_Face(library_, file_.c_str(), index, &face_) != 0) {
+    reason = file_ + " cannot be loaded";
+    return false;
+  }
+  if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
+    reason = file_ + " has no size of " + std::to_string(pixelHeight) + " pixels";
+    return false;
+  }
+  ascender_ = static_cast<int>((face_->size->metrics.ascender + 63) >> 6);
+  lineHeight_ = static_cast<int>((face_->size->metrics.height + 63) >> 6);
+  return true;
+}
+
+bool FontFace::Render(char32_t code, RenderedGlyph& glyph) {
+  if (FT_Load_Char(face_, code, FT_LOAD_DEFAULT) != 0) return false;
+  FT_GlyphSlot slot = face_->glyph;
+  if (embolden_) FT_GlyphSlot_Embolden(slot);
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+  glyph.width = static_cast<int>(slot->bitmap.width);
+  glyph.height = static_cast<int>(slot->bitmap.rows);
+  glyph.pitch = slot->bitmap.pitch;
+  glyph.coverage = slot->bitmap.buffer;
+  glyph.left = slot->bitmap_left;
+  glyph.top = slot->bitmap_top;
+  glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  bool empty = glyph.width == 0 || glyph.height == 0;
+  return empty || (glyph.pitch >= 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY);
+}

@@ -1,0 +1,2 @@
+float x = {1, 2;
+technique T { pass P { CulMode = NONE; } }

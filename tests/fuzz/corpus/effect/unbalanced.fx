@@ -1,0 +1,2 @@
+vertexshader V { void main() { if (true) { } }
+pixelshader P { }

@@ -1,0 +1,125 @@
+#include <d3dx9.h>
+#include <gtest/gtest.h>
+
+#include "d3dx_font_face.h"
+#include "effect_file.h"
+#include "fake_device.h"
+
+namespace {
+
+HRESULT CreateFont(IDirect3DDevice9* device, const wchar_t* face, int height, UINT weight, ID3DXFont** font) {
+  return D3DXCreateFontW(device, height, 0, weight, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_DONTCARE, face, font);
+}
+
+TEST(FontCreation, AFaceThatIsNotInstalledFailsWithOneLine) {
+  FakeDevice device;
+  CapturedReports reports;
+  ID3DXFont* font = reinterpret_cast<ID3DXFont*>(1);
+  EXPECT_TRUE(FAILED(CreateFont(&device, L"Quellbright No Such Face", 36, FW_BOLD, &font)));
+  EXPECT_EQ(font, nullptr);
+  ASSERT_EQ(reports.lines.size(), 1u);
+  EXPECT_EQ(reports.lines[0].rfind("quellbright: Quellbright No Such Face: not installed", 0), 0u) << reports.lines[0];
+  EXPECT_EQ(device.References(), 1u);
+}
+
+struct FaceRequest {
+  const char* name;
+  UINT weight;
+  const char* file;  // the end of the file's path; null when the face must be refused
+};
+
+class FaceResolution : public testing::TestWithParam<FaceRequest> {};
+
+TEST_P(FaceResolution, FindsTheFaceOrItsEquivalentButNoFallback) {
+  FontFace face;
+  std::string reason;
+  bool opened = face.Open(GetParam().name, 36, GetParam().weight, false, reason);
+  if (!GetParam().file) {
+    EXPECT_FALSE(opened) << face.File();
+    EXPECT_FALSE(reason.empty());
+    return;
+  }
+  ASSERT_TRUE(opened) << reason;
+  EXPECT_TRUE(face.File().ends_with(GetParam().file)) << face.File();
+  EXPECT_GT(face.Ascender(), 24);
+  EXPECT_GE(face.LineHeight(), 36);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, FaceResolution,
+                         testing::Values(FaceRequest{"Arial", FW_BOLD, "LiberationSans-Bold.ttf"},
+                                         FaceRequest{"arial", FW_NORMAL, "LiberationSans-Regular.ttf"},
+                                         FaceRequest{"Liberation Sans", FW_DONTCARE, "LiberationSans-Regular.ttf"},
+                                         FaceRequest{"DejaVu Sans", FW_BOLD, "DejaVuSans-Bold.ttf"},
+                                         FaceRequest{"Quellbright No Such Face", FW_BOLD, nullptr}));
+
+class FontOnFakeDevice : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(CreateFont(&device_, L"Arial", 36, FW_BOLD, &font_), D3D_OK); }
+  void TearDown() override {
+    font_->Release();
+    EXPECT_EQ(device_.References(), 1u);
+  }
+  FakeTexture& Atlas() { return *device_.createdTextures.at(0); }
+
+  FakeDevice device_;
+  ID3DXFont* font_ = nullptr;
+};
+
+TEST_F(FontOnFakeDevice, KeepsItsGlyphsInOneWhiteAtlasWithCoverageInAlpha) {
+  ASSERT_EQ(device_.createdTextures.size(), 1u);
+  bool anyCovered = false;
+  for (UINT y = 0; y < Atlas().Height(); ++y)
+    for (UINT x = 0; x < Atlas().Width(); ++x) {
+      uint32_t pixel = Atlas().Pixel(x, y);
+      ASSERT_EQ(pixel & 0x00FFFFFF, 0x00FFFFFFu);
+      anyCovered |= (pixel >> 24) == 0xFF;
+    }
+  EXPECT_TRUE(anyCovered);
+}
+
+TEST_F(FontOnFakeDevice, LaysTextOutFromTheRectanglesTopLeftInTheColour) {
+  RECT measured = {10, 20, 10, 20};
+  int height = font_->DrawTextW(nullptr, L"Loading", -1, &measured, DT_NOCLIP | DT_CALCRECT, 0xFF000000);
+  EXPECT_GT(height, 36);
+  EXPECT_LT(height, 48) << "a line of a 36-pixel face";
+  EXPECT_EQ(measured.bottom - measured.top, height);
+  EXPECT_GT(measured.right - measured.left, 100);
+  EXPECT_TRUE(device_.draws.empty()) << "DT_CALCRECT only measures";
+
+  ID3DXSprite* sprite = nullptr;
+  ASSERT_EQ(D3DXCreateSprite(&device_, &sprite), D3D_OK);
+  sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
+  RECT at = {10, 20, 0, 0};
+  EXPECT_EQ(font_->DrawTextW(sprite, L"Loading", -1, &at, DT_NOCLIP, 0xFF123456), height);
+  sprite->End();
+  sprite->Release();
+
+  ASSERT_EQ(device_.draws.size(), 1u) << "one texture, one batch";
+  const FakeDevice::Draw& draw = device_.draws[0];
+  EXPECT_EQ(draw.primitives, 14u) << "two triangles for each of the seven letters";
+  for (UINT v = 0; v < draw.primitives * 3; ++v) {
+    const float* vertex = &draw.vertices[v * draw.strideFloats];
+    EXPECT_GE(vertex[0], measured.left - 0.5f);
+    EXPECT_LE(vertex[0], measured.right + 0.5f);
+    EXPECT_GE(vertex[1], measured.top - 0.5f);
+    EXPECT_LE(vertex[1], measured.bottom + 0.5f);
+    EXPECT_EQ(std::bit_cast<DWORD>(vertex[4]), 0xFF123456u);
+  }
+}
+
+TEST_F(FontOnFakeDevice, ClipsToTheRectangleUnlessNoClip) {
+  RECT narrow = {0, 0, 20, 100};
+  font_->DrawTextW(nullptr, L"WWWW", -1, &narrow, DT_LEFT | DT_TOP, 0xFFFFFFFF);
+  ASSERT_EQ(device_.draws.size(), 1u) << "the font's own sprite";
+  for (size_t i = 0; i < device_.draws[0].vertices.size(); i += device_.draws[0].strideFloats)
+    EXPECT_LE(device_.draws[0].vertices[i], 19.5f);
+  EXPECT_EQ(device_.RenderState(D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(FALSE)) << "its sprite restored it";
+
+  device_.draws.clear();
+  font_->DrawTextW(nullptr, L"WWWW", -1, &narrow, DT_NOCLIP, 0xFFFFFFFF);
+  ASSERT_EQ(device_.draws.size(), 1u);
+  EXPECT_EQ(device_.draws[0].primitives, 8u);
+}
+
+}  // namespace
