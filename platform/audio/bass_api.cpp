@@ -127,18 +127,21 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
 BOOL BASS_ChannelPause(DWORD handle) {
   Stream* stream = Lookup(handle);
   if (!stream) return FALSE;
+  const uint64_t heard = HeardFrame(*stream);  // while it still counts as playing
   StreamState playing = StreamState::Playing;
   if (!stream->state.compare_exchange_strong(playing, StreamState::Paused)) {
     return Fail(playing == StreamState::Paused ? BASS_ERROR_ALREADY : BASS_ERROR_NOPLAY);
   }
-  SeekStream(*stream, HeardFrame(*stream));  // what was heard last is where it resumes
+  SeekStream(*stream, heard);  // what was heard last is where it resumes
   return Succeed();
 }
 
 BOOL BASS_ChannelStop(DWORD handle) {
   Stream* stream = Lookup(handle);
   if (!stream) return FALSE;
+  const uint64_t heard = HeardFrame(*stream);
   stream->state.store(StreamState::Stopped);
+  SeekStream(*stream, heard);
   return Succeed();
 }
 

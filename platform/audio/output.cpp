@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 #include <platform/audio_clock.h>
 #include <platform/report.h>
 
@@ -45,8 +46,13 @@ void MixIntoDevice(void*, Uint8* bytes, int length) {
   g_mixerEpoch.fetch_add(1, std::memory_order_acq_rel);
 }
 
+// ALSA's library prints its own diagnostics while SDL probes for a device; the one line
+// this module reports says what matters.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
 // The device, or the reason there is none.
 std::string OpenDevice() {
+  snd_lib_error_set_handler(IgnoreAlsaMessage);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
   const char* driver = SDL_GetCurrentAudioDriver();
   std::string reason;
@@ -75,7 +81,8 @@ std::string OpenDevice() {
 
 void CloseDevice() {
   if (g_device == 0) return;
-  // The heard frames become the virtual clock's starting points.
+  // With the mixer halted, the heard frames become the virtual clock's starting points.
+  SDL_PauseAudioDevice(g_device, 1);
   ForEachStream([](Stream& stream) { SeekStream(stream, HeardFrame(stream)); });
   SDL_CloseAudioDevice(g_device);
   g_device = 0;
@@ -112,15 +119,17 @@ bool OutputIsPaused() {
 
 uint64_t HeardFrame(const Stream& stream) {
   const uint64_t position = stream.position.load(std::memory_order_acquire);
-  if (g_device == 0) return position;
+  if (g_device == 0 || stream.state.load() != StreamState::Playing) return position;
   const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - g_lastMixTicks.load()) /
                          static_cast<double>(SDL_GetPerformanceFrequency());
   // What the last mix produced waits behind one buffer the device is playing.
   const int64_t played = std::min<int64_t>(static_cast<int64_t>(elapsed * g_rate), g_bufferFrames);
-  int64_t heard = static_cast<int64_t>(position) - 2 * g_bufferFrames + played;
+  const int64_t heard = static_cast<int64_t>(position) - 2 * g_bufferFrames + played;
+  const int64_t start = static_cast<int64_t>(stream.startFrame);
   const int64_t length = static_cast<int64_t>(stream.FrameCount());
-  if (heard < 0) heard = stream.loop && length > 0 ? (heard % length + length) % length : 0;
-  return static_cast<uint64_t>(heard);
+  if (position >= stream.startFrame) return static_cast<uint64_t>(std::max(heard, start));
+  // The stream looped since it started: the heard frame may still be before the seam.
+  return static_cast<uint64_t>(heard >= 0 ? heard : heard + length);
 }
 
 void WaitForMixerToLetGo() {

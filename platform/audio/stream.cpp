@@ -10,15 +10,15 @@ Stream::Stream(std::vector<int16_t> interleavedStereo, bool looping)
 void SeekStream(Stream& stream, uint64_t frame) {
   frame = std::min(frame, stream.FrameCount());
   stream.position.store(frame);
-  stream.virtualStartFrame = frame;
-  stream.virtualSeconds = 0.0;
+  stream.startFrame = frame;
+  stream.secondsSinceStart = 0.0;
 }
 
 void AdvanceStreamVirtually(Stream& stream, double seconds, int rate) {
   if (stream.state.load() != StreamState::Playing) return;
-  stream.virtualSeconds += seconds;
+  stream.secondsSinceStart += seconds;
   const uint64_t length = stream.FrameCount();
-  uint64_t frame = stream.virtualStartFrame + static_cast<uint64_t>(std::llround(stream.virtualSeconds * rate));
+  uint64_t frame = stream.startFrame + static_cast<uint64_t>(std::llround(stream.secondsSinceStart * rate));
   if (stream.loop && length > 0) {
     frame %= length;
   } else if (frame >= length) {

@@ -27,9 +27,10 @@ struct Stream {
   // On a device: the next frame to mix. On the virtual clock: the frame heard now.
   std::atomic<uint64_t> position{0};
 
-  // Virtual clock only: the frame of the last seek or start, and seconds played since.
-  uint64_t virtualStartFrame = 0;
-  double virtualSeconds = 0.0;
+  // The frame of the last seek or start, and (virtual clock only) seconds played since.
+  // The framework's thread alone uses them.
+  uint64_t startFrame = 0;
+  double secondsSinceStart = 0.0;
 };
 
 // Moves the stream to `frame` (clamped to its end) and restarts the virtual clock's count there.
