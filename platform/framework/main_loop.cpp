@@ -32,7 +32,9 @@ void RunFrame(RunExtras& extras) {
   state.time = t;
   state.elapsedTime = dt;
   const bool drawn = extras.fastForward.BeginFrame(state.device, state);
-  AudioAdvanceVirtualClock(dt);
+  // On the constant frame time the sound moves by the exact step, not its float rounding.
+  const bool steady = ConstantFrameTime() > 0 && !timer->IsStopped();
+  AudioAdvanceVirtualClock(steady ? ConstantFrameTime() : dt);
 
   state.inFrame = true;
   const auto& move = state.callbacks.frameMove;

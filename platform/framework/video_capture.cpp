@@ -115,7 +115,7 @@ bool VideoCapture::AddFrame(IDirect3DDevice9* device, const FrameworkState& stat
     // The music plays from the show's start; this frame shows one step after the
     // previous frame's time, which is where the video's sound begins.
     firstFrameTime_ = state.time;
-    startTicks_ = SDL_GetTicks64();
+    startTicks_ = lastProgressTicks_ = SDL_GetTicks64();
     if (!StartEncoder(pixels.width, pixels.height, std::max(0.0, state.time - frameStep_))) return !(failed_ = true);
   }
   if (!ffmpeg_.Write(pixels.bgra.data(), pixels.bgra.size())) {

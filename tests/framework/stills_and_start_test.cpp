@@ -1,0 +1,95 @@
+#include <DXUT.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "fake_direct3d.h"
+#include "framework_state.h"
+#include "report_capture.h"
+#include "test_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The program loads for three frames (0, 1, 2) and starts the show in the last of them,
+// as the real one does: frame 3 is the show's first, at t = one step.
+constexpr long kShowStartFrame = 2;
+
+class ShowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetTestProgram();
+    folder = fs::temp_directory_path() / ("qb-stills-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    TestProgram().render = [](long frame) {
+      if (frame == kShowStartFrame) DXUTGetGlobalTimer()->Reset();
+    };
+  }
+  void TearDown() override {
+    fs::remove_all(folder);
+    ResetTestProgram();
+  }
+  // The frame whose colour the still holds, or -1.
+  long FrameInStill(const std::string& item) {
+    int width = 0, height = 0, channels = 0;
+    std::string path = (folder / ("shot-" + item + ".png")).string();
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    if (!pixels) return -1;
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 48);
+    D3DCOLOR colour = D3DCOLOR_XRGB(pixels[0], pixels[1], pixels[2]);
+    stbi_image_free(pixels);
+    for (long frame = 0; frame < 100; ++frame)
+      if (FrameColour(frame) == colour) return frame;
+    return -1;
+  }
+  std::wstring FolderSwitch() const { return L"-screenshotdir:" + folder.wstring(); }
+
+  fs::path folder;
+  ReportCapture reports;
+};
+
+TEST_F(ShowRun, StillsLandOnTheFramesAskedForAndTheRunEndsAfterTheLast) {
+  EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-screenshots:loading1,0.1,0.04,0", FolderSwitch(),
+                        L"-quitafterframe:50"}),
+            0);
+  EXPECT_EQ(FrameInStill("loading1"), 1);
+  EXPECT_EQ(FrameInStill("0"), kShowStartFrame + 1);  // the show's first frame
+  EXPECT_EQ(FrameInStill("0.04"), kShowStartFrame + 2);
+  EXPECT_EQ(FrameInStill("0.1"), kShowStartFrame + 5);
+  EXPECT_EQ(LogLinesStartingWith("render").size(), static_cast<size_t>(kShowStartFrame + 6));
+  EXPECT_TRUE(reports.lines.empty());
+}
+
+TEST_F(ShowRun, AStillTheRunNeverReachesIsReportedAndFailsTheRun) {
+  EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-screenshots:loading0,99", FolderSwitch(), L"-quitafterframe:6"}),
+            kExitFailure);
+  EXPECT_EQ(FrameInStill("loading0"), 0);
+  ASSERT_EQ(reports.lines.size(), 1u);
+  EXPECT_NE(reports.lines[0].find("shot-99.png"), std::string::npos);
+}
+
+TEST_F(ShowRun, StartRunsTheSkippedFramesUndrawnWithTheAudioClockFollowing) {
+  RunProgram({L"-constantframetime:0.02", L"-start:0.1", L"-quitafterframe:10"});
+  // Loading frames drawn, show frames at 0.02 .. 0.08 not, from 0.1 on drawn again.
+  const std::vector<std::string> suppression = LogLinesStartingWith("suppress");
+  const std::vector<std::string> expected = {"suppress 0", "suppress 0", "suppress 0", "suppress 1", "suppress 1",
+                                             "suppress 1", "suppress 1", "suppress 0", "suppress 0", "suppress 0"};
+  EXPECT_EQ(suppression, expected);
+  EXPECT_EQ(LogLinesStartingWith("Present").size(), 6u);
+  EXPECT_EQ(LogLinesStartingWith("render").size(), 10u);
+  EXPECT_EQ(World().audioAdvances, std::vector<double>(10, 0.02));
+  EXPECT_TRUE(World().audioVirtualClock);
+}
+
+TEST_F(ShowRun, StartAloneImpliesTheDefaultConstantFrameTime) {
+  RunProgram({L"-start:0", L"-quitafterframe:2"});
+  EXPECT_EQ(LogLinesStartingWith("move"),
+            (std::vector<std::string>{"move t=0.033333 dt=0.033333", "move t=0.066667 dt=0.033333"}));
+  EXPECT_TRUE(World().audioVirtualClock);
+}
+
+}  // namespace
