@@ -22,5 +22,9 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The whole show as a video, rendered as fast as the machine can (no display needed).
+video: build
+	@cd $(BUILD) && ./quellbright -capture:quellbright.mp4 -automation
+
 clean:
 	rm -rf $(BUILD)
