@@ -1,0 +1,46 @@
+#include "shader.h"
+
+#include "device.h"
+#include "fixed_function.h"
+
+template <typename Interface, ChildKind Kind>
+GlShader<Interface, Kind>::~GlShader() {
+  this->device_.ForgetShader(serial_);
+}
+
+template class GlShader<IDirect3DVertexShader9, ChildKind::kVertexShader>;
+template class GlShader<IDirect3DPixelShader9, ChildKind::kPixelShader>;
+
+std::string WrapVertexShader(const std::string& text) {
+  return "layout(location = 0) in vec3 inPosition;\n"
+         "layout(location = 1) in vec3 inNormal;\n"
+         "layout(location = 2) in vec2 inTexCoord;\n"
+         "layout(location = 3) in vec4 inColorBgra;\n"
+         "#define inColor (inColorBgra.zyxw)\n"
+         "uniform vec4 vc[256];\n"
+         "uniform vec4 uViewport;\n"
+         "out float vFogDepth;\n"
+         "#define main qbShaderMain\n" +
+         text +
+         "\n#undef main\n"
+         "void main() {\n"
+         "  qbShaderMain();\n"
+         "  vec4 clip = gl_Position;\n"
+         "  vFogDepth = clip.w;\n"
+         "  gl_Position = vec4(clip.x + clip.w / uViewport.z, -clip.y + clip.w / uViewport.w,\n"
+         "                     2.0 * clip.z - clip.w, clip.w);\n"
+         "}\n";
+}
+
+std::string WrapPixelShader(const std::string& text, int fogMode, int alphaFunc) {
+  std::string s =
+      "in float vFogDepth;\n"
+      "out vec4 outColor;\n"
+      "uniform vec4 pc[32];\n"
+      "uniform vec4 uFog;\nuniform vec4 uFogColor;\nuniform float uAlphaRef;\n";
+  for (int i = 0; i < 8; ++i) s += "uniform sampler2D s" + std::to_string(i) + ";\n";
+  s += "#define main qbShaderMain\n" + text + "\n#undef main\nvoid main() {\n  qbShaderMain();\n";
+  s += AlphaTestSource(alphaFunc, "outColor");
+  s += FogSource(fogMode, "outColor", "vFogDepth");
+  return s + "}\n";
+}

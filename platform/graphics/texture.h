@@ -1,0 +1,56 @@
+// texture.h — IDirect3DTexture9 on a GL 2D texture.
+//
+// Use: the device's CreateTexture makes one. A8R8G8B8 and X8R8G8B8 only (X8 reads alpha
+// 1 through the texture swizzle); rows are stored top row first, so v = 0 is the top.
+// Levels of managed, system-memory and dynamic textures lock into a copy kept in memory and
+// are uploaded on unlock; render-target textures cannot be locked and expose their level 0
+// as a surface the device can draw into.
+#pragma once
+
+#include "device_child.h"
+#include "surface.h"
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <vector>
+
+class GlTexture final : public DeviceChild<IDirect3DTexture9> {
+ public:
+  // Null (and the reason as HRESULT in *result) when the arguments are not ones we serve.
+  static GlTexture* Create(GlDevice& device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                           D3DPOOL pool, HRESULT* result);
+  ~GlTexture() override;
+
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+  DWORD GetLevelCount() override { return DWORD(levels_.size()); }
+  HRESULT GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) override;
+  HRESULT GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) override;
+  HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
+  HRESULT UnlockRect(UINT Level) override;
+
+  GLuint Name() const { return name_; }
+  bool IsRenderTarget() const { return (usage_ & D3DUSAGE_RENDERTARGET) != 0; }
+
+ private:
+  struct Level {
+    UINT width = 0, height = 0;
+    std::vector<uint8_t> memory;  // BGRA rows, allocated at the first lock
+    bool locked = false;
+    bool readOnly = false;
+    RECT rect{};
+    std::unique_ptr<GlSurface> surface;
+  };
+
+  GlTexture(GlDevice& device, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+  void Upload(UINT level);
+
+  DWORD usage_;
+  D3DFORMAT format_;
+  D3DPOOL pool_;
+  GLuint name_ = 0;
+  std::vector<Level> levels_;
+};
+
+// Bytes per pixel of the colour formats we store; 0 for any other.
+UINT ColorFormatBytes(D3DFORMAT format);
