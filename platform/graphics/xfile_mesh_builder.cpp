@@ -1,0 +1,168 @@
+#include "xfile_mesh_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+namespace {
+
+struct Vertex {
+  XFloat3 position;
+  XFloat3 normal;
+  XFloat2 texcoord;
+  bool hasNormal;
+};
+
+bool SameVector(const XFloat3& a, const XFloat3& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+bool IsIdentity(const XMatrix& m) {
+  return m == XFileMesh().transform;
+}
+
+XFloat3 TransformPoint(const XFloat3& p, const XMatrix& m) {
+  return {p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+          p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]};
+}
+
+// The 3x3 matrix that carries normals under m: the inverse transpose of its upper left
+// part (m itself when that is singular), laid out as a 4x4 with no translation.
+XMatrix NormalMatrix(const XMatrix& m) {
+  double a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g = m[8], h = m[9], i = m[10];
+  double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+  if (std::fabs(det) < 1e-30) return {m[0], m[1], m[2], 0, m[4], m[5], m[6], 0, m[8], m[9], m[10], 0, 0, 0, 0, 1};
+  // Inverse transpose = cofactor matrix / det.
+  auto at = [det](double v) { return static_cast<float>(v / det); };
+  return {at(e * i - f * h),
+          at(f * g - d * i),
+          at(d * h - e * g),
+          0,  //
+          at(c * h - b * i),
+          at(a * i - c * g),
+          at(b * g - a * h),
+          0,  //
+          at(b * f - c * e),
+          at(c * d - a * f),
+          at(a * e - b * d),
+          0,  //
+          0,
+          0,
+          0,
+          1};
+}
+
+XFloat3 TransformNormal(const XFloat3& n, const XMatrix& normalMatrix) {
+  XFloat3 t = TransformPoint(n, normalMatrix);
+  float length = std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z);
+  return length > 0 ? XFloat3{t.x / length, t.y / length, t.z / length} : t;
+}
+
+void RequireFinite(const XFloat3& v) {
+  if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+    throw XFileError("a frame transform moves a vertex beyond the float range");
+}
+
+class Builder {
+ public:
+  void Add(const XFileMesh& mesh) {
+    const bool moved = !IsIdentity(mesh.transform);
+    const XMatrix normalMatrix = NormalMatrix(mesh.transform);
+    const size_t base = vertices_.size();
+    if (base + mesh.positions.size() > kMaxMeshVertices) TooMany("vertices", kMaxMeshVertices);
+    for (size_t i = 0; i < mesh.positions.size(); ++i) {
+      Vertex v{mesh.positions[i], {0, 0, 0}, {0, 0}, false};
+      if (moved) RequireFinite(v.position = TransformPoint(v.position, mesh.transform));
+      if (!mesh.texcoords.empty()) v.texcoord = mesh.texcoords[i];
+      vertices_.push_back(v);
+    }
+    std::unordered_map<uint32_t, std::vector<uint32_t>> splits;  // file vertex -> its copies
+    size_t corner = 0;
+    for (size_t f = 0; f < mesh.faceSizes.size(); ++f) {
+      const uint32_t corners = mesh.faceSizes[f];
+      std::vector<uint32_t> face(corners);
+      for (uint32_t c = 0; c < corners; ++c, ++corner) {
+        uint32_t vertex = static_cast<uint32_t>(base + mesh.faceCorners[corner]);
+        if (!mesh.normals.empty()) {
+          XFloat3 normal = mesh.normals[mesh.normalCorners[corner]];
+          if (moved) normal = TransformNormal(normal, normalMatrix);
+          vertex = WithNormal(vertex, normal, splits[mesh.faceCorners[corner]]);
+        }
+        face[c] = vertex;
+      }
+      const DWORD attribute = mesh.faceMaterials.empty() ? 0 : materialBase_ + mesh.faceMaterials[f];
+      if (faces_.size() / 3 + (corners - 2) > kMaxMeshFaces) TooMany("faces", kMaxMeshFaces);
+      for (uint32_t c = 1; c + 1 < corners; ++c) {
+        faces_.insert(faces_.end(), {face[0], face[c], face[c + 1]});
+        attributes_.push_back(attribute);
+      }
+    }
+    if (!mesh.faceMaterials.empty()) materialBase_ += static_cast<DWORD>(mesh.materials.size());
+    hasNormals_ |= !mesh.normals.empty();
+    hasTexcoords_ |= !mesh.texcoords.empty();
+  }
+
+  MeshGeometry Finish() {
+    if (attributes_.empty()) throw XFileError("the file has no mesh with faces");
+    MeshGeometry geometry;
+    geometry.fvf = D3DFVF_XYZ | (hasNormals_ ? D3DFVF_NORMAL : 0) | (hasTexcoords_ ? D3DFVF_TEX1 : 0);
+    DescribeFvf(geometry.fvf, &geometry.layout);
+    geometry.numVertices = static_cast<DWORD>(vertices_.size());
+    geometry.vertices.resize(vertices_.size() * geometry.layout.stride);
+    for (DWORD v = 0; v < geometry.numVertices; ++v) {
+      std::memcpy(geometry.Component(v, 0), &vertices_[v].position, sizeof(XFloat3));
+      if (hasNormals_)
+        std::memcpy(geometry.Component(v, geometry.layout.normal), &vertices_[v].normal, sizeof(XFloat3));
+      if (hasTexcoords_)
+        std::memcpy(geometry.Component(v, geometry.layout.tex[0]), &vertices_[v].texcoord, sizeof(XFloat2));
+    }
+    std::vector<DWORD> order(attributes_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](DWORD l, DWORD r) { return attributes_[l] < attributes_[r]; });
+    for (DWORD face : order) {
+      geometry.indices.insert(geometry.indices.end(), &faces_[face * 3], &faces_[face * 3 + 3]);
+      geometry.attributes.push_back(attributes_[face]);
+    }
+    return geometry;
+  }
+
+ private:
+  [[noreturn]] static void TooMany(const char* what, DWORD limit) {
+    throw XFileError(std::string("the meshes have more than ") + std::to_string(limit) + " " + what);
+  }
+
+  // The vertex, or one of its copies, that has this normal; a new copy when none has.
+  uint32_t WithNormal(uint32_t vertex, const XFloat3& normal, std::vector<uint32_t>& copies) {
+    Vertex& original = vertices_[vertex];
+    if (!original.hasNormal) {
+      original.normal = normal;
+      original.hasNormal = true;
+      return vertex;
+    }
+    if (SameVector(original.normal, normal)) return vertex;
+    for (uint32_t copy : copies)
+      if (SameVector(vertices_[copy].normal, normal)) return copy;
+    if (vertices_.size() >= kMaxMeshVertices) TooMany("vertices", kMaxMeshVertices);
+    Vertex split = original;
+    split.normal = normal;
+    vertices_.push_back(split);
+    copies.push_back(static_cast<uint32_t>(vertices_.size() - 1));
+    return copies.back();
+  }
+
+  std::vector<Vertex> vertices_;
+  std::vector<uint32_t> faces_;
+  std::vector<DWORD> attributes_;
+  DWORD materialBase_ = 0;
+  bool hasNormals_ = false;
+  bool hasTexcoords_ = false;
+};
+
+}  // namespace
+
+MeshGeometry BuildMeshGeometry(const XFileScene& scene) {
+  Builder builder;
+  for (const XFileMesh& mesh : scene.meshes) builder.Add(mesh);
+  return builder.Finish();
+}
