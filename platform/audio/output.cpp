@@ -28,6 +28,7 @@ int g_bufferFrames = 0;
 // Odd while the audio thread is inside a mix; lets the table free a stream safely.
 std::atomic<uint64_t> g_mixerEpoch{0};
 std::atomic<uint64_t> g_lastMixTicks{0};
+uint64_t g_pausedAtTicks = 0;  // while paused, the heard frames stand as they were then
 
 void MixIntoDevice(void*, Uint8* bytes, int length) {
   g_mixerEpoch.fetch_add(1, std::memory_order_acq_rel);
@@ -70,6 +71,7 @@ std::string OpenDevice() {
     if (g_device != 0) {
       g_bufferFrames = have.samples;
       g_lastMixTicks.store(SDL_GetPerformanceCounter());
+      g_pausedAtTicks = g_lastMixTicks.load();
       SDL_PauseAudioDevice(g_device, g_paused ? 1 : 0);
       return {};
     }
@@ -120,8 +122,9 @@ bool OutputIsPaused() {
 uint64_t HeardFrame(const Stream& stream) {
   const uint64_t position = stream.position.load(std::memory_order_acquire);
   if (g_device == 0 || stream.state.load() != StreamState::Playing) return position;
-  const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - g_lastMixTicks.load()) /
-                         static_cast<double>(SDL_GetPerformanceFrequency());
+  const uint64_t now = g_paused ? g_pausedAtTicks : SDL_GetPerformanceCounter();
+  const double elapsed =
+      static_cast<double>(now - g_lastMixTicks.load()) / static_cast<double>(SDL_GetPerformanceFrequency());
   // What the last mix produced waits behind one buffer the device is playing.
   const int64_t played = std::min<int64_t>(static_cast<int64_t>(elapsed * g_rate), g_bufferFrames);
   const int64_t heard = static_cast<int64_t>(position) - 2 * g_bufferFrames + played;
@@ -158,6 +161,15 @@ void AudioAdvanceVirtualClock(double seconds) {
 }
 
 void AudioSetPaused(bool paused) {
+  if (paused == g_paused) return;
   g_paused = paused;
-  if (g_device != 0) SDL_PauseAudioDevice(g_device, paused ? 1 : 0);
+  if (g_device == 0) return;
+  if (paused) {
+    SDL_PauseAudioDevice(g_device, 1);
+    g_pausedAtTicks = SDL_GetPerformanceCounter();
+  } else {
+    // The device takes up the buffer it held: the time spent paused never played.
+    g_lastMixTicks.store(g_lastMixTicks.load() + SDL_GetPerformanceCounter() - g_pausedAtTicks);
+    SDL_PauseAudioDevice(g_device, 0);
+  }
 }

@@ -14,6 +14,13 @@
 
 namespace {
 
+// The device plays at its own pace; waits (at most two seconds) until `frames` were heard.
+void WaitUntilHeard(HSTREAM stream, QWORD frames) {
+  for (int i = 0; i < 200 && BASS_ChannelGetPosition(stream) < frames * 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 class OutputTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -62,10 +69,7 @@ TEST_F(OutputTest, DeviceReceivesTheDecodedFramesInOrder) {
   const HSTREAM sine = BASS_StreamCreateFile(FALSE, "sine8.mp3", 0, 0, 0);
   ASSERT_TRUE(BASS_ChannelPlay(sine, FALSE));
   AudioAdvanceVirtualClock(10.0);  // no effect on a device
-  // The device plays at its own pace; wait (bounded) until some of the stream was heard.
-  for (int i = 0; i < 200 && BASS_ChannelGetPosition(sine) < 4096u * 4; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  WaitUntilHeard(sine, 4096);
   EXPECT_GE(BASS_ChannelGetPosition(sine), 4096u * 4);
   EXPECT_LT(BASS_ChannelGetPosition(sine), BASS_ChannelGetLength(sine));
   BASS_Free();
@@ -81,6 +85,28 @@ TEST_F(OutputTest, DeviceReceivesTheDecodedFramesInOrder) {
   EXPECT_NE(start, played.end());
   EXPECT_TRUE(std::all_of(played.begin(), start, [](int16_t sample) { return sample == 0; }));
   EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(OutputTest, PausedTimeHaltsTheDeviceAndPlayResumesWhereItWasHeard) {
+  UseDiskDevice(Fixtures().folder.Path() + "/pause.raw");
+  ASSERT_TRUE(BASS_Init(-1, kRate, 0, nullptr, nullptr));
+  const HSTREAM sine = BASS_StreamCreateFile(FALSE, "sine8.mp3", 0, 0, 0);
+  BASS_ChannelPlay(sine, FALSE);
+  WaitUntilHeard(sine, 2048);
+  AudioSetPaused(true);
+  const QWORD held = BASS_ChannelGetPosition(sine);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(BASS_ChannelGetPosition(sine), held);
+  AudioSetPaused(false);
+
+  ASSERT_TRUE(BASS_ChannelPause(sine));
+  const QWORD paused = BASS_ChannelGetPosition(sine);
+  EXPECT_GE(paused, held);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(BASS_ChannelGetPosition(sine), paused);
+  ASSERT_TRUE(BASS_ChannelPlay(sine, FALSE));
+  EXPECT_EQ(BASS_ChannelGetPosition(sine), paused);  // nothing skipped, nothing repeated
+  AudioSetPaused(false);
 }
 
 TEST_F(OutputTest, SwitchingToTheVirtualClockAfterInitLeavesTheDevice) {
