@@ -8,22 +8,22 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 extern char** environ;
 
 bool ProgramOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "/usr/bin:/bin";
-  size_t begin = 0;
-  while (begin <= folders.size()) {
-    size_t colon = folders.find(':', begin);
-    std::string folder = folders.substr(begin, colon == std::string::npos ? std::string::npos : colon - begin);
-    if (folder.empty()) folder = ".";
-    if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
-    if (colon == std::string::npos) break;
-    begin = colon + 1;
+  std::string_view folders = path ? path : "/usr/bin:/bin";
+  while (true) {
+    size_t colon = folders.find(':');
+    std::string_view folder = folders.substr(0, colon);
+    std::filesystem::path candidate = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+    if (access((candidate / program).c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    folders.remove_prefix(colon + 1);
   }
-  return false;
 }
 
 ChildProcess::~ChildProcess() {

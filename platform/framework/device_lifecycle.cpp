@@ -120,7 +120,7 @@ HRESULT DXUTCreateDevice(UINT AdapterOrdinal, bool bWindowed, int nSuggestedWidt
   DXUTDeviceSettings settings =
       BuildDeviceSettings(state.switches, AdapterOrdinal, bWindowed, nSuggestedWidth, nSuggestedHeight);
   if (settings.AdapterOrdinal >= state.d3d->GetAdapterCount()) {
-    Report("adapter " + std::to_string(settings.AdapterOrdinal), "no such display; using adapter 0");
+    Report("-adapter:" + std::to_string(settings.AdapterOrdinal), "no such display; using adapter 0");
     settings.AdapterOrdinal = 0;
   }
   D3DCAPS9 caps{};

@@ -78,7 +78,7 @@ std::string ParseStills(std::string_view list, std::vector<StillRequest>& out) {
     std::string_view item =
         list.substr(begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
     std::optional<StillRequest> still = ParseStill(item);
-    if (!still) return "\"" + std::string(item) + "\" is neither a second nor loadingN";
+    if (!still) return std::string(1, '"').append(item).append("\" is neither a second nor loadingN");
     stills.push_back(*still);
     if (comma == std::string_view::npos) break;
     begin = comma + 1;

@@ -1,6 +1,7 @@
 #include "fake_direct3d.h"
 
 #include <platform/audio_clock.h>
+#include <platform/com_object.h>
 #include <platform/device_control.h>
 
 #include <algorithm>
@@ -12,19 +13,7 @@ void Log(std::string line) {
   World().log.push_back(std::move(line));
 }
 
-template <typename Interface>
-struct Counted : Interface {
-  ULONG references = 1;
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-  ULONG AddRef() override { return ++references; }
-  ULONG Release() override {
-    ULONG left = --references;
-    if (!left) delete this;
-    return left;
-  }
-};
-
-struct FakeSurface : Counted<IDirect3DSurface9> {
+struct FakeSurface : ComObject<IDirect3DSurface9> {
   D3DSURFACE_DESC desc{};
   std::vector<uint32_t> pixels;
   FakeSurface(UINT width, UINT height, D3DFORMAT format) : pixels(size_t{width} * height) {
@@ -41,7 +30,7 @@ struct FakeSurface : Counted<IDirect3DSurface9> {
   HRESULT UnlockRect() override { return D3D_OK; }
 };
 
-struct FakeTexture : Counted<IDirect3DTexture9> {
+struct FakeTexture : ComObject<IDirect3DTexture9> {
   HRESULT GetDevice(IDirect3DDevice9**) override { return E_NOTIMPL; }
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
   DWORD GetLevelCount() override { return 1; }
@@ -51,7 +40,7 @@ struct FakeTexture : Counted<IDirect3DTexture9> {
   HRESULT UnlockRect(UINT) override { return E_NOTIMPL; }
 };
 
-struct FakeDevice : Counted<IDirect3DDevice9> {
+struct FakeDevice : ComObject<IDirect3DDevice9> {
   FakeSurface* backBuffer;
   explicit FakeDevice(const D3DPRESENT_PARAMETERS& pp)
       : backBuffer(new FakeSurface(pp.BackBufferWidth, pp.BackBufferHeight, pp.BackBufferFormat)) {
@@ -143,7 +132,7 @@ struct FakeDevice : Counted<IDirect3DDevice9> {
   HRESULT SetPixelShaderConstantF(UINT, const float*, UINT) override { return D3D_OK; }
 };
 
-struct FakeDirect3D : Counted<IDirect3D9> {
+struct FakeDirect3D : ComObject<IDirect3D9> {
   UINT GetAdapterCount() override { return 1; }
   HRESULT GetAdapterDisplayMode(UINT, D3DDISPLAYMODE*) override { return E_NOTIMPL; }
   HRESULT CheckDeviceType(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT, BOOL) override { return D3D_OK; }
@@ -164,7 +153,7 @@ struct FakeDirect3D : Counted<IDirect3D9> {
   }
 };
 
-struct FakeFont : Counted<ID3DXFont> {
+struct FakeFont : ComObject<ID3DXFont> {
   HRESULT GetDevice(LPDIRECT3DDEVICE9*) override { return E_NOTIMPL; }
   INT DrawTextW(LPD3DXSPRITE sprite, LPCWSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR colour) override {
     char line[256];
@@ -178,7 +167,7 @@ struct FakeFont : Counted<ID3DXFont> {
   HRESULT OnResetDevice() override { return D3D_OK; }
 };
 
-struct FakeSprite : Counted<ID3DXSprite> {
+struct FakeSprite : ComObject<ID3DXSprite> {
   HRESULT GetDevice(LPDIRECT3DDEVICE9*) override { return E_NOTIMPL; }
   HRESULT Begin(DWORD flags) override { return Log("Sprite Begin " + std::to_string(flags)), D3D_OK; }
   HRESULT Draw(LPDIRECT3DTEXTURE9, const RECT*, const D3DXVECTOR3*, const D3DXVECTOR3*, D3DCOLOR) override {
