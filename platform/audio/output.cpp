@@ -20,18 +20,21 @@ constexpr int kMixChunkFrames = 256;
 
 bool g_open = false;
 bool g_virtualWanted = false;
+bool g_noSoundDevice = false;  // BASS_Init's device 0: never a device
 bool g_paused = false;
 int g_rate = 0;
 SDL_AudioDeviceID g_device = 0;
 int g_bufferFrames = 0;
 
-// Odd while the audio thread is inside a mix; lets the table free a stream safely.
+// Odd while the audio thread is inside a mix; lets the table free a stream safely. The
+// epoch and the published pointers use sequentially consistent order on both threads, so a
+// mix either sees a stream's removal or is seen to be running.
 std::atomic<uint64_t> g_mixerEpoch{0};
 std::atomic<uint64_t> g_lastMixTicks{0};
 uint64_t g_pausedAtTicks = 0;  // while paused, the heard frames stand as they were then
 
 void MixIntoDevice(void*, Uint8* bytes, int length) {
-  g_mixerEpoch.fetch_add(1, std::memory_order_acq_rel);
+  g_mixerEpoch.fetch_add(1);
   int16_t* out = reinterpret_cast<int16_t*>(bytes);
   const int frames = length / 4;
   std::atomic<Stream*>* streams = PublishedStreams();
@@ -39,12 +42,12 @@ void MixIntoDevice(void*, Uint8* bytes, int length) {
     const int count = std::min(kMixChunkFrames, frames - done);
     int32_t mix[2 * kMixChunkFrames] = {};
     for (int i = 0; i < kMaxStreams; ++i) {
-      if (Stream* stream = streams[i].load(std::memory_order_acquire)) MixStreamInto(*stream, mix, count);
+      if (Stream* stream = streams[i].load()) MixStreamInto(*stream, mix, count);
     }
     for (int i = 0; i < 2 * count; ++i) out[2 * done + i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
   }
   g_lastMixTicks.store(SDL_GetPerformanceCounter(), std::memory_order_release);
-  g_mixerEpoch.fetch_add(1, std::memory_order_acq_rel);
+  g_mixerEpoch.fetch_add(1);
 }
 
 // ALSA's library prints its own diagnostics while SDL probes for a device; the one line
@@ -101,7 +104,8 @@ void OpenDeviceOrReport() {
 void OpenOutput(int device, int rate) {
   g_open = true;
   g_rate = rate;
-  if (!g_virtualWanted && device != 0) OpenDeviceOrReport();
+  g_noSoundDevice = device == 0;
+  if (!g_virtualWanted && !g_noSoundDevice) OpenDeviceOrReport();
 }
 
 void CloseOutput() {
@@ -136,9 +140,9 @@ uint64_t HeardFrame(const Stream& stream) {
 }
 
 void WaitForMixerToLetGo() {
-  const uint64_t epoch = g_mixerEpoch.load(std::memory_order_acquire);
+  const uint64_t epoch = g_mixerEpoch.load();
   if (epoch % 2 == 0) return;
-  while (g_mixerEpoch.load(std::memory_order_acquire) == epoch) std::this_thread::yield();
+  while (g_mixerEpoch.load() == epoch) std::this_thread::yield();
 }
 
 void AudioUseVirtualClock(bool enabled) {
@@ -146,7 +150,7 @@ void AudioUseVirtualClock(bool enabled) {
   if (!g_open) return;
   if (enabled) {
     CloseDevice();
-  } else if (g_device == 0) {
+  } else if (g_device == 0 && !g_noSoundDevice) {
     OpenDeviceOrReport();
   }
 }
