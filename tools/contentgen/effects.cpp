@@ -1,0 +1,180 @@
+// effects.cpp — Fade.fx, Zarvel.fx, Test.fx and Drovane.fx.
+#include "effects.h"
+
+namespace {
+
+// The nine parameters every draw sets by name, with the values an unset one keeps.
+constexpr const char* kParameters = R"(// Set by every draw, by name.
+float4   g_MaterialAmbientColor = {0.35, 0.35, 0.35, 0};
+float4   g_MaterialDiffuseColor = {1, 1, 1, 1};
+float4x4 g_mWorldViewProjection;
+float4x4 g_mWorld;
+float    g_fTime = 0;
+float    g_fFadeAmnt = 1;
+float3   g_LightDir = {1, 0, 0.25};
+float4   g_LightDiffuse = {1, 1, 1, 1};
+texture  g_MeshTexture;
+
+sampler StageSampler = stage0;  // the draw's own picture
+)";
+
+constexpr const char* kFade = R"(
+// Cards, overlays and echo panels. The fade is the opacity, clamped to 0…1; above 1 the
+// picture also brightens, up to 1.6 times at a fade of 3, so loud beats flare.
+vertexshader FadeVS {
+  out vec2 uv;
+  void main() {
+    uv = inTexCoord;
+    gl_Position = g_mWorldViewProjection * vec4(inPosition, 1.0);
+  }
+}
+
+pixelshader FadePS {
+  in vec2 uv;
+  void main() {
+    vec4 c = texture(StageSampler, uv);
+    float boost = 1.0 + 0.3 * clamp(g_fFadeAmnt - 1.0, 0.0, 2.0);
+    outColor = vec4(min(c.rgb * boost, vec3(1.0)), c.a * clamp(g_fFadeAmnt, 0.0, 1.0));
+  }
+}
+
+technique Fade {
+  pass P0 {
+    VertexShader = FadeVS;
+    PixelShader = FadePS;
+  }
+}
+)";
+
+constexpr const char* kZarvel = R"(
+// The screen panels that show a render target. Up to a fade of 1 the fade is the opacity;
+// beyond it the panel glows: bloom from its bright parts, scanlines, a vignette and a
+// slow swell of the panel towards the viewer, all rising as 1 - exp(-(fade - 1) / 6)
+// (0.63 at the fade of 7 most scenes pass, all but full from about 25 on).
+vertexshader ZarvelVS {
+  out vec2 uv;
+  void main() {
+    uv = inTexCoord;
+    float glow = 1.0 - exp(-max(g_fFadeAmnt - 1.0, 0.0) / 6.0);
+    // Only towards the viewer, so the swelling panel still covers the whole view.
+    float swell = 0.5 + 0.5 * sin(g_fTime * 2.0 + inPosition.x * 0.035 + inPosition.y * 0.025);
+    vec3 p = inPosition - vec3(0.0, 0.0, 1.2 * glow * swell);
+    gl_Position = g_mWorldViewProjection * vec4(p, 1.0);
+  }
+}
+
+pixelshader ZarvelPS {
+  in vec2 uv;
+  void main() {
+    float glow = 1.0 - exp(-max(g_fFadeAmnt - 1.0, 0.0) / 6.0);
+    vec4 c = texture(StageSampler, uv);
+    vec3 bloom = vec3(0.0);
+    for (int i = 0; i < 8; ++i) {
+      vec2 offset = vec2(cos(float(i) * 0.7854), sin(float(i) * 0.7854)) * 0.006;
+      bloom += max(texture(StageSampler, uv + offset).rgb - 0.55, 0.0);
+      bloom += max(texture(StageSampler, uv + offset * 2.4).rgb - 0.55, 0.0);
+    }
+    vec3 colour = c.rgb + glow * bloom * (2.2 / 16.0);
+    colour *= 1.0 - glow * 0.07 * (0.5 + 0.5 * sin(uv.y * 600.0));
+    vec2 d = (uv - 0.5) * vec2(1.0, 0.8);
+    colour *= 1.0 - glow * 0.9 * dot(d, d);
+    // Blended draws wear down a render target's alpha; anything nearly opaque counts as opaque.
+    float coverage = smoothstep(0.05, 0.7, c.a);
+    outColor = vec4(min(colour, vec3(1.0)), coverage * clamp(g_fFadeAmnt, 0.0, 1.0));
+  }
+}
+
+technique Zarvel {
+  pass P0 {
+    VertexShader = ZarvelVS;
+    PixelShader = ZarvelPS;
+    ZWriteEnable = FALSE;
+  }
+}
+)";
+
+constexpr const char* kTest = R"(
+// The sphere layers and the fire and logo spheres: the draw's picture scrolling around the
+// sphere with g_fTime, lit by the light from either side, so a layer seen from inside is
+// lit as well as one seen from outside. The fade is not used.
+vertexshader TestVS {
+  out vec2 uv;
+  out vec3 normal;
+  void main() {
+    uv = inTexCoord;
+    normal = (g_mWorld * vec4(inNormal, 0.0)).xyz;
+    gl_Position = g_mWorldViewProjection * vec4(inPosition, 1.0);
+  }
+}
+
+pixelshader TestPS {
+  in vec2 uv;
+  in vec3 normal;
+  void main() {
+    vec4 c = texture(StageSampler, uv + vec2(g_fTime * 0.1, 0.0));
+    float diffuse = abs(dot(normalize(normal), normalize(g_LightDir)));
+    vec3 light = g_MaterialAmbientColor.rgb + g_MaterialDiffuseColor.rgb * g_LightDiffuse.rgb * diffuse;
+    outColor = vec4(min(c.rgb * light, vec3(1.0)), c.a * g_MaterialDiffuseColor.a);
+  }
+}
+
+technique Test {
+  pass P0 {
+    VertexShader = TestVS;
+    PixelShader = TestPS;
+  }
+}
+)";
+
+constexpr const char* kDrovane = R"(
+// The beat scenes' figure, g_fTime = t: the picture flows over the body, a rim light of
+// slowly cycling hue outlines it and bright bands climb it. The fade is not used.
+vertexshader DrovaneVS {
+  out vec2 uv;
+  out vec3 normal;
+  out float facing;
+  out float height;
+  void main() {
+    uv = inTexCoord;
+    normal = (g_mWorld * vec4(inNormal, 0.0)).xyz;
+    // A perspective projection's w is view z, so this is the normal's view-space depth part.
+    facing = (g_mWorldViewProjection * vec4(inNormal, 0.0)).w / max(length(normal), 1e-6);
+    height = inPosition.y;
+    gl_Position = g_mWorldViewProjection * vec4(inPosition, 1.0);
+  }
+}
+
+pixelshader DrovanePS {
+  in vec2 uv;
+  in vec3 normal;
+  in float facing;
+  in float height;
+  void main() {
+    vec2 flow = vec2(g_fTime * 0.05, 0.03 * sin(g_fTime * 0.7 + uv.x * 6.2832));
+    vec4 c = texture(StageSampler, uv + flow);
+    float diffuse = max(dot(normalize(normal), normalize(g_LightDir)), 0.0);
+    vec3 light = g_MaterialAmbientColor.rgb + g_MaterialDiffuseColor.rgb * g_LightDiffuse.rgb * diffuse;
+    vec3 hue = 0.5 + 0.5 * cos(g_fTime * 0.9 + vec3(0.0, 2.1, 4.2));
+    float rim = pow(1.0 - clamp(abs(facing), 0.0, 1.0), 2.0);
+    float band = smoothstep(0.9, 1.0, sin(height * 0.35 - g_fTime * 4.0));
+    vec3 colour = c.rgb * light + hue * (rim * 1.2 + band * 0.45);
+    outColor = vec4(min(colour, vec3(1.0)), 1.0);
+  }
+}
+
+technique Drovane {
+  pass P0 {
+    VertexShader = DrovaneVS;
+    PixelShader = DrovanePS;
+  }
+}
+)";
+
+}  // namespace
+
+std::vector<EffectFile> ShowEffects() {
+  return {{"Fade.fx", std::string(kParameters) + kFade},
+          {"Zarvel.fx", std::string(kParameters) + kZarvel},
+          {"Test.fx", std::string(kParameters) + kTest},
+          {"Drovane.fx", std::string(kParameters) + kDrovane}};
+}

@@ -1,0 +1,4 @@
+#include "pictures.h"
+std::vector<PictureFile> OverlayPictures() {
+  return {};
+}
