@@ -1,0 +1,212 @@
+#include "recording_resources.h"
+
+#include <d3d9.h>
+
+#include <algorithm>
+
+#include "value_names.h"
+
+namespace {
+
+D3DSURFACE_DESC SurfaceDesc(D3DFORMAT format, DWORD usage, D3DPOOL pool, UINT width, UINT height) {
+  D3DSURFACE_DESC desc = {};
+  desc.Format = format;
+  desc.Type = D3DRTYPE_SURFACE;
+  desc.Usage = usage;
+  desc.Pool = pool;
+  desc.MultiSampleType = D3DMULTISAMPLE_NONE;
+  desc.Width = width;
+  desc.Height = height;
+  return desc;
+}
+
+PixelMemory NewPixels(const D3DSURFACE_DESC& desc) {
+  return std::make_shared<std::vector<uint8_t>>(size_t{desc.Width} * desc.Height * BytesPerPixel(desc.Format));
+}
+
+HRESULT LockPixels(const D3DSURFACE_DESC& desc, std::vector<uint8_t>& pixels, D3DLOCKED_RECT* locked,
+                   const RECT* rect) {
+  if (!locked) return D3DERR_INVALIDCALL;
+  UINT bytes = BytesPerPixel(desc.Format);
+  locked->Pitch = static_cast<INT>(desc.Width * bytes);
+  size_t offset = rect ? size_t(rect->top) * locked->Pitch + size_t(rect->left) * bytes : 0;
+  locked->pBits = pixels.data() + offset;
+  return D3D_OK;
+}
+
+}  // namespace
+
+UINT BytesPerPixel(D3DFORMAT format) {
+  switch (format) {
+    case D3DFMT_A8:
+    case D3DFMT_L8:
+      return 1;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_A8L8:
+    case D3DFMT_D16:
+    case D3DFMT_INDEX16:
+      return 2;
+    case D3DFMT_R8G8B8:
+      return 3;
+    default:
+      return 4;
+  }
+}
+
+UINT VertexSize(DWORD fvf) {
+  UINT size = 0;
+  if (fvf & D3DFVF_XYZ) size += 12;
+  if (fvf & D3DFVF_XYZRHW) size += 16;
+  if (fvf & D3DFVF_NORMAL) size += 12;
+  if (fvf & D3DFVF_PSIZE) size += 4;
+  if (fvf & D3DFVF_DIFFUSE) size += 4;
+  if (fvf & D3DFVF_SPECULAR) size += 4;
+  size += 8 * ((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
+  return size;
+}
+
+// ---- Surface -------------------------------------------------------------------------
+RecordingSurface::RecordingSurface(Recorder& recorder, std::string name, const D3DSURFACE_DESC& desc,
+                                   PixelMemory pixels)
+    : RecordingWithDevice(recorder, std::move(name)),
+      desc_(desc),
+      pixels_(pixels ? std::move(pixels) : NewPixels(desc)) {}
+
+HRESULT RecordingSurface::GetDesc(D3DSURFACE_DESC* pDesc) {
+  Log("GetDesc()");
+  if (!pDesc) return D3DERR_INVALIDCALL;
+  *pDesc = desc_;
+  return D3D_OK;
+}
+
+HRESULT RecordingSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
+  Log(Call("LockRect", {FormatRect(pRect), LockFlags(Flags)}));
+  return LockPixels(desc_, *pixels_, pLockedRect, pRect);
+}
+
+HRESULT RecordingSurface::UnlockRect() {
+  Log("UnlockRect()");
+  return D3D_OK;
+}
+
+// ---- Texture -------------------------------------------------------------------------
+RecordingTexture::RecordingTexture(Recorder& recorder, std::string name, UINT width, UINT height, UINT levels,
+                                   DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : RecordingWithDevice(recorder, std::move(name)),
+      width_(width),
+      height_(height),
+      usage_(usage),
+      format_(format),
+      pool_(pool) {
+  UINT chain = 1;
+  for (UINT w = std::max(width, 1u), h = std::max(height, 1u); w > 1 || h > 1;
+       w = std::max(w / 2, 1u), h = std::max(h / 2, 1u))
+    ++chain;
+  UINT count = levels == 0 ? chain : std::min(levels, chain);
+  for (UINT level = 0; level < count; ++level) levels_.push_back(NewPixels(LevelDesc(level)));
+  surfaces_.resize(count, nullptr);
+}
+
+D3DSURFACE_DESC RecordingTexture::LevelDesc(UINT level) const {
+  return SurfaceDesc(format_, usage_, pool_, std::max(width_ >> level, 1u), std::max(height_ >> level, 1u));
+}
+
+DWORD RecordingTexture::GetLevelCount() {
+  Log("GetLevelCount()");
+  return Levels();
+}
+
+HRESULT RecordingTexture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) {
+  Log(Call("GetLevelDesc", {std::to_string(Level)}));
+  if (!pDesc || Level >= Levels()) return D3DERR_INVALIDCALL;
+  *pDesc = LevelDesc(Level);
+  return D3D_OK;
+}
+
+HRESULT RecordingTexture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) {
+  Log(Call("GetSurfaceLevel", {std::to_string(Level)}));
+  if (!ppSurfaceLevel || Level >= Levels()) return D3DERR_INVALIDCALL;
+  RecordingSurface*& surface = surfaces_[Level];
+  if (!surface) {
+    surface = recorder().Keep(std::make_unique<RecordingSurface>(recorder(), Name() + ".level" + std::to_string(Level),
+                                                                 LevelDesc(Level), levels_[Level]));
+  } else {
+    surface->AddRef();
+  }
+  *ppSurfaceLevel = surface;
+  return D3D_OK;
+}
+
+HRESULT RecordingTexture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
+  Log(Call("LockRect", {std::to_string(Level), FormatRect(pRect), LockFlags(Flags)}));
+  if (Level >= Levels()) return D3DERR_INVALIDCALL;
+  return LockPixels(LevelDesc(Level), *levels_[Level], pLockedRect, pRect);
+}
+
+HRESULT RecordingTexture::UnlockRect(UINT Level) {
+  Log(Call("UnlockRect", {std::to_string(Level)}));
+  return Level < Levels() ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+// ---- Buffers -------------------------------------------------------------------------
+HRESULT LockableBytes::Lock(UINT offset, UINT size, void** ppbData) {
+  if (!ppbData || offset > bytes_.size() || (size && offset + size > bytes_.size())) return D3DERR_INVALIDCALL;
+  *ppbData = bytes_.data() + offset;
+  locked_ = true;
+  return D3D_OK;
+}
+
+HRESULT LockableBytes::Unlock() {
+  if (!locked_) return D3DERR_INVALIDCALL;
+  locked_ = false;
+  return D3D_OK;
+}
+
+RecordingVertexBuffer::RecordingVertexBuffer(Recorder& recorder, std::string name, UINT length, DWORD usage, DWORD fvf,
+                                             D3DPOOL pool)
+    : RecordingWithDevice(recorder, std::move(name)),
+      desc_{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf},
+      memory_(length) {}
+
+HRESULT RecordingVertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
+  Log(Call("Lock", {std::to_string(OffsetToLock), std::to_string(SizeToLock), LockFlags(Flags)}));
+  return memory_.Lock(OffsetToLock, SizeToLock, ppbData);
+}
+
+HRESULT RecordingVertexBuffer::Unlock() {
+  Log("Unlock()");
+  return memory_.Unlock();
+}
+
+HRESULT RecordingVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* pDesc) {
+  Log("GetDesc()");
+  if (!pDesc) return D3DERR_INVALIDCALL;
+  *pDesc = desc_;
+  return D3D_OK;
+}
+
+RecordingIndexBuffer::RecordingIndexBuffer(Recorder& recorder, std::string name, UINT length, DWORD usage,
+                                           D3DFORMAT format, D3DPOOL pool)
+    : RecordingWithDevice(recorder, std::move(name)),
+      desc_{format, D3DRTYPE_INDEXBUFFER, usage, pool, length},
+      memory_(length) {}
+
+HRESULT RecordingIndexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
+  Log(Call("Lock", {std::to_string(OffsetToLock), std::to_string(SizeToLock), LockFlags(Flags)}));
+  return memory_.Lock(OffsetToLock, SizeToLock, ppbData);
+}
+
+HRESULT RecordingIndexBuffer::Unlock() {
+  Log("Unlock()");
+  return memory_.Unlock();
+}
+
+HRESULT RecordingIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* pDesc) {
+  Log("GetDesc()");
+  if (!pDesc) return D3DERR_INVALIDCALL;
+  *pDesc = desc_;
+  return D3D_OK;
+}
