@@ -118,9 +118,13 @@ extern const D3DXVECTOR4 g_vLightDiffuse;
 // then optimises it for the vertex cache. On failure stores nothing and returns the error.
 HRESULT LoadMeshWithNormals(IDirect3DDevice9* device, LPCWSTR path, ID3DXMesh** out);
 
-// The device-lifetime work, in the order the device callbacks run it. Create and Reset
-// return the first failure that must give up the device; all other results are ignored.
+// The device-lifetime work, in the order the device callbacks run it. Create returns the
+// first effect that fails, ResetDeviceResources the first failing font or effect reset or
+// the sprite's creation; every other result is ignored. A reset runs ResetDeviceResources
+// (up to the sprite), places the framework's dialogs, then FinishDeviceReset (the quad,
+// lighting off).
 HRESULT CreateDeviceResources(IDirect3DDevice9* device);
-HRESULT ResetDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer);
+HRESULT ResetDeviceResources(IDirect3DDevice9* device);
+void FinishDeviceReset(IDirect3DDevice9* device);
 void LoseDeviceResources();
 void DestroyDeviceResources();

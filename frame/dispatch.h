@@ -6,8 +6,9 @@
 // runs the scene and the overlay pass and ends the device scene. Past 271 seconds it asks
 // the framework to shut down and returns at once, touching nothing the shutdown released.
 //
-// ScheduledScene is the schedule alone, for whoever needs to know which scene a time
-// shows. Nothing here draws by itself; the scenes and the overlay pass do.
+// The frame that starts the music runs its schedule, end test and scene at t = 0, not at
+// the time the loading took, so a long load neither flashes a later scene nor ends the
+// show before it starts. Nothing here draws by itself; the scenes and the overlay do.
 #pragma once
 
 #include <d3d9.h>
@@ -16,11 +17,18 @@ extern int g_nScene;           // the scene of the current frame
 extern int g_nSceneFlipCount;  // beat counter; scenes 15 and 16 advance it, above 10 shows 16
 extern bool g_bMusicStarted;   // set by the first dispatch frame
 
-inline constexpr double kShowEnd = 271.0;
+inline constexpr double kShowEnd = 271.0;  // the first frame past this ends the show
 
-// The scene number for time t: the schedule's rows tested in order with inclusive bounds
-// (a later row wins at a shared bound), then the 15/16 hand-over on flipCount. Keeps
-// `previous` when no row matches (t beyond the last row).
-int ScheduledScene(double t, int flipCount, int previous);
+// The scene the schedule gives time t: its rows tested in order with inclusive bounds, a
+// later row winning at a shared bound. Keeps `previous` for a t no row covers (past 500).
+int ScheduledScene(double t, int previous);
+// Scenes 15 and 16 share their windows: 16 once the beat counter is above 10. Other
+// scenes pass unchanged.
+int HandOver(int scene, int flipCount);
+
+// The projection every frame starts from: 90 degrees vertical, 4:3, near 1, far 1000.
+void SetDefaultProjection(IDirect3DDevice9* device);
+// Clears target and depth to white with alpha 0, depth 1, stencil 0.
+void ClearBackBuffer(IDirect3DDevice9* device);
 
 void SceneDispatch(IDirect3DDevice9* device, double t, float dt);
