@@ -177,6 +177,37 @@ TEST_F(MainLoop, AltEnterTogglesFullScreenAsADeviceReset) {
   EXPECT_EQ(LogLinesStartingWith("message " + std::to_string(WM_SYSKEYDOWN)).size(), 1u);
 }
 
+void PushWindowEvent(Uint8 windowEvent) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = windowEvent;
+  SDL_PushEvent(&event);
+}
+
+Uint32 PushFocusGained(Uint32, void*) {
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  return 0;
+}
+
+TEST_F(MainLoop, TimeAndSoundStandStillWhileTheFullScreenWindowIsInactive) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+  std::vector<double> times;
+  TestProgram().render = [&](long frame) {
+    times.push_back(DXUTGetTime());
+    if (frame != 1) return;
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    SDL_AddTimer(300, PushFocusGained, nullptr);
+  };
+  const Uint64 start = SDL_GetTicks64();
+  RunProgram({L"-quitafterframe:4"});  // the real clock
+  EXPECT_GE(SDL_GetTicks64() - start, 300u);
+  ASSERT_EQ(times.size(), 4u);
+  EXPECT_LT(times.back() - times.front(), 0.25);  // the inactive time is not in t
+  EXPECT_EQ(LogLinesStartingWith("audio"), (std::vector<std::string>{"audio paused 1", "audio paused 0"}));
+  EXPECT_EQ(LogLinesStartingWith("message " + std::to_string(WM_ACTIVATEAPP)).size(), 2u);
+  SDL_QuitSubSystem(SDL_INIT_TIMER);
+}
+
 TEST_F(MainLoop, HelpListsTheSwitchesAndRunsNothing) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(RunProgram({L"-help"}), 0);
