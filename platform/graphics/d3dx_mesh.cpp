@@ -139,7 +139,7 @@ class Mesh final : public ComObject<ID3DXMesh> {
     return D3D_OK;
   }
   HRESULT GenerateAdjacency(FLOAT epsilon, DWORD* adjacency) override {
-    if (!adjacency || epsilon < 0) return D3DERR_INVALIDCALL;
+    if (!adjacency || !(epsilon >= 0) || !geometry_.IndicesInRange()) return D3DERR_INVALIDCALL;
     std::vector<DWORD> result = ComputeAdjacency(geometry_, epsilon);
     std::copy(result.begin(), result.end(), adjacency);
     return D3D_OK;

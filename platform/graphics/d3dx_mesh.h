@@ -45,6 +45,8 @@ struct MeshGeometry {
   std::vector<DWORD> attributes;  // one per face
 
   DWORD NumFaces() const { return static_cast<DWORD>(attributes.size()); }
+  // False when a face names a vertex the mesh does not have (written through a lock).
+  bool IndicesInRange() const;
   D3DXVECTOR3 Position(DWORD vertex) const;
   float* Component(DWORD vertex, int offset) {
     return reinterpret_cast<float*>(&vertices[vertex * layout.stride + offset]);
@@ -52,11 +54,13 @@ struct MeshGeometry {
 };
 
 // Three neighbour faces per face (0xFFFFFFFF for none): faces that share an edge whose two
-// ends lie within epsilon of the edge's ends (d3dx_mesh_adjacency.cpp).
+// ends lie within epsilon of the edge's ends (d3dx_mesh_adjacency.cpp). The indices must
+// be in range.
 std::vector<DWORD> ComputeAdjacency(const MeshGeometry& geometry, float epsilon);
 
 // Reorders faces and vertices as OptimizeInplace does (d3dx_mesh_optimize.cpp). The
-// vertex remap gives, for each new vertex, the old one it came from.
+// vertex remap gives, for each new vertex, the old one it came from. D3DERR_INVALIDCALL
+// for indices out of range or contradictory flags.
 HRESULT OptimizeGeometry(MeshGeometry& geometry, DWORD flags, const DWORD* adjacencyIn, DWORD* adjacencyOut,
                          DWORD* faceRemap, std::vector<DWORD>* vertexRemap);
 

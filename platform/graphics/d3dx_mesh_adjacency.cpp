@@ -33,6 +33,7 @@ int64_t Cell(float value, float epsilon) {
     return bits;
   }
   double cell = std::floor(static_cast<double>(value) / epsilon);
+  if (std::isnan(cell)) return 0;
   return static_cast<int64_t>(std::clamp(cell, -4.0e18, 4.0e18));
 }
 
@@ -60,8 +61,9 @@ std::vector<DWORD> PointRepresentatives(const MeshGeometry& geometry, float epsi
           if (found == cells.end()) continue;
           for (DWORD other : found->second) {
             D3DXVECTOR3 q = geometry.Position(other);
-            if (std::fabs(p.x - q.x) > epsilon || std::fabs(p.y - q.y) > epsilon || std::fabs(p.z - q.z) > epsilon)
-              continue;
+            bool close = std::fabs(p.x - q.x) <= epsilon && std::fabs(p.y - q.y) <= epsilon &&
+                         std::fabs(p.z - q.z) <= epsilon;  // never for NaN
+            if (!close) continue;
             DWORD a = Find(parent, v), b = Find(parent, other);
             parent[std::max(a, b)] = std::min(a, b);
             duplicate |= p == q;

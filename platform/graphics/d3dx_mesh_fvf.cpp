@@ -36,3 +36,9 @@ D3DXVECTOR3 MeshGeometry::Position(DWORD vertex) const {
   std::memcpy(&position, &vertices[vertex * layout.stride], sizeof position);
   return position;
 }
+
+bool MeshGeometry::IndicesInRange() const {
+  for (uint32_t index : indices)
+    if (index >= numVertices) return false;
+  return true;
+}

@@ -58,7 +58,7 @@ void OrderForCache(const MeshGeometry& geometry, bool strips, std::vector<DWORD>
 HRESULT OptimizeGeometry(MeshGeometry& geometry, DWORD flags, const DWORD* adjacencyIn, DWORD* adjacencyOut,
                          DWORD* faceRemap, std::vector<DWORD>* vertexRemap) {
   const bool cache = flags & D3DXMESHOPT_VERTEXCACHE, strips = flags & D3DXMESHOPT_STRIPREORDER;
-  if (cache && strips) return D3DERR_INVALIDCALL;
+  if ((cache && strips) || !geometry.IndicesInRange()) return D3DERR_INVALIDCALL;
   const bool attributeSort = cache || strips || (flags & D3DXMESHOPT_ATTRSORT);
   const bool compact = (cache || strips || (flags & D3DXMESHOPT_COMPACT)) && !(flags & D3DXMESHOPT_IGNOREVERTS);
   const DWORD faceCount = geometry.NumFaces();

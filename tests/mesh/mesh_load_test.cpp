@@ -61,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(Meshes, FixtureFiles,
                                          FixtureCase{"cube.x", D3DFVF_XYZ, 8, 12},
                                          // Each corner has three face normals, so it is split into three vertices.
                                          FixtureCase{"cube_normals.x", D3DFVF_XYZ | D3DFVF_NORMAL, 24, 12},
-                                         FixtureCase{"two_materials.x", D3DFVF_XYZ, 6, 4}));
+                                         FixtureCase{"two_materials.x", D3DFVF_XYZ, 6, 4}),
+                         [](const testing::TestParamInfo<FixtureCase>& info) {
+                           std::string name = info.param.file;
+                           return name.substr(0, name.find('.'));
+                         });
 
 struct QuadVertex {
   float x, y, z, nx, ny, nz, u, v;

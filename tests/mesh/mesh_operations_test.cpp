@@ -140,9 +140,14 @@ INSTANTIATE_TEST_SUITE_P(Cubes, ComputeNormals,
                                          // Split corners keep their faces' normals...
                                          NormalsCase{"cube_normals.x", false, false},
                                          // ...unless adjacency joins them.
-                                         NormalsCase{"cube_normals.x", true, true}));
+                                         NormalsCase{"cube_normals.x", true, true}),
+                         [](const testing::TestParamInfo<NormalsCase>& info) {
+                           std::string name = info.param.file;
+                           name = name.substr(0, name.find('.'));
+                           return name + (info.param.withAdjacency ? "_with_adjacency" : "");
+                         });
 
-TEST(ComputeNormalsOnly, NeedsANormalInTheVertexFormat) {
+TEST(ComputeNormalsArguments, NeedANormalInTheVertexFormat) {
   BufferDevice device;
   ID3DXMesh* mesh = MakeMesh(&device, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 1, 2});
   EXPECT_EQ(D3DXComputeNormals(mesh, nullptr), D3DERR_INVALIDCALL);
@@ -281,12 +286,21 @@ TEST(OptimizeInplace, VertexCacheKeepsTheSameTrianglesInACacheFriendlyOrder) {
   mesh->Release();
 }
 
-TEST(OptimizeInplace, RefusesCacheAndStripOrderTogether) {
+TEST(MeshOperations, RefuseContradictoryFlagsAndIndicesOutOfRange) {
   BufferDevice device;
   ID3DXMesh* mesh = MakeMesh(&device, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 1, 2});
+  std::vector<DWORD> adjacency(3);
   EXPECT_EQ(
       mesh->OptimizeInplace(D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER, nullptr, nullptr, nullptr, nullptr),
       D3DERR_INVALIDCALL);
+  EXPECT_EQ(mesh->GenerateAdjacency(-1.0f, adjacency.data()), D3DERR_INVALIDCALL);
+  EXPECT_EQ(mesh->GenerateAdjacency(0.0f, nullptr), D3DERR_INVALIDCALL);
+  {
+    MeshView view(mesh);
+    view.SetIndex(2, 3);  // a vertex the mesh does not have
+  }
+  EXPECT_EQ(mesh->GenerateAdjacency(0.0f, adjacency.data()), D3DERR_INVALIDCALL);
+  EXPECT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_VERTEXCACHE, nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
   mesh->Release();
 }
 
