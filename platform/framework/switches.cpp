@@ -24,6 +24,11 @@ struct SwitchRule {
   std::string (*apply)(FrameworkSwitches& switches, std::string_view value);
 };
 
+// What `apply` returns for a value it takes.
+std::string Accepted() {
+  return {};
+}
+
 template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text) {
   Number value{};
@@ -91,29 +96,45 @@ constexpr SwitchRule kRules[] = {
     {"adapter", Takes::kValue, "-adapter:N", "display (adapter) to use, from 0",
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange<UINT>(v, 0, 63, s.adapter); }},
     {"windowed", Takes::kNothing, "-windowed", "run in a window of the back buffer's size",
-     [](FrameworkSwitches& s, std::string_view) { return s.windowed = true, std::string(); }},
+     [](FrameworkSwitches& s, std::string_view) {
+       s.windowed = true;
+       return Accepted();
+     }},
     {"fullscreen", Takes::kNothing, "-fullscreen", "run full screen (the back buffer is scaled to the display)",
-     [](FrameworkSwitches& s, std::string_view) { return s.windowed = false, std::string(); }},
+     [](FrameworkSwitches& s, std::string_view) {
+       s.windowed = false;
+       return Accepted();
+     }},
     {"forcehal", Takes::kNothing, "-forcehal", "ask for a hardware (HAL) device",
-     [](FrameworkSwitches& s, std::string_view) { return s.deviceType = D3DDEVTYPE_HAL, std::string(); }},
+     [](FrameworkSwitches& s, std::string_view) {
+       s.deviceType = D3DDEVTYPE_HAL;
+       return Accepted();
+     }},
     {"forceref", Takes::kNothing, "-forceref", "render in software (reference device, Mesa llvmpipe)",
-     [](FrameworkSwitches& s, std::string_view) { return s.deviceType = D3DDEVTYPE_REF, std::string(); }},
+     [](FrameworkSwitches& s, std::string_view) {
+       s.deviceType = D3DDEVTYPE_REF;
+       return Accepted();
+     }},
     {"forcepurehwvp", Takes::kNothing, "-forcepurehwvp", "ask for pure hardware vertex processing",
      [](FrameworkSwitches& s, std::string_view) {
-       return s.vertexProcessing = VertexProcessing::kPureHardware, std::string();
+       s.vertexProcessing = VertexProcessing::kPureHardware;
+       return Accepted();
      }},
     {"forcehwvp", Takes::kNothing, "-forcehwvp", "ask for hardware vertex processing",
      [](FrameworkSwitches& s, std::string_view) {
-       return s.vertexProcessing = VertexProcessing::kHardware, std::string();
+       s.vertexProcessing = VertexProcessing::kHardware;
+       return Accepted();
      }},
     {"forceswvp", Takes::kNothing, "-forceswvp", "ask for software vertex processing",
      [](FrameworkSwitches& s, std::string_view) {
-       return s.vertexProcessing = VertexProcessing::kSoftware, std::string();
+       s.vertexProcessing = VertexProcessing::kSoftware;
+       return Accepted();
      }},
     {"forcevsync", Takes::kValue, "-forcevsync:0|1", "wait for the display's refresh (1) or not (0)",
      [](FrameworkSwitches& s, std::string_view v) {
        if (v != "0" && v != "1") return std::string("not 0 or 1");
-       return s.vsync = v == "1", std::string();
+       s.vsync = v == "1";
+       return Accepted();
      }},
     {"width", Takes::kValue, "-width:N", "back-buffer width in pixels",
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1, 16384, s.width); }},
@@ -126,19 +147,34 @@ constexpr SwitchRule kRules[] = {
     {"constantframetime", Takes::kOptionalValue, "-constantframetime[:SECONDS]",
      "every frame advances the clock by exactly SECONDS (default 1/30): runs repeat exactly",
      [](FrameworkSwitches& s, std::string_view v) {
-       if (v.empty()) return s.constantFrameTime = kDefaultConstantFrameTime, std::string();
+       if (v.empty()) {
+         s.constantFrameTime = kDefaultConstantFrameTime;
+         return Accepted();
+       }
        return ParseInRange(v, 0.0001, 1.0, s.constantFrameTime);
      }},
     {"quitafterframe", Takes::kValue, "-quitafterframe:N", "quit after N frames",
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1L, 1000000000L, s.quitAfterFrame); }},
     {"noerrormsgboxes", Takes::kNothing, "-noerrormsgboxes", "report errors on stderr only, never in a box",
-     [](FrameworkSwitches& s, std::string_view) { return s.noErrorMsgBoxes = true, std::string(); }},
+     [](FrameworkSwitches& s, std::string_view) {
+       s.noErrorMsgBoxes = true;
+       return Accepted();
+     }},
     {"nostats", Takes::kNothing, "-nostats", "draw no statistics (none are ever drawn)",
-     [](FrameworkSwitches& s, std::string_view) { return s.noStats = true, std::string(); }},
+     [](FrameworkSwitches& s, std::string_view) {
+       s.noStats = true;
+       return Accepted();
+     }},
     {"automation", Takes::kNothing, "-automation", "never show a box or wait for a person",
-     [](FrameworkSwitches& s, std::string_view) { return s.automation = true, std::string(); }},
+     [](FrameworkSwitches& s, std::string_view) {
+       s.automation = true;
+       return Accepted();
+     }},
     {"help", Takes::kNothing, "-help", "list these switches and quit",
-     [](FrameworkSwitches& s, std::string_view) { return s.help = true, std::string(); }},
+     [](FrameworkSwitches& s, std::string_view) {
+       s.help = true;
+       return Accepted();
+     }},
     {"start", Takes::kValue, "-start:SECONDS",
      "begin the show at SECONDS, with the state a full run has there (implies -constantframetime)",
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, 100000.0, s.start); }},
@@ -147,14 +183,18 @@ constexpr SwitchRule kRules[] = {
      "quit after the last",
      [](FrameworkSwitches& s, std::string_view v) { return ParseStills(v, s.stills); }},
     {"screenshotdir", Takes::kValue, "-screenshotdir:DIR", "folder for the stills (default: the working directory)",
-     [](FrameworkSwitches& s, std::string_view v) { return s.screenshotDir = std::string(v), std::string(); }},
+     [](FrameworkSwitches& s, std::string_view v) {
+       s.screenshotDir = std::string(v);
+       return Accepted();
+     }},
     {"capture", Takes::kValue, "-capture:FILE",
      "render the show to FILE (.mp4, .mkv or .webm) through ffmpeg, as fast as the machine can "
      "(implies -constantframetime:1/60)",
      [](FrameworkSwitches& s, std::string_view v) {
        if (!EndsWithNoCase(v, ".mp4") && !EndsWithNoCase(v, ".mkv") && !EndsWithNoCase(v, ".webm"))
          return std::string("not a .mp4, .mkv or .webm file name");
-       return s.capture = std::string(v), std::string();
+       s.capture = std::string(v);
+       return Accepted();
      }},
 };
 

@@ -71,10 +71,15 @@ std::string Clock(double seconds) {
 VideoCapture::VideoCapture(std::string file, double frameStep, std::string musicFile)
     : file_(std::move(file)), frameStep_(frameStep), musicFile_(std::move(musicFile)) {}
 
+bool VideoCapture::Fail() {
+  failed_ = true;
+  return false;
+}
+
 bool VideoCapture::Open() {
   if (!ProgramOnPath("ffmpeg")) {
     Report("ffmpeg", "not found on PATH, so " + file_ + " cannot be made (install ffmpeg)");
-    return !(failed_ = true);
+    return Fail();
   }
   musicPath_ = FindMediaFile(musicFile_);
   if (musicPath_.empty()) Report(musicFile_, "not found; the video will have no sound");
@@ -109,18 +114,18 @@ bool VideoCapture::AddFrame(IDirect3DDevice9* device, const FrameworkState& stat
   std::string error;
   if (!ReadBackBufferPixels(device, pixels, error)) {
     Report(file_, "cannot read the back buffer: " + error);
-    return !(failed_ = true);
+    return Fail();
   }
   if (!ffmpeg_.Running()) {
     // The music plays from the show's start; this frame shows one step after the
     // previous frame's time, which is where the video's sound begins.
     firstFrameTime_ = state.time;
     startTicks_ = lastProgressTicks_ = SDL_GetTicks64();
-    if (!StartEncoder(pixels.width, pixels.height, std::max(0.0, state.time - frameStep_))) return !(failed_ = true);
+    if (!StartEncoder(pixels.width, pixels.height, std::max(0.0, state.time - frameStep_))) return Fail();
   }
   if (!ffmpeg_.Write(pixels.bgra.data(), pixels.bgra.size())) {
     Report("ffmpeg", "stopped taking frames, so " + file_ + " cannot be made");
-    return !(failed_ = true);
+    return Fail();
   }
   ++framesWritten_;
   ShowProgress(state.time, false);

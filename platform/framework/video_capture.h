@@ -32,6 +32,7 @@ class VideoCapture {
   bool Finish(bool showEnded);
 
  private:
+  bool Fail();  // marks the capture failed (its line already written); returns false
   bool StartEncoder(UINT width, UINT height, double audioOffset);
   void ShowProgress(double t, bool last);
   std::string TemporaryFile() const { return file_ + ".partial"; }
