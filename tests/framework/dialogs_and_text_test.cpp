@@ -1,13 +1,13 @@
 #include <DXUT.h>
 #include <gtest/gtest.h>
 #include <platform/media_path.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "fake_direct3d.h"
 #include "report_capture.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,24 +15,10 @@ namespace {
 
 class DialogResources : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetWorld();
-    root = fs::temp_directory_path() / ("qb-dialogs-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    previousFolder = ExecutableFolder();
-    previousCwd = fs::current_path();
-    SetExecutableFolder(root.string());
-    fs::current_path(root);
-  }
-  void TearDown() override {
-    fs::current_path(previousCwd);
-    SetExecutableFolder(previousFolder);
-    fs::remove_all(root);
-    ResetWorld();
-  }
-  fs::path root, previousCwd;
-  std::string previousFolder;
+  void SetUp() override { ResetWorld(); }
+  void TearDown() override { ResetWorld(); }
+  ScratchFolder root{"qb-dialogs"};
+  MediaRoots roots{root.Path(), root.Path()};
   ReportCapture reports;
 };
 

@@ -1,10 +1,12 @@
 #include <DXUT.h>
 #include <gtest/gtest.h>
 #include <platform/media_path.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -13,24 +15,6 @@ namespace {
 // An executable folder and a different working directory, each with content files.
 class MediaSearch : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() / ("qb-media-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    Write(root / "exe/Data/Test.fx", "exe");
-    Write(root / "exe/UI/DXUTControls.dds", "exe");
-    Write(root / "exe/Textures/both.png", "exe");
-    Write(root / "cwd/Textures/both.png", "cwd");
-    Write(root / "cwd/data/music.mp3", "cwd");
-    previousFolder = ExecutableFolder();
-    previousCwd = fs::current_path();
-    SetExecutableFolder((root / "exe").string());
-    fs::current_path(root / "cwd");
-  }
-  void TearDown() override {
-    fs::current_path(previousCwd);
-    SetExecutableFolder(previousFolder);
-    fs::remove_all(root);
-  }
   static void Write(const fs::path& path, const char* text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
@@ -39,9 +23,18 @@ class MediaSearch : public ::testing::Test {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  void SetUp() override {
+    Write(root / "exe/Data/Test.fx", "exe");
+    Write(root / "exe/UI/DXUTControls.dds", "exe");
+    Write(root / "exe/Textures/both.png", "exe");
+    Write(root / "cwd/Textures/both.png", "cwd");
+    Write(root / "cwd/data/music.mp3", "cwd");
+    roots = std::make_unique<MediaRoots>(root / "exe", root / "cwd");
+  }
+  void TearDown() override { roots.reset(); }
 
-  fs::path root, previousCwd;
-  std::string previousFolder;
+  ScratchFolder root{"qb-media"};
+  std::unique_ptr<MediaRoots> roots;
 };
 
 TEST_F(MediaSearch, FindsFilesWhateverTheCaseAndSeparators) {

@@ -1,13 +1,13 @@
 #include <DXUT.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "fake_direct3d.h"
 #include "framework_state.h"
 #include "report_capture.h"
+#include "scratch_folder.h"
 #include "test_program.h"
 
 namespace fs = std::filesystem;
@@ -22,16 +22,11 @@ class ShowRun : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetTestProgram();
-    folder = fs::temp_directory_path() / ("qb-stills-" + std::to_string(getpid()));
-    fs::remove_all(folder);
     TestProgram().render = [](long frame) {
       if (frame == kShowStartFrame) DXUTGetGlobalTimer()->Reset();
     };
   }
-  void TearDown() override {
-    fs::remove_all(folder);
-    ResetTestProgram();
-  }
+  void TearDown() override { ResetTestProgram(); }
   // The frame whose colour the still holds, or -1.
   long FrameInStill(const std::string& item) {
     int width = 0, height = 0, channels = 0;
@@ -46,9 +41,9 @@ class ShowRun : public ::testing::Test {
       if (FrameColour(frame) == colour) return frame;
     return -1;
   }
-  std::wstring FolderSwitch() const { return L"-screenshotdir:" + folder.wstring(); }
+  std::wstring FolderSwitch() const { return L"-screenshotdir:" + folder.Path().wstring(); }
 
-  fs::path folder;
+  ScratchFolder folder{"qb-stills"};
   ReportCapture reports;
 };
 

@@ -1,7 +1,6 @@
 #include <DXUT.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include "fake_direct3d.h"
 #include "framework_state.h"
 #include "report_capture.h"
+#include "scratch_folder.h"
 #include "test_program.h"
 
 namespace fs = std::filesystem;
@@ -20,9 +20,6 @@ class Capture : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetTestProgram();
-    folder = fs::temp_directory_path() / ("qb-capture-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
     TestProgram().render = [](long frame) {
       if (frame == 1) DXUTGetGlobalTimer()->Reset();
     };
@@ -31,13 +28,12 @@ class Capture : public ::testing::Test {
   }
   void TearDown() override {
     setenv("PATH", savedPath.c_str(), 1);
-    fs::remove_all(folder);
     ResetTestProgram();
   }
   std::wstring CaptureSwitch(const char* name) const { return L"-capture:" + (folder / name).wstring(); }
   bool Exists(const char* name) const { return fs::exists(folder / name); }
 
-  fs::path folder;
+  ScratchFolder folder{"qb-capture"};
   std::string savedPath;
   ReportCapture reports;
 };
@@ -59,11 +55,10 @@ TEST_F(Capture, WritesTheShowFramesWithTheMusicWhenTheRunEndsByItself) {
                          (folder / "data/music.mp3").string())
                             .c_str()),
             0);
-  const fs::path previous = fs::current_path();
-  fs::current_path(folder);
-  const int exitCode = RunProgram({CaptureSwitch("show.mp4"), L"-quitafterframe:12"});
-  fs::current_path(previous);
-  ASSERT_EQ(exitCode, 0);
+  {
+    MediaRoots roots(folder.Path(), folder.Path());
+    ASSERT_EQ(RunProgram({CaptureSwitch("show.mp4"), L"-quitafterframe:12"}), 0);
+  }
   EXPECT_FALSE(Exists("show.mp4.partial"));
   EXPECT_TRUE(reports.lines.empty());
   EXPECT_EQ(LogLinesStartingWith("move").front(), "move t=0.016667 dt=0.016667");  // 1/60 s implied
