@@ -78,20 +78,23 @@ bool LayoutEffect(const EffectSource& source, EffectLayout& layout, SourceError&
 std::string ProgramText(const EffectSource& source, const EffectLayout& layout, const Program& program) {
   bool pixel = program.stage == ProgramStage::Pixel;
   const char* bank = pixel ? "pc" : "vc";
-  std::string text;
+  std::string defines, undefines;
+  auto define = [&](const std::string& name, const std::string& expression) {
+    defines += "#define " + name + " " + expression + "\n";
+    undefines += "#undef " + name + "\n";
+  };
   for (size_t i = 0; i < source.parameters.size(); ++i) {
     const Parameter& parameter = source.parameters[i];
-    if (parameter.type == ParameterType::Texture) continue;
-    text += "#define " + parameter.name + " " + ParameterExpression(parameter.type, layout.parameters[i], bank) + "\n";
+    if (parameter.type != ParameterType::Texture)
+      define(parameter.name, ParameterExpression(parameter.type, layout.parameters[i], bank));
   }
-  // Only the pixel stage has samplers.
+  // Only the pixel stage has samplers. (The stage name is appended: GCC 12 warns falsely
+  // about "s" + std::string.)
   if (pixel)
     for (size_t i = 0; i < source.samplers.size(); ++i)
-      text += "#define " + source.samplers[i].name + " s" + std::to_string(layout.samplerStages[i]) + "\n";
-  text += "#line " + std::to_string(program.bodyLine) + "\n";
-  text += program.body;
-  text += "\n";
-  return text;
+      define(source.samplers[i].name, std::string(1, 's').append(std::to_string(layout.samplerStages[i])));
+  // The names end with the program, so the code the device puts after it keeps its own.
+  return defines + "#line " + std::to_string(program.bodyLine) + "\n" + program.body + "\n" + undefines;
 }
 
 }  // namespace effect

@@ -6,8 +6,8 @@
 // order of declaration, the same in both stages) and every sampler on a texture stage
 // (stage0 samplers on stage 0, each sampled texture parameter on a stage of its own from
 // 1 up). ProgramText(source, layout, program) is then the program's body with the
-// #defines that name those registers and stages in front of it and a #line that keeps
-// the device's compile messages on the lines of the effect file.
+// #defines that name those registers and stages in front of it, a #line that keeps the
+// device's compile messages on the lines of the effect file, and #undefs after it.
 // It does not compile anything and does not talk to a device.
 #pragma once
 

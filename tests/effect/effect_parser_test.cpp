@@ -124,6 +124,7 @@ TEST(EffectLayout, PlacesParametersOnRegistersAndSamplersOnStages) {
   EXPECT_NE(pixel.find("#define m mat4(pc[1], pc[2], pc[3], pc[4])\n"), std::string::npos) << pixel;
   EXPECT_NE(pixel.find("#define A1 s1\n#define Z s0\n#define A2 s1\n#define B s2\n"), std::string::npos) << pixel;
   EXPECT_NE(pixel.find("#line 4\n void main() { outColor"), std::string::npos) << pixel;
+  EXPECT_TRUE(pixel.ends_with("#undef f\n#undef m\n#undef d\n#undef A1\n#undef Z\n#undef A2\n#undef B\n")) << pixel;
 }
 
 TEST(EffectLayout, RefusesMoreParametersThanAPixelProgramHasRegisters) {
