@@ -161,7 +161,6 @@ ULONG GlDevice::Release() {
 void GlDevice::Destroy() {
   // Objects the program still holds keep the device until they go; those bound only
   // to the device go now.
-  destroying_ = true;
   DropBindings();
   cache_.UseProgram(0);
   programs_.Clear();
@@ -170,6 +169,7 @@ void GlDevice::Destroy() {
   glDeleteBuffers(1, &streamBuffer_);
   glDeleteVertexArrays(1, &vertexArray_);
   cache_.Invalidate();
+  destroying_ = true;  // from here the last object to go takes the device with it
   if (children_.empty()) delete this;
 }
 

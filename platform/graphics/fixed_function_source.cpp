@@ -14,7 +14,9 @@ int TexCoordLocation(int set) { return set == 0 ? 2 : 3 + set; }
 
 // Camera-space lighting of one light into the sums ambient, diffuse and specular.
 std::string LightTerm(const FixedFunctionKey& key, int i) {
-  std::string n = "[" + Number(i) + "]";
+  std::string n = "[";
+  n += Number(i);
+  n += "]";
   std::string s = "  {\n";
   if (key.lightTypes[i] == D3DLIGHT_DIRECTIONAL) {
     s += "    vec3 L = -uLightDirection" + n + ";\n    float att = 1.0;\n";

@@ -1,0 +1,198 @@
+// D3DXCreateTexture, D3DXCreateTextureFromFileExW and D3DXCreateTextureFromFileW, built on
+// the public device interface: the picture is decoded, scaled to the texture's size with
+// stb_image_resize, its mip levels made by box filtering, and each level locked and filled.
+#include "image_decode.h"
+
+#include <platform/media_path.h>
+#include <platform/object_factory.h>
+#include <platform/report.h>
+
+#define STB_IMAGE_RESIZE_STATIC
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_resize.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+UINT NextPowerOfTwo(UINT value) {
+  UINT power = 1;
+  while (power < value) power <<= 1;
+  return power;
+}
+
+UINT ResolveSize(UINT requested, UINT fromFile) {
+  if (requested == 0 || requested == D3DX_DEFAULT) return NextPowerOfTwo(fromFile);
+  if (requested == D3DX_DEFAULT_NONPOW2 || requested == D3DX_FROM_FILE) return fromFile;
+  return requested;
+}
+
+bool FormatHasAlpha(D3DFORMAT format) {
+  switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_A8:
+    case D3DFMT_A8B8G8R8:
+    case D3DFMT_A8L8:
+    case D3DFMT_DXT1:
+    case D3DFMT_DXT3:
+    case D3DFMT_DXT5:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The 32-bit format that keeps what `format` keeps (D3DX picks the nearest one the device has).
+D3DFORMAT StoredFormat(D3DFORMAT format, bool fileHasAlpha) {
+  if (format == D3DFMT_UNKNOWN || format == D3DFORMAT(D3DX_FROM_FILE))
+    return fileHasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+  return FormatHasAlpha(format) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+}
+
+// Halves a B, G, R, A picture in each direction that is larger than 1, averaging boxes.
+std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, UINT width, UINT height) {
+  UINT halfWidth = std::max(1u, width / 2), halfHeight = std::max(1u, height / 2);
+  std::vector<uint8_t> half(size_t(halfWidth) * halfHeight * 4);
+  for (UINT y = 0; y < halfHeight; ++y)
+    for (UINT x = 0; x < halfWidth; ++x) {
+      UINT x0 = std::min(x * 2, width - 1), x1 = std::min(x * 2 + 1, width - 1);
+      UINT y0 = std::min(y * 2, height - 1), y1 = std::min(y * 2 + 1, height - 1);
+      for (int c = 0; c < 4; ++c) {
+        auto at = [&](UINT px, UINT py) { return UINT(pixels[(size_t(py) * width + px) * 4 + c]); };
+        half[(size_t(y) * halfWidth + x) * 4 + c] = uint8_t((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+      }
+    }
+  return half;
+}
+
+HRESULT FillLevel(IDirect3DTexture9* texture, UINT level, const std::vector<uint8_t>& pixels, UINT width) {
+  D3DLOCKED_RECT locked;
+  HRESULT result = texture->LockRect(level, &locked, nullptr, 0);
+  if (FAILED(result)) return result;
+  size_t rowBytes = size_t(width) * 4, rows = pixels.size() / rowBytes;
+  for (size_t y = 0; y < rows; ++y)
+    std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * size_t(locked.Pitch), pixels.data() + y * rowBytes,
+                rowBytes);
+  return texture->UnlockRect(level);
+}
+
+HRESULT FillTexture(IDirect3DTexture9* texture, std::vector<uint8_t> pixels, UINT width, UINT height) {
+  DWORD levels = texture->GetLevelCount();
+  for (DWORD level = 0; level < levels; ++level) {
+    if (level > 0) {
+      pixels = HalfSize(pixels, width, height);
+      width = std::max(1u, width / 2);
+      height = std::max(1u, height / 2);
+    }
+    HRESULT result = FillLevel(texture, level, pixels, width);
+    if (FAILED(result)) return result;
+  }
+  return D3D_OK;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+}  // namespace
+
+HRESULT WINAPI D3DXCreateTexture(LPDIRECT3DDEVICE9 pDevice, UINT Width, UINT Height, UINT MipLevels, DWORD Usage,
+                                 D3DFORMAT Format, D3DPOOL Pool, LPDIRECT3DTEXTURE9* ppTexture) {
+  if (IObjectFactory* factory = FindObjectFactory(pDevice))
+    return factory->CreateTexture(Width, Height, MipLevels, Usage, Format, Pool, ppTexture);
+  if (!pDevice || !ppTexture) return D3DERR_INVALIDCALL;
+  *ppTexture = nullptr;
+  if (Width == 0 || Width == D3DX_DEFAULT) Width = 256;
+  if (Height == 0 || Height == D3DX_DEFAULT) Height = 256;
+  if (MipLevels == D3DX_DEFAULT) MipLevels = 0;
+  HRESULT result = pDevice->CreateTexture(Width, Height, MipLevels, Usage, Format, Pool, ppTexture, nullptr);
+  D3DFORMAT nearest = StoredFormat(Format, true);
+  if (FAILED(result) && nearest != Format)
+    result = pDevice->CreateTexture(Width, Height, MipLevels, Usage, nearest, Pool, ppTexture, nullptr);
+  return result;
+}
+
+HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrcFile, UINT Width, UINT Height,
+                                            UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                                            DWORD Filter, DWORD MipFilter, D3DCOLOR ColorKey,
+                                            D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
+                                            LPDIRECT3DTEXTURE9* ppTexture) {
+  if (IObjectFactory* factory = FindObjectFactory(pDevice))
+    return factory->CreateTextureFromFileEx(pSrcFile, Width, Height, MipLevels, Usage, Format, Pool, Filter,
+                                            MipFilter, ColorKey, pSrcInfo, pPalette, ppTexture);
+  if (!pDevice || !pSrcFile || !ppTexture) return D3DERR_INVALIDCALL;
+  *ppTexture = nullptr;
+  std::string name = NarrowString(pSrcFile);
+  std::string path = FindMediaFile(std::wstring_view(pSrcFile));
+  std::vector<uint8_t> bytes;
+  if (path.empty() || !ReadWholeFile(path, bytes)) {
+    Report(name, path.empty() ? "file not found" : "file cannot be read");
+    return D3DERR_INVALIDCALL;
+  }
+  DecodedImage image;
+  std::string reason = DecodeImage(bytes.data(), bytes.size(), image);
+  if (!reason.empty()) {
+    Report(name, reason);
+    return D3DXERR_INVALIDDATA;
+  }
+
+  // A colour key turns matching pixels into transparent black.
+  bool keyed = false;
+  if (ColorKey != 0) {
+    for (size_t i = 0; i < image.bgra.size(); i += 4) {
+      uint32_t argb = uint32_t(image.bgra[i + 3]) << 24 | uint32_t(image.bgra[i + 2]) << 16 |
+                      uint32_t(image.bgra[i + 1]) << 8 | image.bgra[i];
+      if (argb == ColorKey) {
+        std::memset(&image.bgra[i], 0, 4);
+        keyed = true;
+      }
+    }
+  }
+  UINT width = ResolveSize(Width, image.width), height = ResolveSize(Height, image.height);
+  UINT levels = MipLevels == D3DX_DEFAULT ? 0 : MipLevels == D3DX_FROM_FILE ? 1 : MipLevels;
+  D3DFORMAT format = StoredFormat(Format, image.hasAlpha || keyed);
+
+  std::vector<uint8_t> pixels;
+  if (width == image.width && height == image.height) {
+    pixels = std::move(image.bgra);
+  } else {
+    pixels.resize(size_t(width) * height * 4);
+    stbir_resize_uint8_generic(image.bgra.data(), int(image.width), int(image.height), 0, pixels.data(), int(width),
+                               int(height), 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR,
+                               nullptr);
+  }
+  IDirect3DTexture9* texture = nullptr;
+  HRESULT result = pDevice->CreateTexture(width, height, levels, Usage, format, Pool, &texture, nullptr);
+  if (FAILED(result)) {
+    Report(name, "the device cannot make a texture of this size and format");
+    return result;
+  }
+  result = FillTexture(texture, std::move(pixels), width, height);
+  if (FAILED(result)) {
+    texture->Release();
+    Report(name, "the texture's levels cannot be filled");
+    return result;
+  }
+  if (pSrcInfo)
+    *pSrcInfo = {image.width, image.height, 1, 1, image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
+                 D3DRTYPE_TEXTURE, image.fileFormat};
+  *ppTexture = texture;
+  return D3D_OK;
+}
+
+HRESULT WINAPI D3DXCreateTextureFromFileW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrcFile, LPDIRECT3DTEXTURE9* ppTexture) {
+  return D3DXCreateTextureFromFileExW(pDevice, pSrcFile, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+                                      D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, ppTexture);
+}
