@@ -3,6 +3,7 @@
 #include <platform/com_object.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -26,11 +27,12 @@ HRESULT Upload(Buffer* buffer, const void* data, size_t bytes) {
   return buffer->Unlock();
 }
 
+// Holds one reference to a device object and gives it back when reset or destroyed.
+struct ReleaseReference {
+  void operator()(IUnknown* object) const { object->Release(); }
+};
 template <typename T>
-void ReleaseAndClear(T*& object) {
-  if (object) object->Release();
-  object = nullptr;
-}
+using DeviceObject = std::unique_ptr<T, ReleaseReference>;
 
 class Mesh final : public ComObject<ID3DXMesh> {
  public:
@@ -41,25 +43,29 @@ class Mesh final : public ComObject<ID3DXMesh> {
     FindRanges();
   }
   ~Mesh() override {
-    ReleaseAndClear(vertexBuffer_);
-    ReleaseAndClear(indexBuffer_);
+    vertexBuffer_.reset();
+    indexBuffer_.reset();
     device_->Release();
   }
 
   HRESULT CreateBuffers() {
-    ReleaseAndClear(vertexBuffer_);
-    ReleaseAndClear(indexBuffer_);
+    vertexBuffer_.reset();
+    indexBuffer_.reset();
+    IDirect3DVertexBuffer9* vertexBuffer = nullptr;
     UINT vertexBytes = static_cast<UINT>(std::max<size_t>(geometry_.vertices.size(), geometry_.layout.stride));
     HRESULT hr = device_->CreateVertexBuffer(
         vertexBytes, UsageFor(options_, D3DXMESH_VB_WRITEONLY, D3DXMESH_VB_DYNAMIC), geometry_.fvf,
-        PoolFor(options_, D3DXMESH_VB_MANAGED, D3DXMESH_VB_SYSTEMMEM), &vertexBuffer_, nullptr);
+        PoolFor(options_, D3DXMESH_VB_MANAGED, D3DXMESH_VB_SYSTEMMEM), &vertexBuffer, nullptr);
     if (FAILED(hr)) return hr;
+    vertexBuffer_.reset(vertexBuffer);
+    IDirect3DIndexBuffer9* indexBuffer = nullptr;
     UINT indexBytes = static_cast<UINT>(std::max<size_t>(geometry_.indices.size(), 3) * IndexSize());
     hr = device_->CreateIndexBuffer(indexBytes, UsageFor(options_, D3DXMESH_IB_WRITEONLY, D3DXMESH_IB_DYNAMIC),
                                     Is32Bit() ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
-                                    PoolFor(options_, D3DXMESH_IB_MANAGED, D3DXMESH_IB_SYSTEMMEM), &indexBuffer_,
+                                    PoolFor(options_, D3DXMESH_IB_MANAGED, D3DXMESH_IB_SYSTEMMEM), &indexBuffer,
                                     nullptr);
     if (FAILED(hr)) return hr;
+    indexBuffer_.reset(indexBuffer);
     hr = UploadVertices();
     return FAILED(hr) ? hr : UploadIndices();
   }
@@ -71,8 +77,8 @@ class Mesh final : public ComObject<ID3DXMesh> {
     for (const D3DXATTRIBUTERANGE& range : ranges_) {
       if (range.AttribId != attribId || range.FaceCount == 0) continue;
       if (!bound) {
-        device_->SetStreamSource(0, vertexBuffer_, 0, geometry_.layout.stride);
-        device_->SetIndices(indexBuffer_);
+        device_->SetStreamSource(0, vertexBuffer_.get(), 0, geometry_.layout.stride);
+        device_->SetIndices(indexBuffer_.get());
         device_->SetFVF(geometry_.fvf);
         bound = true;
       }
@@ -94,8 +100,8 @@ class Mesh final : public ComObject<ID3DXMesh> {
     return D3D_OK;
   }
   HRESULT CloneMeshFVF(DWORD options, DWORD fvf, LPDIRECT3DDEVICE9 device, ID3DXMesh** clone) override;
-  HRESULT GetVertexBuffer(LPDIRECT3DVERTEXBUFFER9* buffer) override { return Hand(vertexBuffer_, buffer); }
-  HRESULT GetIndexBuffer(LPDIRECT3DINDEXBUFFER9* buffer) override { return Hand(indexBuffer_, buffer); }
+  HRESULT GetVertexBuffer(LPDIRECT3DVERTEXBUFFER9* buffer) override { return Hand(vertexBuffer_.get(), buffer); }
+  HRESULT GetIndexBuffer(LPDIRECT3DINDEXBUFFER9* buffer) override { return Hand(indexBuffer_.get(), buffer); }
   HRESULT LockVertexBuffer(DWORD flags, LPVOID* data) override {
     if (!data || vertexLock_) return D3DERR_INVALIDCALL;
     vertexLock_ = LockState{true, (flags & D3DLOCK_READONLY) != 0};
@@ -186,12 +192,12 @@ class Mesh final : public ComObject<ID3DXMesh> {
 
   HRESULT UploadVertices() {
     if (!vertexBuffer_ || geometry_.vertices.empty()) return D3D_OK;
-    return Upload(vertexBuffer_, geometry_.vertices.data(), geometry_.vertices.size());
+    return Upload(vertexBuffer_.get(), geometry_.vertices.data(), geometry_.vertices.size());
   }
   HRESULT UploadIndices() {
     if (!indexBuffer_ || geometry_.indices.empty()) return D3D_OK;
     std::vector<BYTE> bytes = IndexBytes();
-    return Upload(indexBuffer_, bytes.data(), bytes.size());
+    return Upload(indexBuffer_.get(), bytes.data(), bytes.size());
   }
 
   // One range per run of faces with the same attribute, with the vertices the run uses.
@@ -222,8 +228,8 @@ class Mesh final : public ComObject<ID3DXMesh> {
   IDirect3DDevice9* device_;
   DWORD options_;
   MeshGeometry geometry_;
-  IDirect3DVertexBuffer9* vertexBuffer_ = nullptr;
-  IDirect3DIndexBuffer9* indexBuffer_ = nullptr;
+  DeviceObject<IDirect3DVertexBuffer9> vertexBuffer_;
+  DeviceObject<IDirect3DIndexBuffer9> indexBuffer_;
   std::vector<D3DXATTRIBUTERANGE> ranges_;
   std::vector<BYTE> lockedIndices_;
   LockState vertexLock_, indexLock_, attributeLock_;

@@ -21,6 +21,23 @@
 inline constexpr DWORD kMaxMeshVertices = 1u << 23;
 inline constexpr DWORD kMaxMeshFaces = 1u << 23;
 
+// "No neighbour" in an adjacency array.
+inline constexpr DWORD kNoNeighbour = 0xFFFFFFFF;
+
+// Three numbers as one hash-map key: a grid cell, a triangle's corners.
+struct TripleKey {
+  int64_t a, b, c;
+  bool operator==(const TripleKey&) const = default;
+};
+struct TripleKeyHash {
+  size_t operator()(const TripleKey& key) const {
+    uint64_t h = static_cast<uint64_t>(key.a) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint64_t>(key.b) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
+    h ^= static_cast<uint64_t>(key.c) * 0x165667B19E3779F9ull + (h >> 32);
+    return static_cast<size_t>(h);
+  }
+};
+
 // Where each FVF component sits in a vertex, in bytes; -1 when it is absent.
 struct FvfLayout {
   DWORD stride = 0;

@@ -8,22 +8,6 @@
 
 namespace {
 
-constexpr DWORD kNoNeighbour = 0xFFFFFFFF;
-
-struct CellKey {
-  int64_t x, y, z;
-  bool operator==(const CellKey&) const = default;
-};
-
-struct CellHash {
-  size_t operator()(const CellKey& key) const {
-    uint64_t h = static_cast<uint64_t>(key.x) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<uint64_t>(key.y) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
-    h ^= static_cast<uint64_t>(key.z) * 0x165667B19E3779F9ull + (h >> 32);
-    return static_cast<size_t>(h);
-  }
-};
-
 // The grid cell of a coordinate: epsilon-wide cells, or the exact value when epsilon is 0.
 int64_t Cell(float value, float epsilon) {
   if (epsilon == 0) {
@@ -49,15 +33,15 @@ std::vector<DWORD> PointRepresentatives(const MeshGeometry& geometry, float epsi
   std::vector<DWORD> parent(geometry.numVertices);
   std::iota(parent.begin(), parent.end(), 0);
   const int reach = epsilon > 0 ? 1 : 0;
-  std::unordered_map<CellKey, std::vector<DWORD>, CellHash> cells;
+  std::unordered_map<TripleKey, std::vector<DWORD>, TripleKeyHash> cells;
   for (DWORD v = 0; v < geometry.numVertices; ++v) {
     D3DXVECTOR3 p = geometry.Position(v);
-    CellKey key{Cell(p.x, epsilon), Cell(p.y, epsilon), Cell(p.z, epsilon)};
+    TripleKey key{Cell(p.x, epsilon), Cell(p.y, epsilon), Cell(p.z, epsilon)};
     bool duplicate = false;
     for (int dx = -reach; dx <= reach; ++dx)
       for (int dy = -reach; dy <= reach; ++dy)
         for (int dz = -reach; dz <= reach; ++dz) {
-          auto found = cells.find({key.x + dx, key.y + dy, key.z + dz});
+          auto found = cells.find({key.a + dx, key.b + dy, key.c + dz});
           if (found == cells.end()) continue;
           for (DWORD other : found->second) {
             D3DXVECTOR3 q = geometry.Position(other);

@@ -8,35 +8,17 @@
 
 namespace {
 
-constexpr DWORD kNoNeighbour = 0xFFFFFFFF;
-
-struct TriangleKey {
-  uint32_t a, b, c;
-  bool operator==(const TriangleKey&) const = default;
-};
-
-struct TriangleHash {
-  size_t operator()(const TriangleKey& t) const {
-    uint64_t h = (static_cast<uint64_t>(t.a) << 32 | t.b) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(h ^ (t.c * 0xC2B2AE3D27D4EB4Full) ^ (h >> 31));
-  }
-};
-
-TriangleKey TriangleOf(const std::vector<uint32_t>& indices, DWORD face) {
-  return {indices[face * 3], indices[face * 3 + 1], indices[face * 3 + 2]};
-}
-
 // Reorders faces[begin, end) (old face numbers) for the vertex cache. meshoptimizer hands
 // back an index list in which every triangle keeps its corner order, so each output
 // triangle is matched back to the face it came from.
 void OrderForCache(const MeshGeometry& geometry, bool strips, std::vector<DWORD>& faces, size_t begin, size_t end) {
   std::vector<uint32_t> in, out((end - begin) * 3);
   in.reserve(out.size());
-  std::unordered_map<TriangleKey, std::vector<DWORD>, TriangleHash> facesOf;
+  std::unordered_map<TripleKey, std::vector<DWORD>, TripleKeyHash> facesOf;
   for (size_t i = begin; i < end; ++i) {
-    TriangleKey t = TriangleOf(geometry.indices, faces[i]);
-    in.insert(in.end(), {t.a, t.b, t.c});
-    facesOf[t].push_back(faces[i]);
+    const uint32_t* corners = &geometry.indices[faces[i] * 3];
+    in.insert(in.end(), corners, corners + 3);
+    facesOf[{corners[0], corners[1], corners[2]}].push_back(faces[i]);
   }
   for (auto& [key, list] : facesOf) std::reverse(list.begin(), list.end());
   if (strips)

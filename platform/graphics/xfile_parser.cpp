@@ -1,32 +1,17 @@
 #include "xfile_parser.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 
 namespace {
 
 const char* KindName(XTokenKind kind) {
-  switch (kind) {
-    case XTokenKind::End:
-      return "the end of the file";
-    case XTokenKind::Name:
-      return "a name";
-    case XTokenKind::String:
-      return "a string";
-    case XTokenKind::Integer:
-    case XTokenKind::Real:
-      return "a number";
-    case XTokenKind::Guid:
-      return "a GUID";
-    case XTokenKind::OpenBrace:
-      return "'{'";
-    case XTokenKind::CloseBrace:
-      return "'}'";
-    case XTokenKind::Punctuation:
-      return "punctuation";
-  }
-  return "a token";
+  // In the order of XTokenKind.
+  static const char* const kNames[] = {
+      "the end of the file", "a name", "a string", "a number", "a number", "a GUID", "'{'", "'}'", "punctuation"};
+  return kNames[static_cast<int>(kind)];
 }
 
 XMatrix Multiply(const XMatrix& a, const XMatrix& b) {
@@ -42,25 +27,19 @@ class Parser {
   explicit Parser(std::string_view bytes) : tokens_(bytes) {}
 
   XFileScene Parse() {
-    for (;;) {
-      XToken token = Take();
-      if (token.kind == XTokenKind::End) break;
-      if (token.kind == XTokenKind::OpenBrace) {
-        SkipRestOfObject();  // a stray reference
-      } else if (token.kind != XTokenKind::Name) {
-        Fail(std::string("expected a data object, found ") + KindName(token.kind));
-      } else if (token.text == "Frame") {
+    ReadChildren(nullptr, [this](std::string_view type) {
+      if (type == "Frame") {
         ParseFrame(1);
-      } else if (token.text == "Mesh") {
+      } else if (type == "Mesh") {
         ParseMesh();
-      } else if (token.text == "Material") {
+      } else if (type == "Material") {
         std::string name = OpenObject();
         globalMaterials_[name] = ParseMaterialBody();
       } else {
-        OpenObject();
-        SkipRestOfObject();
+        return false;
       }
-    }
+      return true;
+    });
     return std::move(scene_);
   }
 
@@ -100,6 +79,29 @@ class Parser {
       if (token.kind == XTokenKind::End) Fail("unexpected end of the file inside an object (missing '}')");
       depth += token.kind == XTokenKind::OpenBrace;
       depth -= token.kind == XTokenKind::CloseBrace;
+    }
+  }
+
+  // Reads child data objects up to the '}' that closes `parent` (up to the end of the file
+  // for the top level, parent null). child(type) reads the objects it knows, from after
+  // their type name, and answers false for the rest, which are skipped whole. References
+  // ({ Name }) go to reference(name) when there is one, and are skipped otherwise.
+  template <typename Child>
+  void ReadChildren(const char* parent, Child child, const std::function<void(std::string_view)>& reference = {}) {
+    for (;;) {
+      XToken token = Take();
+      if (parent ? token.kind == XTokenKind::CloseBrace : token.kind == XTokenKind::End) return;
+      if (token.kind == XTokenKind::OpenBrace) {
+        XToken name = Take();
+        if (reference && name.kind == XTokenKind::Name) reference(name.text);
+        if (name.kind != XTokenKind::CloseBrace) SkipRestOfObject();
+      } else if (token.kind != XTokenKind::Name) {
+        Fail(std::string("expected a data object") + (parent ? std::string(" in ") + parent : "") + ", found " +
+             KindName(token.kind));
+      } else if (!child(token.text)) {
+        OpenObject();
+        SkipRestOfObject();
+      }
     }
   }
 
@@ -147,26 +149,20 @@ class Parser {
     OpenObject();
     size_t firstMesh = scene_.meshes.size();
     XMatrix local = XFileMesh().transform;
-    for (;;) {
-      XToken token = Take();
-      if (token.kind == XTokenKind::CloseBrace) break;
-      if (token.kind == XTokenKind::OpenBrace) {
-        SkipRestOfObject();
-      } else if (token.kind != XTokenKind::Name) {
-        Fail(std::string("expected a data object in a frame, found ") + KindName(token.kind));
-      } else if (token.text == "Frame") {
+    ReadChildren("a frame", [&](std::string_view type) {
+      if (type == "Frame") {
         ParseFrame(depth + 1);
-      } else if (token.text == "Mesh") {
+      } else if (type == "Mesh") {
         ParseMesh();
-      } else if (token.text == "FrameTransformMatrix") {
+      } else if (type == "FrameTransformMatrix") {
         OpenObject();
         for (float& value : local) value = Number("matrix element");
         Close("FrameTransformMatrix");
       } else {
-        OpenObject();
-        SkipRestOfObject();
+        return false;
       }
-    }
+      return true;
+    });
     // Meshes of inner frames already carry their own transforms; this frame's comes after.
     for (size_t i = firstMesh; i < scene_.meshes.size(); ++i)
       scene_.meshes[i].transform = Multiply(scene_.meshes[i].transform, local);
@@ -184,24 +180,18 @@ class Parser {
       mesh.faceSizes.push_back(corners);
       for (uint32_t c = 0; c < corners; ++c) mesh.faceCorners.push_back(Index("vertex index", vertexCount));
     }
-    for (;;) {
-      XToken token = Take();
-      if (token.kind == XTokenKind::CloseBrace) break;
-      if (token.kind == XTokenKind::OpenBrace) {
-        SkipRestOfObject();
-      } else if (token.kind != XTokenKind::Name) {
-        Fail(std::string("expected a data object in a mesh, found ") + KindName(token.kind));
-      } else if (token.text == "MeshNormals") {
+    ReadChildren("a mesh", [&](std::string_view type) {
+      if (type == "MeshNormals") {
         ParseNormals(mesh);
-      } else if (token.text == "MeshTextureCoords") {
+      } else if (type == "MeshTextureCoords") {
         ParseTextureCoords(mesh);
-      } else if (token.text == "MeshMaterialList") {
+      } else if (type == "MeshMaterialList") {
         ParseMaterialList(mesh);
       } else {
-        OpenObject();
-        SkipRestOfObject();
+        return false;
       }
-    }
+      return true;
+    });
     scene_.meshes.push_back(std::move(mesh));
   }
 
@@ -254,24 +244,18 @@ class Parser {
     }
     if (!mesh.faceMaterials.empty()) mesh.faceMaterials.resize(mesh.faceSizes.size(), mesh.faceMaterials.back());
     mesh.materials.clear();
-    for (;;) {
-      XToken token = Take();
-      if (token.kind == XTokenKind::CloseBrace) break;
-      if (token.kind == XTokenKind::OpenBrace) {
-        XToken name = Take();
-        auto found = globalMaterials_.find(std::string(name.text));
-        mesh.materials.push_back(found != globalMaterials_.end() ? found->second : XFileMaterial());
-        if (name.kind != XTokenKind::CloseBrace) SkipRestOfObject();
-      } else if (token.kind == XTokenKind::Name && token.text == "Material") {
-        OpenObject();
-        mesh.materials.push_back(ParseMaterialBody());
-      } else if (token.kind == XTokenKind::Name) {
-        OpenObject();
-        SkipRestOfObject();
-      } else {
-        Fail(std::string("expected a material, found ") + KindName(token.kind));
-      }
-    }
+    ReadChildren(
+        "a material list",
+        [&](std::string_view type) {
+          if (type != "Material") return false;
+          OpenObject();
+          mesh.materials.push_back(ParseMaterialBody());
+          return true;
+        },
+        [&](std::string_view name) {
+          auto found = globalMaterials_.find(std::string(name));
+          mesh.materials.push_back(found != globalMaterials_.end() ? found->second : XFileMaterial());
+        });
     // A list with fewer materials than it counts gets default ones for the rest.
     mesh.materials.resize(materialCount);
   }
@@ -282,24 +266,15 @@ class Parser {
     material.power = Number("material power");
     for (float& value : material.specular) value = Number("material colour");
     for (float& value : material.emissive) value = Number("material colour");
-    for (;;) {
-      XToken token = Take();
-      if (token.kind == XTokenKind::CloseBrace) break;
-      if (token.kind == XTokenKind::OpenBrace) {
-        SkipRestOfObject();
-      } else if (token.kind != XTokenKind::Name) {
-        Fail(std::string("expected a data object in a material, found ") + KindName(token.kind));
-      } else if (token.text == "TextureFilename" || token.text == "TextureFileName") {
-        OpenObject();
-        XToken name = Take();
-        if (name.kind != XTokenKind::String) Fail("expected the texture file name");
-        material.textureFilename = name.text;
-        Close("TextureFilename");
-      } else {
-        OpenObject();
-        SkipRestOfObject();
-      }
-    }
+    ReadChildren("a material", [&](std::string_view type) {
+      if (type != "TextureFilename" && type != "TextureFileName") return false;
+      OpenObject();
+      XToken name = Take();
+      if (name.kind != XTokenKind::String) Fail("expected the texture file name");
+      material.textureFilename = name.text;
+      Close("TextureFilename");
+      return true;
+    });
     return material;
   }
 

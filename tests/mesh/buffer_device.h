@@ -5,7 +5,7 @@
 // buffers are plain memory that Lock hands out, so a test can read what the mesh sent to
 // the device; draws() lists every DrawIndexedPrimitive with the stream, indices and FVF
 // bound at the time. A device made with an object factory answers FindObjectFactory, to
-// check that D3DX passes its calls on. Every other call answers E_NOTIMPL. Lives on the
+// check that D3DX passes its calls on. Every other call answers E_NOTIMPL (null_device.h). Lives on the
 // stack of a test: it is never deleted through Release.
 #pragma once
 
@@ -16,6 +16,8 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "null_device.h"
 
 // A vertex or index buffer in memory.
 template <typename Interface, typename Desc>
@@ -55,7 +57,7 @@ class MemoryBuffer final : public ComObject<Interface> {
 using MemoryVertexBuffer = MemoryBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC>;
 using MemoryIndexBuffer = MemoryBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC>;
 
-class BufferDevice final : public IDirect3DDevice9 {
+class BufferDevice final : public NullDevice {
  public:
   struct Draw {
     MemoryVertexBuffer* stream;
@@ -119,63 +121,6 @@ class BufferDevice final : public IDirect3DDevice9 {
     draws.push_back({stream_, stride_, indices_, fvf_, numVertices, startIndex, primitives});
     return D3D_OK;
   }
-
-  HRESULT TestCooperativeLevel() override { return E_NOTIMPL; }
-  HRESULT GetDirect3D(IDirect3D9**) override { return E_NOTIMPL; }
-  HRESULT GetDeviceCaps(D3DCAPS9*) override { return E_NOTIMPL; }
-  HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS*) override { return E_NOTIMPL; }
-  HRESULT Reset(D3DPRESENT_PARAMETERS*) override { return E_NOTIMPL; }
-  HRESULT Present(const RECT*, const RECT*, HWND, const void*) override { return E_NOTIMPL; }
-  HRESULT GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface9**) override { return E_NOTIMPL; }
-  HRESULT CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DTexture9**, HANDLE*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT CreateDepthStencilSurface(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL, IDirect3DSurface9**,
-                                    HANDLE*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT CreateOffscreenPlainSurface(UINT, UINT, D3DFORMAT, D3DPOOL, IDirect3DSurface9**, HANDLE*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT GetRenderTargetData(IDirect3DSurface9*, IDirect3DSurface9*) override { return E_NOTIMPL; }
-  HRESULT SetRenderTarget(DWORD, IDirect3DSurface9*) override { return E_NOTIMPL; }
-  HRESULT GetRenderTarget(DWORD, IDirect3DSurface9**) override { return E_NOTIMPL; }
-  HRESULT SetDepthStencilSurface(IDirect3DSurface9*) override { return E_NOTIMPL; }
-  HRESULT GetDepthStencilSurface(IDirect3DSurface9**) override { return E_NOTIMPL; }
-  HRESULT BeginScene() override { return E_NOTIMPL; }
-  HRESULT EndScene() override { return E_NOTIMPL; }
-  HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return E_NOTIMPL; }
-  HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return E_NOTIMPL; }
-  HRESULT GetTransform(D3DTRANSFORMSTATETYPE, D3DMATRIX*) override { return E_NOTIMPL; }
-  HRESULT SetViewport(const D3DVIEWPORT9*) override { return E_NOTIMPL; }
-  HRESULT GetViewport(D3DVIEWPORT9*) override { return E_NOTIMPL; }
-  HRESULT SetMaterial(const D3DMATERIAL9*) override { return E_NOTIMPL; }
-  HRESULT GetMaterial(D3DMATERIAL9*) override { return E_NOTIMPL; }
-  HRESULT SetLight(DWORD, const D3DLIGHT9*) override { return E_NOTIMPL; }
-  HRESULT GetLight(DWORD, D3DLIGHT9*) override { return E_NOTIMPL; }
-  HRESULT LightEnable(DWORD, BOOL) override { return E_NOTIMPL; }
-  HRESULT GetLightEnable(DWORD, BOOL*) override { return E_NOTIMPL; }
-  HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return E_NOTIMPL; }
-  HRESULT GetRenderState(D3DRENDERSTATETYPE, DWORD*) override { return E_NOTIMPL; }
-  HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return E_NOTIMPL; }
-  HRESULT GetTexture(DWORD, IDirect3DBaseTexture9**) override { return E_NOTIMPL; }
-  HRESULT SetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD) override { return E_NOTIMPL; }
-  HRESULT GetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD*) override { return E_NOTIMPL; }
-  HRESULT SetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD) override { return E_NOTIMPL; }
-  HRESULT GetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD*) override { return E_NOTIMPL; }
-  HRESULT DrawPrimitive(D3DPRIMITIVETYPE, UINT, UINT) override { return E_NOTIMPL; }
-  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override { return E_NOTIMPL; }
-  HRESULT GetFVF(DWORD*) override { return E_NOTIMPL; }
-  HRESULT GetStreamSource(UINT, IDirect3DVertexBuffer9**, UINT*, UINT*) override { return E_NOTIMPL; }
-  HRESULT GetIndices(IDirect3DIndexBuffer9**) override { return E_NOTIMPL; }
-  HRESULT CreateVertexShader(const DWORD*, IDirect3DVertexShader9**) override { return E_NOTIMPL; }
-  HRESULT SetVertexShader(IDirect3DVertexShader9*) override { return E_NOTIMPL; }
-  HRESULT GetVertexShader(IDirect3DVertexShader9**) override { return E_NOTIMPL; }
-  HRESULT SetVertexShaderConstantF(UINT, const float*, UINT) override { return E_NOTIMPL; }
-  HRESULT CreatePixelShader(const DWORD*, IDirect3DPixelShader9**) override { return E_NOTIMPL; }
-  HRESULT SetPixelShader(IDirect3DPixelShader9*) override { return E_NOTIMPL; }
-  HRESULT GetPixelShader(IDirect3DPixelShader9**) override { return E_NOTIMPL; }
-  HRESULT SetPixelShaderConstantF(UINT, const float*, UINT) override { return E_NOTIMPL; }
 
   ULONG references = 1;
   bool failBuffers = false;

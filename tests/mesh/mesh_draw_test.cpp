@@ -1,5 +1,6 @@
 // A loaded quad drawn through the real OpenGL device: its winding faces the camera under
 // the default culling, and a managed mesh still draws after a device Reset.
+#include <d3dx9.h>
 #include <gtest/gtest.h>
 
 #include "gl_test_context.h"

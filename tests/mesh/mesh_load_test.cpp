@@ -6,8 +6,7 @@
 #include <cmath>
 
 #include "binary_xfile.h"
-#include "buffer_device.h"
-#include "mesh_test_files.h"
+#include "mesh_test.h"
 
 namespace {
 
@@ -19,19 +18,6 @@ struct ReportCapture {
   std::vector<std::string> lines;
 };
 
-// A loaded mesh, released with the test.
-struct Loaded {
-  HRESULT hr = E_FAIL;
-  ID3DXMesh* mesh = nullptr;
-  ~Loaded() {
-    if (mesh) mesh->Release();
-  }
-};
-
-void Load(const wchar_t* name, IDirect3DDevice9* device, Loaded* out, DWORD options = D3DXMESH_MANAGED) {
-  out->hr = D3DXLoadMeshFromXW(name, options, device, nullptr, nullptr, nullptr, nullptr, &out->mesh);
-}
-
 struct FixtureCase {
   const char* file;
   DWORD fvf;
@@ -39,20 +25,16 @@ struct FixtureCase {
   DWORD faces;
 };
 
-class FixtureFiles : public testing::TestWithParam<FixtureCase> {};
+class FixtureFiles : public MeshTest, public testing::WithParamInterface<FixtureCase> {};
 
 TEST_P(FixtureFiles, HaveTheFvfAndCountsOfTheirContents) {
   const FixtureCase& c = GetParam();
-  ScratchFolder folder;
-  folder.CopyFixture(c.file);
-  BufferDevice device;
-  Loaded loaded;
-  Load(WidenString(c.file).c_str(), &device, &loaded);
-  ASSERT_EQ(loaded.hr, D3D_OK);
-  EXPECT_EQ(loaded.mesh->GetFVF(), c.fvf);
-  EXPECT_EQ(loaded.mesh->GetNumVertices(), c.vertices);
-  EXPECT_EQ(loaded.mesh->GetNumFaces(), c.faces);
-  EXPECT_EQ(loaded.mesh->GetOptions(), DWORD(D3DXMESH_MANAGED));
+  ID3DXMesh* mesh = LoadFixture(c.file);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->GetFVF(), c.fvf);
+  EXPECT_EQ(mesh->GetNumVertices(), c.vertices);
+  EXPECT_EQ(mesh->GetNumFaces(), c.faces);
+  EXPECT_EQ(mesh->GetOptions(), DWORD(D3DXMESH_MANAGED));
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, FixtureFiles,
@@ -71,14 +53,12 @@ struct QuadVertex {
   float x, y, z, nx, ny, nz, u, v;
 };
 
-TEST(LoadMeshFromX, KeepsTheFilesPositionsTextureCoordinatesAndWinding) {
-  ScratchFolder folder;
-  folder.CopyFixture("quad_normals.x");
-  BufferDevice device;
-  Loaded loaded;
-  Load(L"quad_normals.x", &device, &loaded);
-  ASSERT_EQ(loaded.hr, D3D_OK);
-  ASSERT_EQ(loaded.mesh->GetNumBytesPerVertex(), sizeof(QuadVertex));
+using LoadMeshFromX = MeshTest;
+
+TEST_F(LoadMeshFromX, KeepsTheFilesPositionsTextureCoordinatesAndWinding) {
+  ID3DXMesh* quad = LoadFixture("quad_normals.x");
+  ASSERT_NE(quad, nullptr);
+  ASSERT_EQ(quad->GetNumBytesPerVertex(), sizeof(QuadVertex));
   const QuadVertex expected[4] = {{-1.5f, -1.0f, 2.0f, 0, 0, -1, 0.1f, 0.9f},
                                   {-1.5f, 1.0f, 2.0f, 0, 0, -1, 0.1f, 0.3f},
                                   {1.5f, 1.0f, 2.0f, 0, 0, -1, 0.7f, 0.3f},
@@ -92,17 +72,13 @@ TEST(LoadMeshFromX, KeepsTheFilesPositionsTextureCoordinatesAndWinding) {
   EXPECT_EQ(std::vector<uint16_t>(indices, indices + 6), std::vector<uint16_t>({0, 1, 2, 0, 2, 3}));
 }
 
-TEST(LoadMeshFromX, SplitsAVertexWhereAFaceGivesItAnotherNormal) {
-  ScratchFolder folder;
-  folder.CopyFixture("cube_normals.x");
-  BufferDevice device;
-  Loaded loaded;
-  Load(L"cube_normals.x", &device, &loaded);
-  ASSERT_EQ(loaded.hr, D3D_OK);
+TEST_F(LoadMeshFromX, SplitsAVertexWhereAFaceGivesItAnotherNormal) {
+  ID3DXMesh* cube = LoadFixture("cube_normals.x");
+  ASSERT_NE(cube, nullptr);
   float* vertices = nullptr;
   uint16_t* indices = nullptr;
-  ASSERT_EQ(loaded.mesh->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&vertices)), D3D_OK);
-  ASSERT_EQ(loaded.mesh->LockIndexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&indices)), D3D_OK);
+  ASSERT_EQ(cube->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&vertices)), D3D_OK);
+  ASSERT_EQ(cube->LockIndexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&indices)), D3D_OK);
   // Every corner of a face carries that face's own normal, and positions stay the file's.
   const float faceNormals[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
   for (DWORD face = 0; face < 12; ++face) {
@@ -121,40 +97,34 @@ TEST(LoadMeshFromX, SplitsAVertexWhereAFaceGivesItAnotherNormal) {
   EXPECT_EQ(vertices[6 * 6 + 0], 1.0f);
   EXPECT_EQ(vertices[6 * 6 + 1], 1.0f);
   EXPECT_EQ(vertices[6 * 6 + 2], 1.0f);
-  loaded.mesh->UnlockIndexBuffer();
-  loaded.mesh->UnlockVertexBuffer();
+  cube->UnlockIndexBuffer();
+  cube->UnlockVertexBuffer();
 }
 
-TEST(LoadMeshFromX, BinaryFilesLoadLikeText) {
+TEST_F(LoadMeshFromX, BinaryFilesLoadLikeText) {
   BinaryXFile x;
   x.Name("Mesh").Open();
   x.Integers({3}).Floats({0, 0, 0, 0, 1, 0, 1, 0, 0.5f});
   x.Integers({1, 3, 0, 1, 2});
   x.Name("MeshNormals").Open().Integers({1}).Floats({0, 0, -1}).Integers({1, 3, 0, 0, 0}).Close();
   x.Close();
-  ScratchFolder folder;
   folder.Write("binary.x", x.Bytes());
-  BufferDevice device;
-  Loaded loaded;
-  Load(L"binary.x", &device, &loaded);
-  ASSERT_EQ(loaded.hr, D3D_OK);
-  EXPECT_EQ(loaded.mesh->GetFVF(), DWORD(D3DFVF_XYZ | D3DFVF_NORMAL));
-  EXPECT_EQ(loaded.mesh->GetNumVertices(), 3u);
+  ID3DXMesh* mesh = nullptr;
+  ASSERT_EQ(Load("binary.x", &mesh), D3D_OK);
+  EXPECT_EQ(mesh->GetFVF(), DWORD(D3DFVF_XYZ | D3DFVF_NORMAL));
+  EXPECT_EQ(mesh->GetNumVertices(), 3u);
   const float* vertices = reinterpret_cast<const float*>(device.vertexBuffers.at(0)->Bytes().data());
   EXPECT_EQ(vertices[2 * 6 + 2], 0.5f);
   EXPECT_EQ(vertices[2 * 6 + 5], -1.0f);
 }
 
-TEST(LoadMeshFromX, FramesMoveTheirMeshes) {
-  ScratchFolder folder;
+TEST_F(LoadMeshFromX, FramesMoveTheirMeshes) {
   folder.Write("moved.x", R"(xof 0303txt 0032
 Frame { FrameTransformMatrix { 0,1,0,0, -1,0,0,0, 0,0,1,0, 10,0,0,1;; }
   Mesh { 3; 1;0;0;, 0;1;0;, 0;0;1;;  1; 3;0,1,2;;
     MeshNormals { 1; 1;0;0;; 1; 3;0,0,0;; } } })");
-  BufferDevice device;
-  Loaded loaded;
-  Load(L"moved.x", &device, &loaded);
-  ASSERT_EQ(loaded.hr, D3D_OK);
+  ID3DXMesh* mesh = nullptr;
+  ASSERT_EQ(Load("moved.x", &mesh), D3D_OK);
   const float* v = reinterpret_cast<const float*>(device.vertexBuffers.at(0)->Bytes().data());
   // A quarter turn about z, then 10 along x: (1, 0, 0) goes to (10, 1, 0), its normal to (0, 1, 0).
   EXPECT_FLOAT_EQ(v[0], 10.0f);
@@ -164,10 +134,8 @@ Frame { FrameTransformMatrix { 0,1,0,0, -1,0,0,0, 0,0,1,0, 10,0,0,1;; }
   EXPECT_FLOAT_EQ(v[6 + 0], 9.0f);  // (0, 1, 0) goes to (9, 0, 0)
 }
 
-TEST(LoadMeshFromX, SubsetZeroIsTheFirstMaterialsFacesDrawnOnce) {
-  ScratchFolder folder;
+TEST_F(LoadMeshFromX, SubsetZeroIsTheFirstMaterialsFacesDrawnOnce) {
   folder.CopyFixture("two_materials.x");
-  BufferDevice device;
   ID3DXMesh* mesh = nullptr;
   ID3DXBuffer* materials = nullptr;
   ID3DXBuffer* adjacency = nullptr;
@@ -175,6 +143,7 @@ TEST(LoadMeshFromX, SubsetZeroIsTheFirstMaterialsFacesDrawnOnce) {
   ASSERT_EQ(D3DXLoadMeshFromXW(L"two_materials.x", D3DXMESH_MANAGED, &device, &adjacency, &materials, nullptr,
                                &materialCount, &mesh),
             D3D_OK);
+  Keep(mesh);
   D3DXATTRIBUTERANGE table[2];
   DWORD size = 0;
   ASSERT_EQ(mesh->GetAttributeTable(nullptr, &size), D3D_OK);
@@ -214,58 +183,51 @@ TEST(LoadMeshFromX, SubsetZeroIsTheFirstMaterialsFacesDrawnOnce) {
   EXPECT_EQ(neighbours[0 * 3 + 0], 2u);  // sorted face 0 (file face 1) meets sorted face 2 (file face 0)
   materials->Release();
   adjacency->Release();
-  mesh->Release();
 }
 
-TEST(LoadMeshFromX, MakesItsBuffersInThePoolAndIndexSizeTheOptionsAsk) {
-  struct {
-    DWORD options;
-    D3DPOOL pool;
-    D3DFORMAT indexFormat;
-  } cases[] = {{D3DXMESH_MANAGED, D3DPOOL_MANAGED, D3DFMT_INDEX16},
-               {D3DXMESH_MANAGED | D3DXMESH_32BIT, D3DPOOL_MANAGED, D3DFMT_INDEX32},
-               {D3DXMESH_SYSTEMMEM, D3DPOOL_SYSTEMMEM, D3DFMT_INDEX16},
-               {0, D3DPOOL_DEFAULT, D3DFMT_INDEX16}};
-  ScratchFolder folder;
-  folder.CopyFixture("quad.x");
-  for (const auto& c : cases) {
-    BufferDevice device;
-    Loaded loaded;
-    Load(L"quad.x", &device, &loaded, c.options);
-    ASSERT_EQ(loaded.hr, D3D_OK);
-    D3DVERTEXBUFFER_DESC vertexDesc;
-    D3DINDEXBUFFER_DESC indexDesc;
-    device.vertexBuffers.at(0)->GetDesc(&vertexDesc);
-    device.indexBuffers.at(0)->GetDesc(&indexDesc);
-    EXPECT_EQ(vertexDesc.Pool, c.pool);
-    EXPECT_EQ(vertexDesc.FVF, DWORD(D3DFVF_XYZ | D3DFVF_TEX1));
-    EXPECT_EQ(indexDesc.Pool, c.pool);
-    EXPECT_EQ(indexDesc.Format, c.indexFormat);
-    EXPECT_EQ(indexDesc.Size, c.indexFormat == D3DFMT_INDEX32 ? 24u : 12u);
-  }
+struct PoolCase {
+  DWORD options;
+  D3DPOOL pool;
+  D3DFORMAT indexFormat;
+};
+
+class BufferPools : public MeshTest, public testing::WithParamInterface<PoolCase> {};
+
+TEST_P(BufferPools, FollowTheMeshOptions) {
+  const PoolCase& c = GetParam();
+  ASSERT_NE(LoadFixture("quad.x", c.options), nullptr);
+  D3DVERTEXBUFFER_DESC vertexDesc;
+  D3DINDEXBUFFER_DESC indexDesc;
+  device.vertexBuffers.at(0)->GetDesc(&vertexDesc);
+  device.indexBuffers.at(0)->GetDesc(&indexDesc);
+  EXPECT_EQ(vertexDesc.Pool, c.pool);
+  EXPECT_EQ(vertexDesc.FVF, DWORD(D3DFVF_XYZ | D3DFVF_TEX1));
+  EXPECT_EQ(indexDesc.Pool, c.pool);
+  EXPECT_EQ(indexDesc.Format, c.indexFormat);
+  EXPECT_EQ(indexDesc.Size, c.indexFormat == D3DFMT_INDEX32 ? 24u : 12u);
 }
 
-TEST(LoadMeshFromX, AMissingFileIsNotFoundWithOneLine) {
-  ScratchFolder folder;
+INSTANTIATE_TEST_SUITE_P(Options, BufferPools,
+                         testing::Values(PoolCase{D3DXMESH_MANAGED, D3DPOOL_MANAGED, D3DFMT_INDEX16},
+                                         PoolCase{D3DXMESH_MANAGED | D3DXMESH_32BIT, D3DPOOL_MANAGED, D3DFMT_INDEX32},
+                                         PoolCase{D3DXMESH_SYSTEMMEM, D3DPOOL_SYSTEMMEM, D3DFMT_INDEX16},
+                                         PoolCase{0, D3DPOOL_DEFAULT, D3DFMT_INDEX16}));
+
+TEST_F(LoadMeshFromX, AMissingFileIsNotFoundWithOneLine) {
   ReportCapture reports;
-  BufferDevice device;
-  Loaded loaded;
-  Load(L"Data\\nothing.x", &device, &loaded);
-  EXPECT_EQ(loaded.hr, D3DERR_NOTFOUND);
-  EXPECT_EQ(loaded.mesh, nullptr);
+  ID3DXMesh* mesh = nullptr;
+  EXPECT_EQ(Load("Data\\nothing.x", &mesh), D3DERR_NOTFOUND);
+  EXPECT_EQ(mesh, nullptr);
   EXPECT_EQ(reports.lines, std::vector<std::string>({"quellbright: Data\\nothing.x: no such file"}));
 }
 
-TEST(LoadMeshFromX, BuffersTheDeviceCannotMakeFailTheLoad) {
-  ScratchFolder folder;
+TEST_F(LoadMeshFromX, BuffersTheDeviceCannotMakeFailTheLoad) {
   folder.CopyFixture("quad.x");
   ReportCapture reports;
-  BufferDevice device;
   device.failBuffers = true;
-  Loaded loaded;
-  Load(L"quad.x", &device, &loaded);
-  EXPECT_EQ(loaded.hr, D3DERR_OUTOFVIDEOMEMORY);
-  EXPECT_EQ(loaded.mesh, nullptr);
+  ID3DXMesh* mesh = nullptr;
+  EXPECT_EQ(Load("quad.x", &mesh), D3DERR_OUTOFVIDEOMEMORY);
+  EXPECT_EQ(mesh, nullptr);
   EXPECT_EQ(reports.lines.size(), 1u);
 }
 
@@ -329,17 +291,14 @@ std::vector<BadFile> BadFiles() {
   };
 }
 
-TEST(LoadMeshFromX, BadFilesFailWithOneLineNamingTheFileAndTheReason) {
+TEST_F(LoadMeshFromX, BadFilesFailWithOneLineNamingTheFileAndTheReason) {
   for (const BadFile& bad : BadFiles()) {
     SCOPED_TRACE(bad.name);
-    ScratchFolder folder;
     folder.Write(bad.name, bad.bytes);
     ReportCapture reports;
-    BufferDevice device;
-    Loaded loaded;
-    Load(WidenString(bad.name).c_str(), &device, &loaded);
-    EXPECT_EQ(loaded.hr, D3DXERR_INVALIDDATA);
-    EXPECT_EQ(loaded.mesh, nullptr);
+    ID3DXMesh* mesh = nullptr;
+    EXPECT_EQ(Load(bad.name, &mesh), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(mesh, nullptr);
     EXPECT_TRUE(device.vertexBuffers.empty());
     ASSERT_EQ(reports.lines.size(), 1u);
     EXPECT_NE(reports.lines[0].find(std::string(bad.name) + ": "), std::string::npos) << reports.lines[0];
@@ -382,13 +341,14 @@ class CountingFactory final : public IObjectFactory {
   std::vector<LPD3DXBASEMESH> normalsOf;
 };
 
-TEST(LoadMeshFromX, ADeviceWithAnObjectFactoryGetsTheCallsInstead) {
+TEST(LoadMeshFromXFactory, ADeviceWithAnObjectFactoryGetsTheCallsInstead) {
   CountingFactory factory;
   BufferDevice device(&factory);
   ReportCapture reports;
-  Loaded loaded;
-  Load(L"Data\\sphere.X", &device, &loaded);
-  EXPECT_EQ(loaded.hr, S_FALSE);
+  ID3DXMesh* loaded = nullptr;
+  EXPECT_EQ(
+      D3DXLoadMeshFromXW(L"Data\\sphere.X", D3DXMESH_MANAGED, &device, nullptr, nullptr, nullptr, nullptr, &loaded),
+      S_FALSE);
   EXPECT_EQ(factory.loads, std::vector<std::string>({"Data\\sphere.X 544"}));
   EXPECT_TRUE(reports.lines.empty());
 

@@ -8,8 +8,7 @@
 #include <cmath>
 #include <random>
 
-#include "buffer_device.h"
-#include "mesh_test_files.h"
+#include "mesh_test.h"
 
 namespace {
 
@@ -70,16 +69,6 @@ ID3DXMesh* MakeMesh(IDirect3DDevice9* device, const std::vector<Float3>& positio
   return mesh;
 }
 
-ID3DXMesh* LoadFixture(const char* file, IDirect3DDevice9* device) {
-  ScratchFolder folder;
-  folder.CopyFixture(file);
-  ID3DXMesh* mesh = nullptr;
-  EXPECT_EQ(D3DXLoadMeshFromXW(WidenString(file).c_str(), D3DXMESH_MANAGED, device, nullptr, nullptr, nullptr, nullptr,
-                               &mesh),
-            D3D_OK);
-  return mesh;
-}
-
 std::vector<DWORD> Adjacency(ID3DXMesh* mesh, float epsilon) {
   std::vector<DWORD> adjacency(mesh->GetNumFaces() * 3);
   EXPECT_EQ(mesh->GenerateAdjacency(epsilon, adjacency.data()), D3D_OK);
@@ -105,16 +94,15 @@ struct NormalsCase {
   bool smooth;  // corner normals (position / sqrt 3) rather than each face's own
 };
 
-class ComputeNormals : public testing::TestWithParam<NormalsCase> {};
+class ComputeNormals : public MeshTest, public testing::WithParamInterface<NormalsCase> {};
 
 TEST_P(ComputeNormals, AverageTheFacesAtEachVertexByTheirAngle) {
   const NormalsCase& c = GetParam();
-  BufferDevice device;
-  ID3DXMesh* loaded = LoadFixture(c.file, &device);
-  ID3DXMesh* mesh = loaded;
-  if (!(loaded->GetFVF() & D3DFVF_NORMAL)) {
-    ASSERT_EQ(loaded->CloneMeshFVF(loaded->GetOptions(), loaded->GetFVF() | D3DFVF_NORMAL, &device, &mesh), D3D_OK);
-    loaded->Release();
+  ID3DXMesh* mesh = LoadFixture(c.file);
+  ASSERT_NE(mesh, nullptr);
+  if (!(mesh->GetFVF() & D3DFVF_NORMAL)) {
+    ASSERT_EQ(mesh->CloneMeshFVF(mesh->GetOptions(), mesh->GetFVF() | D3DFVF_NORMAL, &device, &mesh), D3D_OK);
+    Keep(mesh);
   }
   std::vector<DWORD> adjacency = Adjacency(mesh, 1e-6f);
   ASSERT_EQ(D3DXComputeNormals(mesh, c.withAdjacency ? adjacency.data() : nullptr), D3D_OK);
@@ -132,7 +120,6 @@ TEST_P(ComputeNormals, AverageTheFacesAtEachVertexByTheirAngle) {
       for (int k = 0; k < 3; ++k) ExpectNear(n[k], c.smooth ? CubeCornerNormal(p[k]) : axis);
     }
   }
-  mesh->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cubes, ComputeNormals,
@@ -147,19 +134,19 @@ INSTANTIATE_TEST_SUITE_P(Cubes, ComputeNormals,
                            return name + (info.param.withAdjacency ? "_with_adjacency" : "");
                          });
 
-TEST(ComputeNormalsArguments, NeedANormalInTheVertexFormat) {
-  BufferDevice device;
-  ID3DXMesh* mesh = MakeMesh(&device, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 1, 2});
+using MeshOperations = MeshTest;
+
+TEST_F(MeshOperations, ComputeNormalsNeedsANormalInTheVertexFormat) {
+  ID3DXMesh* mesh = Keep(MakeMesh(&device, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 1, 2}));
   EXPECT_EQ(D3DXComputeNormals(mesh, nullptr), D3DERR_INVALIDCALL);
   EXPECT_EQ(D3DXComputeNormals(nullptr, nullptr), D3DERR_INVALIDCALL);
-  mesh->Release();
 }
 
-TEST(CloneMeshFVF, KeepsPositionsTextureCoordinatesAndFacesAndZeroesNewNormals) {
-  BufferDevice device;
-  ID3DXMesh* quad = LoadFixture("quad.x", &device);
+TEST_F(MeshOperations, CloneMeshFVFKeepsPositionsTextureCoordinatesAndFacesAndZeroesNewNormals) {
+  ID3DXMesh* quad = LoadFixture("quad.x");
   ID3DXMesh* clone = nullptr;
   ASSERT_EQ(quad->CloneMeshFVF(quad->GetOptions(), quad->GetFVF() | D3DFVF_NORMAL, &device, &clone), D3D_OK);
+  Keep(clone);
   EXPECT_EQ(clone->GetFVF(), DWORD(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1));
   EXPECT_EQ(clone->GetOptions(), quad->GetOptions());
   EXPECT_EQ(clone->GetNumBytesPerVertex(), 32u);
@@ -173,17 +160,15 @@ TEST(CloneMeshFVF, KeepsPositionsTextureCoordinatesAndFacesAndZeroesNewNormals) 
     }
     for (DWORD i = 0; i < 6; ++i) EXPECT_EQ(to.Index(i), from.Index(i));
   }
-  EXPECT_EQ(quad->CloneMeshFVF(0, D3DFVF_XYZRHW, &device, &clone), D3DERR_INVALIDCALL);
-  clone->Release();
-  quad->Release();
+  ID3DXMesh* refused = nullptr;
+  EXPECT_EQ(quad->CloneMeshFVF(0, D3DFVF_XYZRHW, &device, &refused), D3DERR_INVALIDCALL);
+  EXPECT_EQ(refused, nullptr);
 }
 
-TEST(GenerateAdjacency, FacesSharingAnEdgeAreNeighbours) {
-  BufferDevice device;
-  ID3DXMesh* quad = LoadFixture("quad.x", &device);
+TEST_F(MeshOperations, GenerateAdjacencyPairsFacesSharingAnEdge) {
+  ID3DXMesh* quad = LoadFixture("quad.x");
   // Faces (0 1 2) and (0 2 3) share the edge 0-2: edge 2 of the first, edge 0 of the second.
   EXPECT_EQ(Adjacency(quad, 0.0f), std::vector<DWORD>({kNone, kNone, 1, 0, kNone, kNone}));
-  quad->Release();
 }
 
 TEST(GenerateAdjacency, CountsPositionsWithinEpsilonAsTheSame) {
@@ -238,10 +223,9 @@ float CacheMissRatio(ID3DXMesh* mesh) {
   return meshopt_analyzeVertexCache(indices.data(), indices.size(), mesh->GetNumVertices(), 16, 0, 0).acmr;
 }
 
-TEST(OptimizeInplace, VertexCacheKeepsTheSameTrianglesInACacheFriendlyOrder) {
+TEST_F(MeshOperations, OptimizeVertexCacheKeepsTheSameTrianglesInACacheFriendlyOrder) {
   Grid grid;
-  BufferDevice device;
-  ID3DXMesh* mesh = MakeMesh(&device, grid.positions, grid.indices, grid.attributes);
+  ID3DXMesh* mesh = Keep(MakeMesh(&device, grid.positions, grid.indices, grid.attributes));
   const DWORD faces = mesh->GetNumFaces();
   std::vector<DWORD> adjacency = Adjacency(mesh, 1e-6f);
   const float missesBefore = CacheMissRatio(mesh);
@@ -283,12 +267,10 @@ TEST(OptimizeInplace, VertexCacheKeepsTheSameTrianglesInACacheFriendlyOrder) {
     for (DWORD i = 0; i < faces * 3; ++i) ASSERT_EQ(sentIndices[i], view.Index(i));
   }
   vertexRemap->Release();
-  mesh->Release();
 }
 
-TEST(MeshOperations, RefuseContradictoryFlagsAndIndicesOutOfRange) {
-  BufferDevice device;
-  ID3DXMesh* mesh = MakeMesh(&device, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 1, 2});
+TEST_F(MeshOperations, RefuseContradictoryFlagsAndIndicesOutOfRange) {
+  ID3DXMesh* mesh = Keep(MakeMesh(&device, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 1, 2}));
   std::vector<DWORD> adjacency(3);
   EXPECT_EQ(
       mesh->OptimizeInplace(D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER, nullptr, nullptr, nullptr, nullptr),
@@ -301,18 +283,16 @@ TEST(MeshOperations, RefuseContradictoryFlagsAndIndicesOutOfRange) {
   }
   EXPECT_EQ(mesh->GenerateAdjacency(0.0f, adjacency.data()), D3DERR_INVALIDCALL);
   EXPECT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_VERTEXCACHE, nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
-  mesh->Release();
 }
 
 // What the program does with every mesh it loads: add normals when the file has none,
 // then adjacency with epsilon 1e-6 and a vertex-cache optimisation.
-TEST(LoadMeshWithNormalsSequence, LeavesACubeWithSmoothNormalsDrawnInOneCall) {
-  BufferDevice device;
-  ID3DXMesh* loaded = LoadFixture("cube.x", &device);
+TEST_F(MeshOperations, TheLoadWithNormalsSequenceLeavesACubeWithSmoothNormalsDrawnInOneCall) {
+  ID3DXMesh* loaded = LoadFixture("cube.x");
   ID3DXMesh* mesh = nullptr;
   ASSERT_EQ(loaded->CloneMeshFVF(loaded->GetOptions(), loaded->GetFVF() | D3DFVF_NORMAL, &device, &mesh), D3D_OK);
+  Keep(mesh);
   ASSERT_EQ(D3DXComputeNormals(mesh, nullptr), D3D_OK);
-  loaded->Release();
   std::vector<DWORD> adjacency = Adjacency(mesh, 1e-6f);
   ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_VERTEXCACHE, adjacency.data(), nullptr, nullptr, nullptr), D3D_OK);
   EXPECT_EQ(mesh->GetNumFaces(), 12u);
@@ -326,7 +306,6 @@ TEST(LoadMeshWithNormalsSequence, LeavesACubeWithSmoothNormalsDrawnInOneCall) {
   EXPECT_EQ(device.draws[0].primitives, 12u);
   EXPECT_EQ(device.draws[0].fvf, DWORD(D3DFVF_XYZ | D3DFVF_NORMAL));
   EXPECT_EQ(device.draws[0].stride, 24u);
-  mesh->Release();
 }
 
 }  // namespace
