@@ -3,15 +3,9 @@
 namespace effect {
 namespace {
 
+// Four floats a register: one for float, float3 and float4, four rows for float4x4.
 unsigned RegisterCount(ParameterType type) {
-  switch (type) {
-    case ParameterType::Texture:
-      return 0;
-    case ParameterType::Float4x4:
-      return 4;
-    default:
-      return 1;
-  }
+  return static_cast<unsigned>((ComponentCount(type) + 3) / 4);
 }
 
 std::string Register(const char* bank, unsigned index) {

@@ -127,30 +127,28 @@ TEST(EffectLayout, PlacesParametersOnRegistersAndSamplersOnStages) {
   EXPECT_TRUE(pixel.ends_with("#undef f\n#undef m\n#undef d\n#undef A1\n#undef Z\n#undef A2\n#undef B\n")) << pixel;
 }
 
-TEST(EffectLayout, RefusesMoreParametersThanAPixelProgramHasRegisters) {
-  std::string text;
-  for (int i = 0; i < 8; ++i) text += "float4x4 m" + std::to_string(i) + ";\n";
-  text += "float oneTooMany;\n" + std::string(kPrograms) + "technique T { }";
-  EffectSource source;
-  EffectLayout layout;
-  SourceError error;
-  ASSERT_TRUE(ParseEffect(text, source, error)) << error.message;
-  ASSERT_FALSE(LayoutEffect(source, layout, error));
-  EXPECT_EQ(error.line, 9);
-  EXPECT_NE(error.message.find("32 constant registers"), std::string::npos);
-}
-
-TEST(EffectLayout, RefusesMoreSampledTexturesThanStages) {
-  std::string text;
-  for (int i = 0; i < 8; ++i)
-    text += "texture t" + std::to_string(i) + "; sampler S" + std::to_string(i) + " = t" + std::to_string(i) + ";\n";
-  text += std::string(kPrograms) + "technique T { }";
-  EffectSource source;
-  EffectLayout layout;
-  SourceError error;
-  ASSERT_TRUE(ParseEffect(text, source, error)) << error.message;
-  ASSERT_FALSE(LayoutEffect(source, layout, error));
-  EXPECT_EQ(error.line, 8);
+TEST(EffectLayout, RefusesWhatTheDeviceCannotHold) {
+  std::string matrices, textures;
+  for (int i = 0; i < 8; ++i) {
+    std::string n = std::to_string(i);
+    matrices += "float4x4 m" + n + ";\n";
+    textures += "texture t" + n + "; sampler S" + n + " = t" + n + ";\n";
+  }
+  struct Case {
+    std::string declarations;
+    int line;
+    const char* message;
+  } cases[] = {{matrices + "float oneTooMany;\n", 9, "more than the 32 constant registers"},
+               {textures, 8, "more texture parameters are sampled than the device has stages"}};
+  for (const Case& c : cases) {
+    EffectSource source;
+    EffectLayout layout;
+    SourceError error;
+    ASSERT_TRUE(ParseEffect(c.declarations + kPrograms + "technique T { }", source, error)) << error.message;
+    ASSERT_FALSE(LayoutEffect(source, layout, error));
+    EXPECT_EQ(error.line, c.line);
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+  }
 }
 
 }  // namespace
