@@ -60,7 +60,8 @@ void DrawOrbit(IDirect3DDevice9* device, Camera& camera, double t) {
           LookAt({static_cast<float>(60 * std::sin(t)), static_cast<float>(10 * std::sin(t)),
                   static_cast<float>(20 * std::cos(t))}));
   const float a = static_cast<float>(t);
-  const D3DXMATRIX world = WorldMatrix({.rotation = {a, a, a}, .scale = {0.2f, 0.2f, 0.2f}, .translation = {{0, 0, 0}}});
+  const D3DXMATRIX world =
+      WorldMatrix({.rotation = {a, a, a}, .scale = {0.2f, 0.2f, 0.2f}, .translation = {{0, 0, 0}}});
   device->SetTransform(D3DTS_WORLD, &world);
 
   SetPointLighting(device);
@@ -133,8 +134,11 @@ void Scene0(IDirect3DDevice9* device, double t, float dt) {
 
   // 10. The sign over the panel, fixed-function under the panel camera.
   if (t >= 36.5 && t <= 150) {
+    const D3DXMATRIX world = ScaleThenTranslate({0.3f, 0.1f, 1}, {30, -35, 8.25f});
+    device->SetTransform(D3DTS_WORLD, &world);
     SetAlphaBlend(device, TRUE);
-    MeshDraw(device, ScaleThenTranslate({0.3f, 0.1f, 1}, {30, -35, 8.25f}), g_pMeshKebabForYou, g_pTexBbb.Get());
+    device->SetTexture(0, g_pTexBbb.Get());
+    if (g_pMeshKebabForYou) g_pMeshKebabForYou->DrawSubset(0);
     SetAlphaBlend(device, FALSE);
   }
 }

@@ -39,10 +39,14 @@ IDirect3DTexture9* UpdateNumberCard(float dt) {
     g_nScene13Number += 1;
   }
   switch (g_nScene13Number) {
-    case 1: return g_pTexNum1.Get();
-    case 2: return g_pTexNum2.Get();
-    case 3: return g_pTexNum3.Get();
-    default: return g_pTexNum4.Get();
+    case 1:
+      return g_pTexNum1.Get();
+    case 2:
+      return g_pTexNum2.Get();
+    case 3:
+      return g_pTexNum3.Get();
+    default:
+      return g_pTexNum4.Get();
   }
 }
 
@@ -54,8 +58,7 @@ void Scene13(IDirect3DDevice9* device, double t, float dt) {
   device->BeginScene();
   SetProjection(device, camera, WideProjection());
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
-  SetView(device, camera,
-          LookAt({static_cast<float>(30 * std::sin(t)), 20, static_cast<float>(-30 * std::cos(t))}));
+  SetView(device, camera, LookAt({static_cast<float>(30 * std::sin(t)), 20, static_cast<float>(-30 * std::cos(t))}));
 
   // 3. Sphere layers: each adds bin 31 to the spin sum before it is drawn.
   const float p = static_cast<float>(t * 0.5), q = static_cast<float>(t * (1.0 / 3.0));
@@ -67,7 +70,7 @@ void Scene13(IDirect3DDevice9* device, double t, float dt) {
   ObjectDraw(device, camera, g_pEffectTest, g_pMeshSphere, g_pTexBlend.Get(),
              {.rotation = {p, q, s}, .scale = {1.1f, 1.1f, 1.1f}}, 0, kNoFade, kSolid | kAdditiveInPass);
   g_fScene13SpinSum += g_fSpectrum[31];
-  const float spin = static_cast<float>(t * 0.2 + g_fScene13SpinSum * -0.2f);
+  const float spin = static_cast<float>(t * 0.2 + g_fScene13SpinSum * -0.2);
   ObjectDraw(device, camera, g_pEffectTest, g_pMeshSphere, g_pTexBlend.Get(),
              {.rotation = {q, p, spin}, .scale = {0.9f, 0.9f, 0.9f}}, 0, kNoFade, kSolid | kInheritBlend);
 
@@ -82,11 +85,11 @@ void Scene13(IDirect3DDevice9* device, double t, float dt) {
   // 6. The cards, each updated just before it is drawn.
   const float time = static_cast<float>(t * 0.33333334f);
   UpdatePictureFade(dt);
-  ObjectDraw(device, camera, g_pEffectFade, g_pMeshKebabForYou, g_pTexSkarvemoen.Get(),
-             {.scale = {0.4f, 0.3f, 0.2f}}, time, g_fScene13PictureFade);
+  ObjectDraw(device, camera, g_pEffectFade, g_pMeshKebabForYou, g_pTexSkarvemoen.Get(), {.scale = {0.4f, 0.3f, 0.2f}},
+             time, g_fScene13PictureFade);
   g_fScene13CoverFade -= dt * 0.2f;
-  ObjectDraw(device, camera, g_pEffectFade, g_pMeshKebabForYou, g_pTexBlack.Get(),
-             {.scale = {0.45f, 0.35f, 0.2f}}, time, g_fScene13CoverFade);
+  ObjectDraw(device, camera, g_pEffectFade, g_pMeshKebabForYou, g_pTexBlack.Get(), {.scale = {0.45f, 0.35f, 0.2f}},
+             time, g_fScene13CoverFade);
   IDirect3DTexture9* number = UpdateNumberCard(dt);
   ObjectDraw(device, camera, g_pEffectFade, g_pMeshKebabForYou, number,
              {.scale = {0.1f, 0.05f, 0.1f}, .translation = {{0, 0, g_fScene13NumberZ}}, .rotated = false}, time,
