@@ -2,10 +2,9 @@
 // Clear into the given surface, with the object's own depth buffer and a viewport of the
 // whole surface (unless one is given), and EndScene brings back the target, depth buffer
 // and viewport that were set before. It does not make mip levels in EndScene.
+#include <d3dx9.h>
 #include <platform/com_object.h>
 #include <platform/object_factory.h>
-
-#include <d3dx9.h>
 
 namespace {
 
@@ -28,8 +27,8 @@ class RenderToSurface final : public ComObject<ID3DXRenderToSurface> {
 
   HRESULT CreateDepth() {
     if (!desc_.DepthStencil || depth_) return D3D_OK;
-    return device_->CreateDepthStencilSurface(desc_.Width, desc_.Height, desc_.DepthStencilFormat,
-                                              D3DMULTISAMPLE_NONE, 0, TRUE, &depth_, nullptr);
+    return device_->CreateDepthStencilSurface(desc_.Width, desc_.Height, desc_.DepthStencilFormat, D3DMULTISAMPLE_NONE,
+                                              0, TRUE, &depth_, nullptr);
   }
 
   HRESULT GetDevice(LPDIRECT3DDEVICE9* ppDevice) override {

@@ -1,11 +1,11 @@
 // D3DXCreateTexture, D3DXCreateTextureFromFileExW and D3DXCreateTextureFromFileW, built on
 // the public device interface: the picture is decoded, scaled to the texture's size with
 // stb_image_resize, its mip levels made by box filtering, and each level locked and filled.
-#include "image_decode.h"
-
 #include <platform/media_path.h>
 #include <platform/object_factory.h>
 #include <platform/report.h>
+
+#include "image_decode.h"
 
 #define STB_IMAGE_RESIZE_STATIC
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
@@ -68,7 +68,8 @@ std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, UINT width, UI
       UINT y0 = std::min(y * 2, height - 1), y1 = std::min(y * 2 + 1, height - 1);
       for (int c = 0; c < 4; ++c) {
         auto at = [&](UINT px, UINT py) { return UINT(pixels[(size_t(py) * width + px) * 4 + c]); };
-        half[(size_t(y) * halfWidth + x) * 4 + c] = uint8_t((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+        half[(size_t(y) * halfWidth + x) * 4 + c] =
+            uint8_t((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
       }
     }
   return half;
@@ -80,8 +81,7 @@ HRESULT FillLevel(IDirect3DTexture9* texture, UINT level, const std::vector<uint
   if (FAILED(result)) return result;
   size_t rowBytes = size_t(width) * 4, rows = pixels.size() / rowBytes;
   for (size_t y = 0; y < rows; ++y)
-    std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * size_t(locked.Pitch), pixels.data() + y * rowBytes,
-                rowBytes);
+    std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * size_t(locked.Pitch), pixels.data() + y * rowBytes, rowBytes);
   return texture->UnlockRect(level);
 }
 
@@ -125,13 +125,12 @@ HRESULT WINAPI D3DXCreateTexture(LPDIRECT3DDEVICE9 pDevice, UINT Width, UINT Hei
 }
 
 HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrcFile, UINT Width, UINT Height,
-                                            UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                            DWORD Filter, DWORD MipFilter, D3DCOLOR ColorKey,
-                                            D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
-                                            LPDIRECT3DTEXTURE9* ppTexture) {
+                                            UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter,
+                                            DWORD MipFilter, D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo,
+                                            PALETTEENTRY* pPalette, LPDIRECT3DTEXTURE9* ppTexture) {
   if (IObjectFactory* factory = FindObjectFactory(pDevice))
-    return factory->CreateTextureFromFileEx(pSrcFile, Width, Height, MipLevels, Usage, Format, Pool, Filter,
-                                            MipFilter, ColorKey, pSrcInfo, pPalette, ppTexture);
+    return factory->CreateTextureFromFileEx(pSrcFile, Width, Height, MipLevels, Usage, Format, Pool, Filter, MipFilter,
+                                            ColorKey, pSrcInfo, pPalette, ppTexture);
   if (!pDevice || !pSrcFile || !ppTexture) return D3DERR_INVALIDCALL;
   *ppTexture = nullptr;
   std::string name = NarrowString(pSrcFile);
@@ -170,8 +169,8 @@ HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR p
   } else {
     pixels.resize(size_t(width) * height * 4);
     stbir_resize_uint8_generic(image.bgra.data(), int(image.width), int(image.height), 0, pixels.data(), int(width),
-                               int(height), 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR,
-                               nullptr);
+                               int(height), 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE,
+                               STBIR_COLORSPACE_LINEAR, nullptr);
   }
   IDirect3DTexture9* texture = nullptr;
   HRESULT result = pDevice->CreateTexture(width, height, levels, Usage, format, Pool, &texture, nullptr);
@@ -186,7 +185,7 @@ HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR p
     return result;
   }
   if (pSrcInfo)
-    *pSrcInfo = {image.width, image.height, 1, 1, image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
+    *pSrcInfo = {image.width,      image.height,    1, 1, image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
                  D3DRTYPE_TEXTURE, image.fileFormat};
   *ppTexture = texture;
   return D3D_OK;

@@ -1,15 +1,14 @@
 #include "device.h"
 
-#include "surface.h"
-#include "texture.h"
-#include "vertex_buffer.h"
-
+#include <SDL.h>
 #include <platform/device_control.h>
 #include <platform/report.h>
 
-#include <SDL.h>
-
 #include <algorithm>
+
+#include "surface.h"
+#include "texture.h"
+#include "vertex_buffer.h"
 
 namespace {
 
@@ -20,8 +19,12 @@ constexpr GUID kIidDirect3DDevice9 = {0xd0223b96, 0xbf7a, 0x43fd, {0x92, 0xbd, 0
 
 }  // namespace
 
-void RegisterDeviceChild(GlDevice& device, const void* child, ChildKind kind) { device.RegisterChild(child, kind); }
-void UnregisterDeviceChild(GlDevice& device, const void* child) { device.UnregisterChild(child); }
+void RegisterDeviceChild(GlDevice& device, const void* child, ChildKind kind) {
+  device.RegisterChild(child, kind);
+}
+void UnregisterDeviceChild(GlDevice& device, const void* child) {
+  device.UnregisterChild(child);
+}
 
 HRESULT GetChildDevice(GlDevice& device, IDirect3DDevice9** ppDevice) {
   if (!ppDevice) return D3DERR_INVALIDCALL;
@@ -35,7 +38,9 @@ GlDevice::GlDevice(IDirect3D9* direct3d, HWND window, D3DDEVTYPE type, DWORD beh
   direct3d_->AddRef();
 }
 
-GlDevice::~GlDevice() { direct3d_->Release(); }
+GlDevice::~GlDevice() {
+  direct3d_->Release();
+}
 
 HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS& parameters) {
   cache_.Invalidate();
@@ -61,8 +66,9 @@ HRESULT GlDevice::CreateBackBuffer(const D3DPRESENT_PARAMETERS& requested) {
   }
   if (parameters.BackBufferFormat != D3DFMT_A8R8G8B8) parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
   if (parameters.BackBufferCount == 0) parameters.BackBufferCount = 1;
-  GlSurface* backBuffer = GlSurface::CreateRenderbuffer(*this, GlSurface::Kind::kColorBuffer, parameters.BackBufferWidth,
-                                                        parameters.BackBufferHeight, parameters.BackBufferFormat);
+  GlSurface* backBuffer =
+      GlSurface::CreateRenderbuffer(*this, GlSurface::Kind::kColorBuffer, parameters.BackBufferWidth,
+                                    parameters.BackBufferHeight, parameters.BackBufferFormat);
   if (!backBuffer) {
     Report("Direct3D device", "the back buffer size or format cannot be made");
     return D3DERR_INVALIDCALL;
@@ -131,7 +137,9 @@ void GlDevice::DropBindings() {
   Rebind(autoDepthStencil_, nullptr);
 }
 
-void GlDevice::RegisterChild(const void* child, ChildKind kind) { children_[child] = kind; }
+void GlDevice::RegisterChild(const void* child, ChildKind kind) {
+  children_[child] = kind;
+}
 
 void GlDevice::UnregisterChild(const void* child) {
   children_.erase(child);
@@ -149,7 +157,9 @@ HRESULT GlDevice::QueryInterface(REFIID riid, void** ppvObject) {
   return E_NOINTERFACE;
 }
 
-ULONG GlDevice::AddRef() { return ++references_; }
+ULONG GlDevice::AddRef() {
+  return ++references_;
+}
 
 ULONG GlDevice::Release() {
   if (references_ == 0) return 0;
@@ -173,7 +183,9 @@ void GlDevice::Destroy() {
   if (children_.empty()) delete this;
 }
 
-HRESULT GlDevice::TestCooperativeLevel() { return D3D_OK; }
+HRESULT GlDevice::TestCooperativeLevel() {
+  return D3D_OK;
+}
 
 HRESULT GlDevice::GetDirect3D(IDirect3D9** ppD3D9) {
   if (!ppD3D9) return D3DERR_INVALIDCALL;
@@ -182,7 +194,9 @@ HRESULT GlDevice::GetDirect3D(IDirect3D9** ppD3D9) {
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* pCaps) { return direct3d_->GetDeviceCaps(D3DADAPTER_DEFAULT, type_, pCaps); }
+HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* pCaps) {
+  return direct3d_->GetDeviceCaps(D3DADAPTER_DEFAULT, type_, pCaps);
+}
 
 HRESULT GlDevice::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters) {
   if (!pParameters) return D3DERR_INVALIDCALL;
@@ -229,7 +243,8 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE, IDirect3DSurface9** ppBackBuffer) {
+HRESULT GlDevice::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE,
+                                IDirect3DSurface9** ppBackBuffer) {
   if (!ppBackBuffer) return D3DERR_INVALIDCALL;
   *ppBackBuffer = nullptr;
   if (iSwapChain != 0 || iBackBuffer != 0 || !backBuffer_) return D3DERR_INVALIDCALL;
@@ -272,7 +287,9 @@ uint64_t GlDevice::SamplesPassed() {
 
 namespace {
 
-GlDevice* AsGlDevice(IDirect3DDevice9* device) { return dynamic_cast<GlDevice*>(device); }
+GlDevice* AsGlDevice(IDirect3DDevice9* device) {
+  return dynamic_cast<GlDevice*>(device);
+}
 
 }  // namespace
 

@@ -11,17 +11,17 @@
 // Clear). It serves one thread and one swap chain; no queries, state blocks or cube maps.
 #pragma once
 
-#include "device_child.h"
-#include "device_program.h"
-#include "device_state.h"
-#include "gl_state_cache.h"
-#include "program_cache.h"
-
 #include <epoxy/gl.h>
 
 #include <array>
 #include <unordered_map>
 #include <vector>
+
+#include "device_child.h"
+#include "device_program.h"
+#include "device_state.h"
+#include "gl_state_cache.h"
+#include "program_cache.h"
 
 class GlTexture;
 class GlSurface;
@@ -54,8 +54,8 @@ class GlDevice final : public IDirect3DDevice9 {
   // Resources.
   HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                         IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
-  HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
-                             IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) override;
+  HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool, IDirect3DVertexBuffer9** ppVertexBuffer,
+                             HANDLE* pSharedHandle) override;
   HRESULT CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                             IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) override;
   HRESULT CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
@@ -151,6 +151,15 @@ class GlDevice final : public IDirect3DDevice9 {
   HRESULT CreateBackBuffer(const D3DPRESENT_PARAMETERS& parameters);
   void RestoreDefaults();
   void InvalidateAll();
+
+  // Settings (device_settings.cpp).
+  template <typename Shader, typename Interface>
+  HRESULT CreateShader(const DWORD* function, Interface** shader);
+  template <typename T, typename Interface>
+  HRESULT BindChild(T*& bound, Interface* pointer, ChildKind kind);
+  template <size_t Registers>
+  HRESULT SetConstants(std::array<std::array<float, 4>, Registers>& registers, UINT& used, UniformGroup group,
+                       UINT start, const float* data, UINT count);
 
   // Drawing (device_draw.cpp).
   bool PrepareDraw();

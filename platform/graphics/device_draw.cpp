@@ -1,12 +1,11 @@
 // The device's draws and Clear: each sends the GL only what changed since the last one.
-#include "device.h"
+#include <algorithm>
 
+#include "device.h"
 #include "fixed_function.h"
 #include "surface.h"
 #include "texture.h"
 #include "vertex_buffer.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -183,7 +182,8 @@ void GlDevice::ApplyOutputStates() {
   cache_.BlendFunc(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]),
                    BlendFactor(rs[separate ? D3DRS_SRCBLENDALPHA : D3DRS_SRCBLEND]),
                    BlendFactor(rs[separate ? D3DRS_DESTBLENDALPHA : D3DRS_DESTBLEND]));
-  cache_.BlendEquation(BlendEquation(rs[D3DRS_BLENDOP]), BlendEquation(rs[separate ? D3DRS_BLENDOPALPHA : D3DRS_BLENDOP]));
+  cache_.BlendEquation(BlendEquation(rs[D3DRS_BLENDOP]),
+                       BlendEquation(rs[separate ? D3DRS_BLENDOPALPHA : D3DRS_BLENDOP]));
   cache_.ColorMask(rs[D3DRS_COLORWRITEENABLE]);
   DWORD fill = rs[D3DRS_FILLMODE];
   cache_.PolygonMode(fill == D3DFILL_WIREFRAME ? GL_LINE : fill == D3DFILL_POINT ? GL_POINT : GL_FILL);
@@ -204,7 +204,8 @@ void GlDevice::ApplyTextures() {
     };
     apply(D3DSAMP_ADDRESSU, GL_TEXTURE_WRAP_S, AddressMode(wanted[D3DSAMP_ADDRESSU]));
     apply(D3DSAMP_ADDRESSV, GL_TEXTURE_WRAP_T, AddressMode(wanted[D3DSAMP_ADDRESSV]));
-    apply(D3DSAMP_MAGFILTER, GL_TEXTURE_MAG_FILTER, wanted[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    apply(D3DSAMP_MAGFILTER, GL_TEXTURE_MAG_FILTER,
+          wanted[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
     if (applied[0] != 1 || applied[D3DSAMP_MINFILTER] != wanted[D3DSAMP_MINFILTER] ||
         applied[D3DSAMP_MIPFILTER] != wanted[D3DSAMP_MIPFILTER])
       glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
@@ -282,7 +283,7 @@ void GlDevice::ApplyVertexLayout(GLuint buffer, size_t offset, UINT stride) {
 }
 
 bool GlDevice::PrepareDraw() {
-  if (drawingSuppressed_ || !renderTarget_ || !VertexSize(state_.fvf)) return false;
+  if (drawingSuppressed_ || !renderTarget_) return false;
   cache_.BindVertexArray(vertexArray_);
   ApplyFramebuffer();
   ApplyOutputStates();
@@ -297,7 +298,7 @@ bool GlDevice::PrepareDraw() {
 
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
   PrimitiveShape shape = ShapeOf(PrimitiveType, PrimitiveCount);
-  if (!shape.vertices || !stream_) return D3DERR_INVALIDCALL;
+  if (!shape.vertices || !stream_ || !VertexSize(state_.fvf)) return D3DERR_INVALIDCALL;
   if (!PrepareDraw()) return D3D_OK;
   UINT stride = streamStride_ ? streamStride_ : VertexSize(state_.fvf);
   ApplyVertexLayout(stream_->Name(), streamOffset_, stride);
@@ -305,10 +306,10 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
   return D3D_OK;
 }
 
-HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT, UINT,
-                                       UINT StartIndex, UINT PrimitiveCount) {
+HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT, UINT, UINT StartIndex,
+                                       UINT PrimitiveCount) {
   PrimitiveShape shape = ShapeOf(PrimitiveType, PrimitiveCount);
-  if (!shape.vertices || !stream_ || !indices_) return D3DERR_INVALIDCALL;
+  if (!shape.vertices || !stream_ || !indices_ || !VertexSize(state_.fvf)) return D3DERR_INVALIDCALL;
   UINT indexSize = indices_->Is32Bit() ? 4 : 2;
   if ((uint64_t(StartIndex) + shape.vertices) * indexSize > indices_->Size()) return D3DERR_INVALIDCALL;
   UINT stride = streamStride_ ? streamStride_ : VertexSize(state_.fvf);
@@ -326,7 +327,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
 HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
                                   const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
   PrimitiveShape shape = ShapeOf(PrimitiveType, PrimitiveCount);
-  if (!shape.vertices || !pVertexStreamZeroData || VertexStreamZeroStride == 0) return D3DERR_INVALIDCALL;
+  if (!shape.vertices || !pVertexStreamZeroData || VertexStreamZeroStride == 0 || !VertexSize(state_.fvf))
+    return D3DERR_INVALIDCALL;
   // As in Direct3D, the call leaves stream 0 unset.
   Rebind(stream_, nullptr);
   streamOffset_ = streamStride_ = 0;
@@ -364,8 +366,8 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
   cache_.ColorMask(0xf);
   cache_.DepthMask(true);
   outputDirty_ = true;
-  glClearColor(float((Color >> 16) & 0xff) / 255.0f, float((Color >> 8) & 0xff) / 255.0f,
-               float(Color & 0xff) / 255.0f, float(Color >> 24) / 255.0f);
+  glClearColor(float((Color >> 16) & 0xff) / 255.0f, float((Color >> 8) & 0xff) / 255.0f, float(Color & 0xff) / 255.0f,
+               float(Color >> 24) / 255.0f);
   glClearDepthf(std::clamp(Z, 0.0f, 1.0f));
   glClearStencil(GLint(Stencil & 0xff));
   const D3DVIEWPORT9& v = state_.viewport;

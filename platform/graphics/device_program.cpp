@@ -45,7 +45,9 @@ void ColorToFloats(DWORD argb, float out[4]) {
   out[3] = float(argb >> 24) / 255.0f;
 }
 
-GLint Location(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+GLint Location(GLuint program, const char* name) {
+  return glGetUniformLocation(program, name);
+}
 
 }  // namespace
 

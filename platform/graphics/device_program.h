@@ -7,12 +7,12 @@
 // It does not decide which program to use: the device and the caches do.
 #pragma once
 
-#include "device_state.h"
-
 #include <epoxy/gl.h>
 
 #include <array>
 #include <cstdint>
+
+#include "device_state.h"
 
 enum UniformGroup {
   kTransformGroup,

@@ -1,13 +1,12 @@
 // The device's Create* calls, its render-target and depth bindings, and readback.
-#include "device.h"
-
-#include "surface.h"
-#include "texture.h"
-#include "vertex_buffer.h"
-
 #include <platform/report.h>
 
 #include <cstring>
+
+#include "device.h"
+#include "surface.h"
+#include "texture.h"
+#include "vertex_buffer.h"
 
 namespace {
 
@@ -43,8 +42,8 @@ HRESULT GlDevice::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, 
   return HandOutNew(new GlIndexBuffer(*this, Length, Usage, Format, Pool), ppIndexBuffer);
 }
 
-HRESULT GlDevice::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE, DWORD,
-                                            BOOL, IDirect3DSurface9** ppSurface, HANDLE*) {
+HRESULT GlDevice::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
+                                            IDirect3DSurface9** ppSurface, HANDLE*) {
   if (!ppSurface) return D3DERR_INVALIDCALL;
   return HandOutNew(GlSurface::CreateRenderbuffer(*this, GlSurface::Kind::kDepthStencil, Width, Height, Format),
                     ppSurface);

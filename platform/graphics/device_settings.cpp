@@ -1,13 +1,12 @@
 // The device's Set* and Get* calls: they record the value and mark what the next draw
 // must send again; nothing reaches the GL here.
-#include "device.h"
+#include <algorithm>
+#include <cstring>
 
+#include "device.h"
 #include "shader.h"
 #include "texture.h"
 #include "vertex_buffer.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -73,15 +72,33 @@ HRESULT HandOut(T* object, T** out) {
   return D3D_OK;
 }
 
-HRESULT CopyConstants(std::array<float, 4>* registers, UINT capacity, UINT& used, UINT start, const float* data,
-                      UINT count) {
-  if (!data || start > capacity || count > capacity - start) return D3DERR_INVALIDCALL;
-  std::memcpy(registers[start].data(), data, size_t(count) * 4 * sizeof(float));
-  used = std::max(used, start + count);
+}  // namespace
+
+template <typename Shader, typename Interface>
+HRESULT GlDevice::CreateShader(const DWORD* function, Interface** shader) {
+  if (!function || !shader) return D3DERR_INVALIDCALL;
+  *shader = new Shader(*this, reinterpret_cast<const char*>(function), NextSerial());
   return D3D_OK;
 }
 
-}  // namespace
+template <typename T, typename Interface>
+HRESULT GlDevice::BindChild(T*& bound, Interface* pointer, ChildKind kind) {
+  T* child = Find<T>(pointer, kind);
+  if (pointer && !child) return D3DERR_INVALIDCALL;
+  if (child != bound && (kind == ChildKind::kVertexShader || kind == ChildKind::kPixelShader)) programDirty_ = true;
+  Rebind(bound, child);
+  return D3D_OK;
+}
+
+template <size_t Registers>
+HRESULT GlDevice::SetConstants(std::array<std::array<float, 4>, Registers>& registers, UINT& used, UniformGroup group,
+                               UINT start, const float* data, UINT count) {
+  if (!data || start > Registers || count > Registers - start) return D3DERR_INVALIDCALL;
+  std::memcpy(registers[start].data(), data, size_t(count) * 4 * sizeof(float));
+  used = std::max(used, start + count);
+  uniforms_.Bump(group);
+  return D3D_OK;
+}
 
 HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) {
   if (!pMatrix) return D3DERR_INVALIDCALL;
@@ -281,9 +298,8 @@ HRESULT GlDevice::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pSt
                                   UINT Stride) {
   // One vertex stream: the FVF draws the program makes read only stream 0.
   if (StreamNumber != 0) return D3DERR_INVALIDCALL;
-  GlVertexBuffer* buffer = Find<GlVertexBuffer>(pStreamData, ChildKind::kVertexBuffer);
-  if (pStreamData && !buffer) return D3DERR_INVALIDCALL;
-  Rebind(stream_, buffer);
+  HRESULT result = BindChild(stream_, pStreamData, ChildKind::kVertexBuffer);
+  if (FAILED(result)) return result;
   streamOffset_ = OffsetInBytes;
   streamStride_ = Stride;
   return D3D_OK;
@@ -298,10 +314,7 @@ HRESULT GlDevice::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** pp
 }
 
 HRESULT GlDevice::SetIndices(IDirect3DIndexBuffer9* pIndexData) {
-  GlIndexBuffer* buffer = Find<GlIndexBuffer>(pIndexData, ChildKind::kIndexBuffer);
-  if (pIndexData && !buffer) return D3DERR_INVALIDCALL;
-  Rebind(indices_, buffer);
-  return D3D_OK;
+  return BindChild(indices_, pIndexData, ChildKind::kIndexBuffer);
 }
 
 HRESULT GlDevice::GetIndices(IDirect3DIndexBuffer9** ppIndexData) {
@@ -309,17 +322,11 @@ HRESULT GlDevice::GetIndices(IDirect3DIndexBuffer9** ppIndexData) {
 }
 
 HRESULT GlDevice::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader) {
-  if (!pFunction || !ppShader) return D3DERR_INVALIDCALL;
-  *ppShader = new GlVertexShader(*this, reinterpret_cast<const char*>(pFunction), NextSerial());
-  return D3D_OK;
+  return CreateShader<GlVertexShader>(pFunction, ppShader);
 }
 
 HRESULT GlDevice::SetVertexShader(IDirect3DVertexShader9* pShader) {
-  GlVertexShader* shader = Find<GlVertexShader>(pShader, ChildKind::kVertexShader);
-  if (pShader && !shader) return D3DERR_INVALIDCALL;
-  if (shader != vertexShader_) programDirty_ = true;
-  Rebind(vertexShader_, shader);
-  return D3D_OK;
+  return BindChild(vertexShader_, pShader, ChildKind::kVertexShader);
 }
 
 HRESULT GlDevice::GetVertexShader(IDirect3DVertexShader9** ppShader) {
@@ -327,24 +334,16 @@ HRESULT GlDevice::GetVertexShader(IDirect3DVertexShader9** ppShader) {
 }
 
 HRESULT GlDevice::SetVertexShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) {
-  HRESULT result = CopyConstants(uniforms_.vertexConstants.data(), UINT(uniforms_.vertexConstants.size()),
-                                 uniforms_.vertexConstantsUsed, StartRegister, pConstantData, Vector4fCount);
-  if (SUCCEEDED(result)) uniforms_.Bump(kVertexConstantGroup);
-  return result;
+  return SetConstants(uniforms_.vertexConstants, uniforms_.vertexConstantsUsed, kVertexConstantGroup, StartRegister,
+                      pConstantData, Vector4fCount);
 }
 
 HRESULT GlDevice::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader) {
-  if (!pFunction || !ppShader) return D3DERR_INVALIDCALL;
-  *ppShader = new GlPixelShader(*this, reinterpret_cast<const char*>(pFunction), NextSerial());
-  return D3D_OK;
+  return CreateShader<GlPixelShader>(pFunction, ppShader);
 }
 
 HRESULT GlDevice::SetPixelShader(IDirect3DPixelShader9* pShader) {
-  GlPixelShader* shader = Find<GlPixelShader>(pShader, ChildKind::kPixelShader);
-  if (pShader && !shader) return D3DERR_INVALIDCALL;
-  if (shader != pixelShader_) programDirty_ = true;
-  Rebind(pixelShader_, shader);
-  return D3D_OK;
+  return BindChild(pixelShader_, pShader, ChildKind::kPixelShader);
 }
 
 HRESULT GlDevice::GetPixelShader(IDirect3DPixelShader9** ppShader) {
@@ -352,8 +351,6 @@ HRESULT GlDevice::GetPixelShader(IDirect3DPixelShader9** ppShader) {
 }
 
 HRESULT GlDevice::SetPixelShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) {
-  HRESULT result = CopyConstants(uniforms_.pixelConstants.data(), UINT(uniforms_.pixelConstants.size()),
-                                 uniforms_.pixelConstantsUsed, StartRegister, pConstantData, Vector4fCount);
-  if (SUCCEEDED(result)) uniforms_.Bump(kPixelConstantGroup);
-  return result;
+  return SetConstants(uniforms_.pixelConstants, uniforms_.pixelConstantsUsed, kPixelConstantGroup, StartRegister,
+                      pConstantData, Vector4fCount);
 }

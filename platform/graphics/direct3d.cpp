@@ -1,25 +1,14 @@
 // IDirect3D9 over the current GL context: one adapter, one display mode, the device.
-#include "device.h"
-
+#include <SDL.h>
+#include <platform/com_object.h>
 #include <platform/report.h>
 
-#include <SDL.h>
+#include "device.h"
 
 namespace {
 
-class GlDirect3D final : public IDirect3D9 {
+class GlDirect3D final : public ComObject<IDirect3D9> {
  public:
-  HRESULT QueryInterface(REFIID, void** ppvObject) override {
-    if (ppvObject) *ppvObject = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
   UINT GetAdapterCount() override { return 1; }
 
   HRESULT GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode) override {
@@ -104,8 +93,6 @@ class GlDirect3D final : public IDirect3D9 {
 
  private:
   static bool KnownType(D3DDEVTYPE type) { return type == D3DDEVTYPE_HAL || type == D3DDEVTYPE_REF; }
-
-  ULONG references_ = 1;
 };
 
 }  // namespace

@@ -10,12 +10,12 @@
 // TEMP register.
 #pragma once
 
-#include "device_state.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "device_state.h"
 
 struct FixedFunctionKey {
   struct Stage {

@@ -37,8 +37,7 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const bool textu
     // Only the diffuse colour exists in our vertex formats; COLOR2 means none.
     for (uint8_t* source : {&key.diffuseSource, &key.ambientSource, &key.specularSource, &key.emissiveSource})
       if (*source != D3DMCS_COLOR1) *source = D3DMCS_MATERIAL;
-    for (int i = 0; i < kLightCount; ++i)
-      key.lightTypes[i] = state.lightEnabled[i] ? uint8_t(state.lights[i].Type) : 0;
+    for (int i = 0; i < kLightCount; ++i) key.lightTypes[i] = state.lightEnabled[i] ? uint8_t(state.lights[i].Type) : 0;
   }
   key.fogMode = uint8_t(ActiveFogMode(state));
   key.alphaFunc = rs[D3DRS_ALPHATESTENABLE] ? uint8_t(rs[D3DRS_ALPHAFUNC]) : uint8_t(D3DCMP_ALWAYS);

@@ -1,16 +1,20 @@
-#include "fixed_function.h"
-
 #include <string>
+
+#include "fixed_function.h"
 
 namespace {
 
 using Stage = FixedFunctionKey::Stage;
 
-std::string Number(int n) { return std::to_string(n); }
+std::string Number(int n) {
+  return std::to_string(n);
+}
 
 // Vertex attribute locations: the first coordinate set sits where programmable shaders
 // expect inTexCoord; further sets follow the colour.
-int TexCoordLocation(int set) { return set == 0 ? 2 : 3 + set; }
+int TexCoordLocation(int set) {
+  return set == 0 ? 2 : 3 + set;
+}
 
 // Camera-space lighting of one light into the sums ambient, diffuse and specular.
 std::string LightTerm(const FixedFunctionKey& key, int i) {
@@ -37,7 +41,8 @@ std::string LightTerm(const FixedFunctionKey& key, int i) {
   s += "    float nDotL = max(dot(N, L), 0.0);\n";
   s += "    diffuse += att * nDotL * uLightDiffuse" + n + ".rgb;\n";
   if (key.specular) {
-    s += key.localViewer ? "    vec3 H = normalize(normalize(-P) + L);\n" : "    vec3 H = normalize(vec3(0.0, 0.0, -1.0) + L);\n";
+    s += key.localViewer ? "    vec3 H = normalize(normalize(-P) + L);\n"
+                         : "    vec3 H = normalize(vec3(0.0, 0.0, -1.0) + L);\n";
     s += "    if (nDotL > 0.0) specular += att * pow(max(dot(N, H), 0.0), uMaterialPower) * uLightSpecular" + n +
          ".rgb;\n";
   }
@@ -181,35 +186,32 @@ std::string FixedFunctionVertexSource(const FixedFunctionKey& key) {
   if (key.hasDiffuse) s += "layout(location = 3) in vec4 inColorBgra;\n";
   for (int t = 0; t < key.texCoordSets; ++t)
     s += "layout(location = " + Number(TexCoordLocation(t)) + ") in vec2 inTexCoord" + Number(t) + ";\n";
-  s +=
-      "uniform mat4 uWorldView;\nuniform mat4 uProjection;\nuniform mat3 uNormalMatrix;\n"
-      "uniform mat4 uTextureMatrix[8];\nuniform vec4 uViewport;\n"
-      "uniform vec4 uMaterialDiffuse;\nuniform vec4 uMaterialAmbient;\nuniform vec4 uMaterialSpecular;\n"
-      "uniform vec4 uMaterialEmissive;\nuniform float uMaterialPower;\nuniform vec4 uGlobalAmbient;\n"
-      "uniform vec3 uLightPosition[8];\nuniform vec3 uLightDirection[8];\nuniform vec4 uLightDiffuse[8];\n"
-      "uniform vec4 uLightSpecular[8];\nuniform vec4 uLightAmbient[8];\nuniform vec4 uLightAttenuation[8];\n"
-      "uniform vec4 uLightSpot[8];\n"
-      "out vec4 vDiffuse;\nout vec4 vSpecular;\nout float vFogDepth;\n";
+  s += "uniform mat4 uWorldView;\nuniform mat4 uProjection;\nuniform mat3 uNormalMatrix;\n"
+       "uniform mat4 uTextureMatrix[8];\nuniform vec4 uViewport;\n"
+       "uniform vec4 uMaterialDiffuse;\nuniform vec4 uMaterialAmbient;\nuniform vec4 uMaterialSpecular;\n"
+       "uniform vec4 uMaterialEmissive;\nuniform float uMaterialPower;\nuniform vec4 uGlobalAmbient;\n"
+       "uniform vec3 uLightPosition[8];\nuniform vec3 uLightDirection[8];\nuniform vec4 uLightDiffuse[8];\n"
+       "uniform vec4 uLightSpecular[8];\nuniform vec4 uLightAmbient[8];\nuniform vec4 uLightAttenuation[8];\n"
+       "uniform vec4 uLightSpot[8];\n"
+       "out vec4 vDiffuse;\nout vec4 vSpecular;\nout float vFogDepth;\n";
   for (int i = 0; i < key.stageCount; ++i) s += "out vec4 vTex" + Number(i) + ";\n";
   s += "void main() {\n";
   s += key.hasDiffuse ? "  vec4 color = inColorBgra.zyxw;\n" : "  vec4 color = vec4(1.0);\n";
   if (key.transformed) {
     // Pixel coordinates: Direct3D puts pixel centres on whole numbers, GL half-way.
-    s +=
-        "  float w = inPosition.w != 0.0 ? 1.0 / inPosition.w : 1.0;\n"
-        "  vec2 ndc = 2.0 * (inPosition.xy + 0.5 - uViewport.xy) / uViewport.zw - 1.0;\n"
-        "  gl_Position = vec4(ndc * w, (2.0 * inPosition.z - 1.0) * w, w);\n"
-        "  vFogDepth = w;\n"
-        "  vec3 P = vec3(0.0);\n  vec3 N = vec3(0.0);\n";
+    s += "  float w = inPosition.w != 0.0 ? 1.0 / inPosition.w : 1.0;\n"
+         "  vec2 ndc = 2.0 * (inPosition.xy + 0.5 - uViewport.xy) / uViewport.zw - 1.0;\n"
+         "  gl_Position = vec4(ndc * w, (2.0 * inPosition.z - 1.0) * w, w);\n"
+         "  vFogDepth = w;\n"
+         "  vec3 P = vec3(0.0);\n  vec3 N = vec3(0.0);\n";
   } else {
     // Direct3D clip space (y up, depth 0..w) to GL's, rows stored top first, with
     // Direct3D's pixel centres.
-    s +=
-        "  vec3 P = (uWorldView * vec4(inPosition.xyz, 1.0)).xyz;\n"
-        "  vec4 clip = uProjection * vec4(P, 1.0);\n"
-        "  vFogDepth = clip.w;\n"
-        "  gl_Position = vec4(clip.x + clip.w / uViewport.z, -clip.y + clip.w / uViewport.w,\n"
-        "                     2.0 * clip.z - clip.w, clip.w);\n";
+    s += "  vec3 P = (uWorldView * vec4(inPosition.xyz, 1.0)).xyz;\n"
+         "  vec4 clip = uProjection * vec4(P, 1.0);\n"
+         "  vFogDepth = clip.w;\n"
+         "  gl_Position = vec4(clip.x + clip.w / uViewport.z, -clip.y + clip.w / uViewport.w,\n"
+         "                     2.0 * clip.z - clip.w, clip.w);\n";
     s += key.hasNormal ? "  vec3 N = uNormalMatrix * inNormal;\n" : "  vec3 N = vec3(0.0);\n";
     if (key.normalizeNormals && key.hasNormal) s += "  N = length(N) > 0.0 ? normalize(N) : N;\n";
   }
@@ -246,10 +248,9 @@ std::string FixedFunctionFragmentSource(const FixedFunctionKey& key) {
     s += "in vec4 vTex" + Number(i) + ";\n";
     if (key.stages[i].hasTexture) s += "uniform sampler2D uStage" + Number(i) + ";\n";
   }
-  s +=
-      "uniform vec4 uTextureFactor;\nuniform float uAlphaRef;\nuniform vec4 uFog;\nuniform vec4 uFogColor;\n"
-      "out vec4 outColor;\n"
-      "void main() {\n  vec4 current = vDiffuse;\n  vec4 tex;\n";
+  s += "uniform vec4 uTextureFactor;\nuniform float uAlphaRef;\nuniform vec4 uFog;\nuniform vec4 uFogColor;\n"
+       "out vec4 outColor;\n"
+       "void main() {\n  vec4 current = vDiffuse;\n  vec4 tex;\n";
   for (int i = 0; i < key.stageCount; ++i) {
     const Stage& stage = key.stages[i];
     std::string n = Number(i);
@@ -258,9 +259,9 @@ std::string FixedFunctionFragmentSource(const FixedFunctionKey& key) {
     s += stage.hasTexture ? "  tex = texture(uStage" + n + ", " + coord + ");\n" : "  tex = vec4(1.0);\n";
     std::string color =
         Operation(stage.colorOp, Argument(stage.colorArg1) + ".rgb", Argument(stage.colorArg2) + ".rgb");
-    std::string alpha = stage.alphaOp == D3DTOP_DISABLE
-                            ? std::string("current.a")
-                            : Operation(stage.alphaOp, Argument(stage.alphaArg1) + ".a", Argument(stage.alphaArg2) + ".a");
+    std::string alpha = stage.alphaOp == D3DTOP_DISABLE ? std::string("current.a")
+                                                        : Operation(stage.alphaOp, Argument(stage.alphaArg1) + ".a",
+                                                                    Argument(stage.alphaArg2) + ".a");
     s += "  current = clamp(vec4(" + color + ", " + alpha + "), 0.0, 1.0);\n";
   }
   if (key.specular) s += "  current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";

@@ -9,7 +9,9 @@ GlBufferStorage::GlBufferStorage(UINT size, GLenum target, std::function<void(GL
   glBufferData(target_, GLsizeiptr(size), nullptr, GL_STATIC_DRAW);
 }
 
-GlBufferStorage::~GlBufferStorage() { glDeleteBuffers(1, &name_); }
+GlBufferStorage::~GlBufferStorage() {
+  glDeleteBuffers(1, &name_);
+}
 
 HRESULT GlBufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   if (!data) return D3DERR_INVALIDCALL;

@@ -6,9 +6,8 @@
 // managed buffers. Not thread-safe; one lock at a time.
 #pragma once
 
-#include <windows.h>
-
 #include <epoxy/gl.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <functional>

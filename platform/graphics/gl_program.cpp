@@ -45,7 +45,9 @@ GLuint Compile(GLenum kind, const std::string& body, std::string_view name) {
 
 }  // namespace
 
-const char* GlslVersionLine() { return "#version 330 core\n"; }
+const char* GlslVersionLine() {
+  return "#version 330 core\n";
+}
 
 GLuint LinkGlProgram(const std::string& vertexBody, const std::string& fragmentBody, std::string_view name) {
   GLuint vertex = Compile(GL_VERTEX_SHADER, vertexBody, name);

@@ -18,7 +18,9 @@ namespace {
 
 constexpr UINT kLargestSide = 16384;
 
-uint32_t ReadLe32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t ReadLe32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // One channel of a packed pixel, widened to 8 bits; `fallback` when the mask is empty.
 uint8_t Channel(uint32_t pixel, uint32_t mask, uint8_t fallback) {
@@ -108,7 +110,8 @@ std::string DecodeImage(const uint8_t* bytes, size_t size, DecodedImage& image) 
   if (!bytes || size == 0) return "file is empty";
   if (size >= 4 && std::memcmp(bytes, "DDS ", 4) == 0) return DecodeDds(bytes, size, image);
   if (size >= 2 && bytes[0] == 0xff && bytes[1] == 0xd8) return DecodeWithStb(bytes, size, D3DXIFF_JPG, image);
-  if (size >= 8 && std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) == 0) return DecodeWithStb(bytes, size, D3DXIFF_PNG, image);
+  if (size >= 8 && std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) == 0)
+    return DecodeWithStb(bytes, size, D3DXIFF_PNG, image);
   if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeWithStb(bytes, size, D3DXIFF_BMP, image);
   return "not a JPEG, PNG, BMP or DDS file";
 }

@@ -25,8 +25,8 @@ DeviceProgram* ProgramCache::FixedFunction(const FixedFunctionKey& key) {
   return found->second->name ? found->second.get() : nullptr;
 }
 
-DeviceProgram* ProgramCache::Shaders(const GlVertexShader& vertexShader, const GlPixelShader& pixelShader,
-                                     int fogMode, int alphaFunc) {
+DeviceProgram* ProgramCache::Shaders(const GlVertexShader& vertexShader, const GlPixelShader& pixelShader, int fogMode,
+                                     int alphaFunc) {
   PairKey key{vertexShader.Serial(), pixelShader.Serial(), fogMode, alphaFunc};
   auto found = shaders_.find(key);
   if (found == shaders_.end())

@@ -6,12 +6,12 @@
 // ForgetShader drops the programs of a shader that is gone. It does not choose programs.
 #pragma once
 
+#include <memory>
+#include <unordered_map>
+
 #include "device_program.h"
 #include "fixed_function.h"
 #include "shader.h"
-
-#include <memory>
-#include <unordered_map>
 
 class ProgramCache {
  public:
@@ -40,8 +40,8 @@ class ProgramCache {
     }
   };
 
-  static std::unique_ptr<DeviceProgram> Build(const std::string& vertex, const std::string& fragment,
-                                              const char* name, const char* samplerPrefix);
+  static std::unique_ptr<DeviceProgram> Build(const std::string& vertex, const std::string& fragment, const char* name,
+                                              const char* samplerPrefix);
 
   std::unordered_map<FixedFunctionKey, std::unique_ptr<DeviceProgram>, FixedFunctionKeyHash> fixed_;
   std::unordered_map<PairKey, std::unique_ptr<DeviceProgram>, PairKeyHash> shaders_;

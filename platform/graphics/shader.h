@@ -8,9 +8,9 @@
 // Compiling and caching the pair is the program cache's work.
 #pragma once
 
-#include "device_child.h"
-
 #include <string>
+
+#include "device_child.h"
 
 template <typename Interface, ChildKind Kind>
 class GlShader final : public DeviceChild<Interface> {

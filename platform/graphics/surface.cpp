@@ -41,8 +41,14 @@ GlSurface* GlSurface::CreateRenderbuffer(GlDevice& device, Kind kind, UINT width
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
   if (width == 0 || height == 0 || width > UINT(maxSize) || height > UINT(maxSize)) return nullptr;
-  D3DSURFACE_DESC desc = {format, D3DRTYPE_SURFACE, depth ? DWORD(D3DUSAGE_DEPTHSTENCIL) : DWORD(D3DUSAGE_RENDERTARGET),
-                          D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0, width, height};
+  D3DSURFACE_DESC desc = {format,
+                          D3DRTYPE_SURFACE,
+                          depth ? DWORD(D3DUSAGE_DEPTHSTENCIL) : DWORD(D3DUSAGE_RENDERTARGET),
+                          D3DPOOL_DEFAULT,
+                          D3DMULTISAMPLE_NONE,
+                          0,
+                          width,
+                          height};
   auto* surface = new GlSurface(device, kind, desc);
   glGenRenderbuffers(1, &surface->renderbuffer_);
   glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer_);
@@ -50,8 +56,7 @@ GlSurface* GlSurface::CreateRenderbuffer(GlDevice& device, Kind kind, UINT width
   return surface;
 }
 
-GlSurface* GlSurface::CreateSystemMemory(GlDevice& device, UINT width, UINT height, D3DFORMAT format,
-                                         D3DPOOL pool) {
+GlSurface* GlSurface::CreateSystemMemory(GlDevice& device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool) {
   if (width == 0 || height == 0 || width > 16384 || height > 16384 || !ColorFormatBytes(format)) return nullptr;
   D3DSURFACE_DESC desc = {format, D3DRTYPE_SURFACE, 0, pool, D3DMULTISAMPLE_NONE, 0, width, height};
   auto* surface = new GlSurface(device, Kind::kSystemMemory, desc);
@@ -67,8 +72,12 @@ GlSurface::~GlSurface() {
   if (renderbuffer_) glDeleteRenderbuffers(1, &renderbuffer_);
 }
 
-ULONG GlSurface::AddRef() { return container_ ? container_->AddRef() : DeviceChild::AddRef(); }
-ULONG GlSurface::Release() { return container_ ? container_->Release() : DeviceChild::Release(); }
+ULONG GlSurface::AddRef() {
+  return container_ ? container_->AddRef() : DeviceChild::AddRef();
+}
+ULONG GlSurface::Release() {
+  return container_ ? container_->Release() : DeviceChild::Release();
+}
 
 void GlSurface::Hold() {
   if (container_)
@@ -119,8 +128,7 @@ GLuint GlSurface::Framebuffer() {
   glGenFramebuffers(1, &framebuffer_);
   device_.Cache().BindDrawFramebuffer(framebuffer_);
   if (container_)
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, container_->Name(),
-                           GLint(level_));
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, container_->Name(), GLint(level_));
   else
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer_);
   return framebuffer_;
@@ -133,6 +141,7 @@ void GlSurface::AttachDepth(GlSurface* depth) {
   device_.Cache().BindDrawFramebuffer(Framebuffer());
   glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   if (depth)
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, depth->HasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, depth->Renderbuffer());
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER,
+                              depth->HasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              depth->Renderbuffer());
 }

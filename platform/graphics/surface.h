@@ -9,12 +9,12 @@
 // buffers cannot be locked.
 #pragma once
 
-#include "device_child.h"
-
 #include <epoxy/gl.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "device_child.h"
 
 class GlTexture;
 

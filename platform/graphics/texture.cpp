@@ -1,9 +1,9 @@
 #include "texture.h"
 
-#include "device.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "device.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ UINT ColorFormatBytes(D3DFORMAT format) {
 GlTexture::GlTexture(GlDevice& device, DWORD usage, D3DFORMAT format, D3DPOOL pool)
     : DeviceChild(device, ChildKind::kTexture), usage_(usage), format_(format), pool_(pool) {}
 
-GlTexture* GlTexture::Create(GlDevice& device, UINT width, UINT height, UINT levels, DWORD usage,
-                             D3DFORMAT format, D3DPOOL pool, HRESULT* result) {
+GlTexture* GlTexture::Create(GlDevice& device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                             D3DPOOL pool, HRESULT* result) {
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   bool renderTarget = (usage & D3DUSAGE_RENDERTARGET) != 0;
@@ -66,8 +66,8 @@ GlTexture::~GlTexture() {
 
 HRESULT GlTexture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) {
   if (!pDesc || Level >= levels_.size()) return D3DERR_INVALIDCALL;
-  *pDesc = {format_, D3DRTYPE_SURFACE,     usage_, pool_, D3DMULTISAMPLE_NONE, 0, levels_[Level].width,
-            levels_[Level].height};
+  *pDesc = {
+      format_, D3DRTYPE_SURFACE, usage_, pool_, D3DMULTISAMPLE_NONE, 0, levels_[Level].width, levels_[Level].height};
   return D3D_OK;
 }
 

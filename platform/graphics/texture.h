@@ -7,13 +7,13 @@
 // as a surface the device can draw into.
 #pragma once
 
-#include "device_child.h"
-#include "surface.h"
-
 #include <epoxy/gl.h>
 
 #include <memory>
 #include <vector>
+
+#include "device_child.h"
+#include "surface.h"
 
 class GlTexture final : public DeviceChild<IDirect3DTexture9> {
  public:

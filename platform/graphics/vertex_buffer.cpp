@@ -2,15 +2,15 @@
 
 #include "device.h"
 
-GlVertexBuffer::GlVertexBuffer(GlDevice& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : DeviceChild(device, ChildKind::kVertexBuffer),
-      desc_{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf},
-      storage_(length, GL_ARRAY_BUFFER, [&device](GLuint name) { device.Cache().BindArrayBuffer(name); }) {}
-
-GlVertexBuffer::~GlVertexBuffer() { device_.Cache().ForgetBuffer(storage_.Name()); }
-
-HRESULT GlVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* pDesc) {
-  if (!pDesc) return D3DERR_INVALIDCALL;
-  *pDesc = desc_;
-  return D3D_OK;
+template <typename Interface, typename Desc>
+GlBufferResource<Interface, Desc>::~GlBufferResource() {
+  this->device_.Cache().ForgetBuffer(storage_.Name());
 }
+
+template class GlBufferResource<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC>;
+template class GlBufferResource<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC>;
+
+GlVertexBuffer::GlVertexBuffer(GlDevice& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : GlBufferResource(device, ChildKind::kVertexBuffer,
+                       {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf}, GL_ARRAY_BUFFER,
+                       [&device](GLuint name) { device.Cache().BindArrayBuffer(name); }) {}

@@ -8,42 +8,42 @@
 #include "device_child.h"
 #include "gl_buffer.h"
 
-class GlVertexBuffer final : public DeviceChild<IDirect3DVertexBuffer9> {
+// What the two kinds share: the storage, Lock, Unlock and the description.
+template <typename Interface, typename Desc>
+class GlBufferResource : public DeviceChild<Interface> {
  public:
-  GlVertexBuffer(GlDevice& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-  ~GlVertexBuffer() override;
+  GlBufferResource(GlDevice& device, ChildKind kind, const Desc& desc, GLenum target, std::function<void(GLuint)> bind)
+      : DeviceChild<Interface>(device, kind), desc_(desc), storage_(desc.Size, target, std::move(bind)) {}
+  ~GlBufferResource() override;
 
-  D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+  D3DRESOURCETYPE GetType() override { return desc_.Type; }
   HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override {
     return storage_.Lock(OffsetToLock, SizeToLock, ppbData, Flags);
   }
   HRESULT Unlock() override { return storage_.Unlock(); }
-  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* pDesc) override;
+  HRESULT GetDesc(Desc* pDesc) override {
+    if (!pDesc) return D3DERR_INVALIDCALL;
+    *pDesc = desc_;
+    return D3D_OK;
+  }
 
   GLuint Name() const { return storage_.Name(); }
+  UINT Size() const { return desc_.Size; }
+
+ protected:
+  Desc desc_;
 
  private:
-  D3DVERTEXBUFFER_DESC desc_;
   GlBufferStorage storage_;
 };
 
-class GlIndexBuffer final : public DeviceChild<IDirect3DIndexBuffer9> {
+class GlVertexBuffer final : public GlBufferResource<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC> {
+ public:
+  GlVertexBuffer(GlDevice& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+};
+
+class GlIndexBuffer final : public GlBufferResource<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC> {
  public:
   GlIndexBuffer(GlDevice& device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-  ~GlIndexBuffer() override;
-
-  D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-  HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override {
-    return storage_.Lock(OffsetToLock, SizeToLock, ppbData, Flags);
-  }
-  HRESULT Unlock() override { return storage_.Unlock(); }
-  HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) override;
-
-  GLuint Name() const { return storage_.Name(); }
   bool Is32Bit() const { return desc_.Format == D3DFMT_INDEX32; }
-  UINT Size() const { return desc_.Size; }
-
- private:
-  D3DINDEXBUFFER_DESC desc_;
-  GlBufferStorage storage_;
 };

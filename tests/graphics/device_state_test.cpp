@@ -1,11 +1,11 @@
 // The device's states: Direct3D 9's defaults at creation and after Reset, values that
 // persist across frames, scene bracketing and calls with bad objects.
-#include "draw_helpers.h"
-#include "gl_test_context.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "draw_helpers.h"
+#include "gl_test_context.h"
 
 namespace {
 
@@ -15,24 +15,13 @@ struct RenderStateDefault {
 };
 
 const RenderStateDefault kRenderStateDefaults[] = {
-    {D3DRS_LIGHTING, TRUE},
-    {D3DRS_CULLMODE, D3DCULL_CCW},
-    {D3DRS_ZENABLE, D3DZB_TRUE},
-    {D3DRS_ZWRITEENABLE, TRUE},
-    {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
-    {D3DRS_AMBIENT, 0},
-    {D3DRS_SRCBLEND, D3DBLEND_ONE},
-    {D3DRS_DESTBLEND, D3DBLEND_ZERO},
-    {D3DRS_ALPHABLENDENABLE, FALSE},
-    {D3DRS_NORMALIZENORMALS, FALSE},
-    {D3DRS_FOGENABLE, FALSE},
-    {D3DRS_FOGTABLEMODE, D3DFOG_NONE},
+    {D3DRS_LIGHTING, TRUE},          {D3DRS_CULLMODE, D3DCULL_CCW},     {D3DRS_ZENABLE, D3DZB_TRUE},
+    {D3DRS_ZWRITEENABLE, TRUE},      {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},   {D3DRS_AMBIENT, 0},
+    {D3DRS_SRCBLEND, D3DBLEND_ONE},  {D3DRS_DESTBLEND, D3DBLEND_ZERO},  {D3DRS_ALPHABLENDENABLE, FALSE},
+    {D3DRS_NORMALIZENORMALS, FALSE}, {D3DRS_FOGENABLE, FALSE},          {D3DRS_FOGTABLEMODE, D3DFOG_NONE},
     {D3DRS_FOGDENSITY, 0x3f800000},  // 1.0f
-    {D3DRS_FILLMODE, D3DFILL_SOLID},
-    {D3DRS_SPECULARENABLE, FALSE},
-    {D3DRS_DITHERENABLE, FALSE},
-    {D3DRS_COLORWRITEENABLE, 0xf},
-    {D3DRS_TEXTUREFACTOR, 0xffffffff},
+    {D3DRS_FILLMODE, D3DFILL_SOLID}, {D3DRS_SPECULARENABLE, FALSE},     {D3DRS_DITHERENABLE, FALSE},
+    {D3DRS_COLORWRITEENABLE, 0xf},   {D3DRS_TEXTUREFACTOR, 0xffffffff},
 };
 
 struct StageDefault {
@@ -42,11 +31,10 @@ struct StageDefault {
 };
 
 const StageDefault kStageDefaults[] = {
-    {0, D3DTSS_COLOROP, D3DTOP_MODULATE},      {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
-    {0, D3DTSS_COLORARG2, D3DTA_CURRENT},      {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
-    {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE},      {0, D3DTSS_TEXCOORDINDEX, 0},
-    {0, D3DTSS_TEXTURETRANSFORMFLAGS, 0},      {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
-    {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},       {1, D3DTSS_TEXCOORDINDEX, 1},
+    {0, D3DTSS_COLOROP, D3DTOP_MODULATE},   {0, D3DTSS_COLORARG1, D3DTA_TEXTURE}, {0, D3DTSS_COLORARG2, D3DTA_CURRENT},
+    {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1}, {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {0, D3DTSS_TEXCOORDINDEX, 0},
+    {0, D3DTSS_TEXTURETRANSFORMFLAGS, 0},   {1, D3DTSS_COLOROP, D3DTOP_DISABLE},  {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
+    {1, D3DTSS_TEXCOORDINDEX, 1},
 };
 
 struct SamplerDefault {
@@ -55,7 +43,7 @@ struct SamplerDefault {
 };
 
 const SamplerDefault kSamplerDefaults[] = {
-    {D3DSAMP_MINFILTER, D3DTEXF_POINT}, {D3DSAMP_MAGFILTER, D3DTEXF_POINT}, {D3DSAMP_MIPFILTER, D3DTEXF_NONE},
+    {D3DSAMP_MINFILTER, D3DTEXF_POINT},   {D3DSAMP_MAGFILTER, D3DTEXF_POINT},   {D3DSAMP_MIPFILTER, D3DTEXF_NONE},
     {D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP},
 };
 
@@ -97,7 +85,9 @@ class DeviceStateTest : public ::testing::Test {
   void SetUp() override { ASSERT_NE(device, nullptr) << context.Error(); }
 };
 
-TEST_F(DeviceStateTest, StartsAtDirect3DDefaults) { ExpectDefaults(device, 32, 24); }
+TEST_F(DeviceStateTest, StartsAtDirect3DDefaults) {
+  ExpectDefaults(device, 32, 24);
+}
 
 TEST_F(DeviceStateTest, ResetRestoresDefaultsAndResizesTheBackBuffer) {
   device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -170,16 +160,14 @@ TEST_F(DeviceStateTest, ClearWorksInsideAndOutsideAScene) {
 
 TEST_F(DeviceStateTest, NullAndForeignObjectsAreRefused) {
   EXPECT_EQ(device->SetTexture(0, reinterpret_cast<IDirect3DBaseTexture9*>(&context)), D3DERR_INVALIDCALL);
-  EXPECT_EQ(device->SetStreamSource(0, reinterpret_cast<IDirect3DVertexBuffer9*>(&context), 0, 32),
-            D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->SetStreamSource(0, reinterpret_cast<IDirect3DVertexBuffer9*>(&context), 0, 32), D3DERR_INVALIDCALL);
   EXPECT_EQ(device->SetRenderTarget(0, nullptr), D3DERR_INVALIDCALL);
   EXPECT_EQ(device->GetRenderTargetData(nullptr, nullptr), D3DERR_INVALIDCALL);
   EXPECT_EQ(device->SetTransform(D3DTS_WORLD, nullptr), D3DERR_INVALIDCALL);
   EXPECT_EQ(device->SetMaterial(nullptr), D3DERR_INVALIDCALL);
   EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3DERR_INVALIDCALL);  // no stream
   EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, nullptr, 32), D3DERR_INVALIDCALL);
-  EXPECT_EQ(device->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, nullptr, nullptr),
-            D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, nullptr, nullptr), D3DERR_INVALIDCALL);
 
   // A texture released by the program but still bound stays usable; one unbound is gone.
   IDirect3DTexture9* texture = nullptr;

@@ -25,8 +25,8 @@ struct SceneVertex {  // D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, as the show's
 };
 inline constexpr DWORD kSceneFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
-inline void DrawScreenQuad(IDirect3DDevice9* device, float left, float top, float right, float bottom,
-                           D3DCOLOR color, float z = 0.5f) {
+inline void DrawScreenQuad(IDirect3DDevice9* device, float left, float top, float right, float bottom, D3DCOLOR color,
+                           float z = 0.5f) {
   // Direct3D's pixel centres sit on whole coordinates; the quad's edges sit half-way.
   left -= 0.5f, top -= 0.5f, right -= 0.5f, bottom -= 0.5f;
   ScreenVertex quad[4] = {{left, top, z, 1, color, 0, 0},
@@ -39,8 +39,8 @@ inline void DrawScreenQuad(IDirect3DDevice9* device, float left, float top, floa
 
 // A square of half-size `half` centred on (cx, cy, z), facing the camera (normal given),
 // clockwise on screen as Direct3D's front faces are.
-inline void DrawQuadAt(IDirect3DDevice9* device, float cx, float cy, float z, float half, float nx = 0,
-                       float ny = 0, float nz = -1) {
+inline void DrawQuadAt(IDirect3DDevice9* device, float cx, float cy, float z, float half, float nx = 0, float ny = 0,
+                       float nz = -1) {
   SceneVertex quad[6] = {{cx - half, cy + half, z, nx, ny, nz, 0, 0}, {cx + half, cy + half, z, nx, ny, nz, 1, 0},
                          {cx - half, cy - half, z, nx, ny, nz, 0, 1}, {cx - half, cy - half, z, nx, ny, nz, 0, 1},
                          {cx + half, cy + half, z, nx, ny, nz, 1, 0}, {cx + half, cy - half, z, nx, ny, nz, 1, 1}};
@@ -85,4 +85,6 @@ inline int Channel(uint32_t pixel, char channel) {
   }
 }
 
-inline int ToByte(double value) { return int(std::lround(std::fmin(std::fmax(value, 0.0), 1.0) * 255.0)); }
+inline int ToByte(double value) {
+  return int(std::lround(std::fmin(std::fmax(value, 0.0), 1.0) * 255.0));
+}

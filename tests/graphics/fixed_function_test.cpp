@@ -1,13 +1,13 @@
 // The fixed-function pipeline by readback: fog, per-vertex lighting, texture-coordinate
 // generation and the stage operations, each expectation computed from Direct3D 9's formula.
-#include "draw_helpers.h"
-#include "gl_test_context.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
+
+#include "draw_helpers.h"
+#include "gl_test_context.h"
 
 namespace {
 
@@ -193,14 +193,14 @@ TEST_F(FixedFunctionTest, StageZeroOperationsCombineTextureAndDiffuse) {
   ASSERT_NE(texture, nullptr);
   const StageCase cases[] = {
       {"modulate", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, true},
-      {"texture only", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
-       D3DTA_DIFFUSE, true},
-      {"diffuse only", D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
-       D3DTA_DIFFUSE, true},
+      {"texture only", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE,
+       true},
+      {"diffuse only", D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE,
+       true},
       {"current is diffuse", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTOP_SELECTARG1, D3DTA_CURRENT,
        D3DTA_TEXTURE, true},
-      {"no texture reads opaque white", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1,
-       D3DTA_TEXTURE, D3DTA_DIFFUSE, false},
+      {"no texture reads opaque white", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+       D3DTA_DIFFUSE, false},
   };
   // The back buffer keeps no alpha, so blending shows it: out = colour * alpha.
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);

@@ -1,11 +1,11 @@
 // Output states by readback: every blend factor pair the show uses and the rest of the
 // documented ones, culling both ways, depth testing, indexed draws and the shader path.
-#include "draw_helpers.h"
-#include "gl_test_context.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "draw_helpers.h"
+#include "gl_test_context.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ class OutputStateTest : public ::testing::Test {
 };
 
 TEST_F(OutputStateTest, BlendFactorsFollowTheDocumentedEquation) {
-  const DWORD factors[] = {D3DBLEND_ZERO,        D3DBLEND_ONE,         D3DBLEND_SRCALPHA,  D3DBLEND_INVSRCALPHA,
-                           D3DBLEND_SRCCOLOR,    D3DBLEND_INVSRCCOLOR, D3DBLEND_DESTCOLOR, D3DBLEND_INVDESTCOLOR};
+  const DWORD factors[] = {D3DBLEND_ZERO,     D3DBLEND_ONE,         D3DBLEND_SRCALPHA,  D3DBLEND_INVSRCALPHA,
+                           D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR, D3DBLEND_DESTCOLOR, D3DBLEND_INVDESTCOLOR};
   const D3DCOLOR source = 0x80c04020, dest = 0xff2080e0;
   const double src[4] = {0xc0 / 255.0, 0x40 / 255.0, 0x20 / 255.0, 0x80 / 255.0};
   const double dst[4] = {0x20 / 255.0, 0x80 / 255.0, 0xe0 / 255.0, 1.0};
@@ -72,10 +72,10 @@ TEST_F(OutputStateTest, BlendFactorsFollowTheDocumentedEquation) {
 
 TEST_F(OutputStateTest, CullModesRemoveTheNamedWinding) {
   // One triangle clockwise on screen, one counter-clockwise, both over the centre.
-  const ScreenVertex clockwise[3] = {{0, 0, 0.5f, 1, 0xffff0000, 0, 0}, {16, 0, 0.5f, 1, 0xffff0000, 0, 0},
-                                     {0, 16, 0.5f, 1, 0xffff0000, 0, 0}};
-  const ScreenVertex counterClockwise[3] = {{16, 16, 0.5f, 1, 0xff00ff00, 0, 0}, {16, 0, 0.5f, 1, 0xff00ff00, 0, 0},
-                                            {0, 16, 0.5f, 1, 0xff00ff00, 0, 0}};
+  const ScreenVertex clockwise[3] = {
+      {0, 0, 0.5f, 1, 0xffff0000, 0, 0}, {16, 0, 0.5f, 1, 0xffff0000, 0, 0}, {0, 16, 0.5f, 1, 0xffff0000, 0, 0}};
+  const ScreenVertex counterClockwise[3] = {
+      {16, 16, 0.5f, 1, 0xff00ff00, 0, 0}, {16, 0, 0.5f, 1, 0xff00ff00, 0, 0}, {0, 16, 0.5f, 1, 0xff00ff00, 0, 0}};
   struct Case {
     D3DCULL mode;
     bool clockwiseDrawn, counterClockwiseDrawn;
@@ -143,9 +143,9 @@ TEST_F(OutputStateTest, IndexedDrawsReadBothIndexSizesFromTheBaseVertex) {
     IDirect3DVertexBuffer9* vb = nullptr;
     IDirect3DIndexBuffer9* ib = nullptr;
     UINT indexSize = format == D3DFMT_INDEX16 ? 2 : 4;
-    ASSERT_EQ(device->CreateVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY, kScreenFvf, D3DPOOL_MANAGED, &vb,
-                                         nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device->CreateVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY, kScreenFvf, D3DPOOL_MANAGED, &vb, nullptr),
+        D3D_OK);
     ASSERT_EQ(device->CreateIndexBuffer(6 * indexSize, D3DUSAGE_WRITEONLY, format, D3DPOOL_MANAGED, &ib, nullptr),
               D3D_OK);
     void* data = nullptr;
@@ -176,8 +176,7 @@ TEST_F(OutputStateTest, IndexedDrawsReadBothIndexSizesFromTheBaseVertex) {
 }
 
 TEST_F(OutputStateTest, ShaderPairDrawsWithTheDeviceRenderStates) {
-  const char* vertexText =
-      "void main() { gl_Position = vec4(inPosition.xy * vc[0].x, 0.5, 1.0); }";
+  const char* vertexText = "void main() { gl_Position = vec4(inPosition.xy * vc[0].x, 0.5, 1.0); }";
   const char* pixelText = "void main() { outColor = pc[1]; }";
   IDirect3DVertexShader9* vs = nullptr;
   IDirect3DPixelShader9* ps = nullptr;

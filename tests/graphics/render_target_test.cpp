@@ -1,11 +1,11 @@
 // Render targets: a picture drawn through ID3DXRenderToSurface and then drawn as a texture
 // stands upright, Clear and culling behave as in the back buffer, and EndScene gives the
 // back buffer back with its viewport.
-#include "draw_helpers.h"
-#include "gl_test_context.h"
-
 #include <d3dx9.h>
 #include <gtest/gtest.h>
+
+#include "draw_helpers.h"
+#include "gl_test_context.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ class RenderTargetTest : public ::testing::Test {
     ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
     D3DSURFACE_DESC desc;
     surface->GetDesc(&desc);
-    ASSERT_EQ(D3DXCreateRenderToSurface(device, desc.Width, desc.Height, desc.Format, TRUE, D3DFMT_D16,
-                                        &renderToSurface),
-              D3D_OK);
+    ASSERT_EQ(
+        D3DXCreateRenderToSurface(device, desc.Width, desc.Height, desc.Format, TRUE, D3DFMT_D16, &renderToSurface),
+        D3D_OK);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
   }

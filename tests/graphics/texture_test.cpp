@@ -1,12 +1,11 @@
 // Textures from files: formats kept or dropped, sizes rounded up to powers of two, the
 // whole mip chain, rows top first, and one report line for each file that cannot be used.
-#include "draw_helpers.h"
-#include "gl_test_context.h"
-
-#include <platform/report.h>
-
 #include <d3dx9.h>
 #include <gtest/gtest.h>
+#include <platform/report.h>
+
+#include "draw_helpers.h"
+#include "gl_test_context.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -22,7 +21,9 @@ namespace {
 
 const std::filesystem::path kFolder = "gl_device_fixtures";
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Wide(const std::string& text) {
+  return std::wstring(text.begin(), text.end());
+}
 
 // RGBA bytes, row after row, top first.
 std::vector<uint8_t> Gradient(int width, int height, int channels) {
@@ -60,7 +61,8 @@ std::vector<uint8_t> Dds(uint32_t width, uint32_t height, const std::vector<uint
   put(96, 0x0000ff00);
   put(100, 0x000000ff);
   put(104, 0xff000000);
-  for (uint32_t pixel : argb) bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&pixel), reinterpret_cast<uint8_t*>(&pixel) + 4);
+  for (uint32_t pixel : argb)
+    bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&pixel), reinterpret_cast<uint8_t*>(&pixel) + 4);
   return bytes;
 }
 
@@ -185,8 +187,11 @@ TEST_F(TextureFileTest, UnusableFilesFailWithOneReportLine) {
   struct Case {
     const char* name;
     const char* reason;
-  } cases[] = {{"missing.png", "not found"},  {"truncated.png", "decoded"}, {"garbage.png", "not a JPEG"},
-               {"truncated.dds", "truncated"}, {"empty.jpg", "empty"}};
+  } cases[] = {{"missing.png", "not found"},
+               {"truncated.png", "decoded"},
+               {"garbage.png", "not a JPEG"},
+               {"truncated.dds", "truncated"},
+               {"empty.jpg", "empty"}};
   for (const Case& c : cases) {
     reports.clear();
     IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
