@@ -5,8 +5,9 @@
 // at what they left: render states, stage textures, shaders, constant registers, the
 // GLSL text of every program compiled, and the vertices of every DrawPrimitiveUP. Its
 // textures are plain memory that LockRect hands out. It answers no object factory, so
-// D3DX builds its own objects on it. It draws nothing; states that it does not keep
-// read back as 0. Lives on the stack of a test: it is never deleted through Release.
+// D3DX builds its own objects on it. It draws nothing; states that it does not keep read
+// back as 0, and calls it does not keep answer E_NOTIMPL (NullDevice). Lives on the stack
+// of a test: it is never deleted through Release.
 #pragma once
 
 #include <d3d9.h>
@@ -16,6 +17,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "null_device.h"
 
 // A shader that is its GLSL text.
 template <typename Interface>
@@ -64,7 +67,7 @@ class FakeTexture final : public ComObject<IDirect3DTexture9> {
   std::vector<uint32_t> pixels_;
 };
 
-class FakeDevice final : public IDirect3DDevice9 {
+class FakeDevice final : public NullDevice {
  public:
   struct Draw {
     D3DPRIMITIVETYPE type;
@@ -116,14 +119,6 @@ class FakeDevice final : public IDirect3DDevice9 {
   ULONG Release() override { return --references_; }
   ULONG References() const { return references_; }
 
-  HRESULT TestCooperativeLevel() override { return D3D_OK; }
-  HRESULT GetDirect3D(IDirect3D9**) override { return E_NOTIMPL; }
-  HRESULT GetDeviceCaps(D3DCAPS9*) override { return E_NOTIMPL; }
-  HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS*) override { return E_NOTIMPL; }
-  HRESULT Reset(D3DPRESENT_PARAMETERS*) override { return D3D_OK; }
-  HRESULT Present(const RECT*, const RECT*, HWND, const void*) override { return D3D_OK; }
-  HRESULT GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface9**) override { return E_NOTIMPL; }
-
   HRESULT CreateTexture(UINT width, UINT height, UINT, DWORD, D3DFORMAT format, D3DPOOL, IDirect3DTexture9** texture,
                         HANDLE*) override {
     if (format != D3DFMT_A8R8G8B8) return D3DERR_INVALIDCALL;
@@ -132,38 +127,6 @@ class FakeDevice final : public IDirect3DDevice9 {
     *texture = created;
     return D3D_OK;
   }
-  HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9**, HANDLE*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9**, HANDLE*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT CreateDepthStencilSurface(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL, IDirect3DSurface9**,
-                                    HANDLE*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT CreateOffscreenPlainSurface(UINT, UINT, D3DFORMAT, D3DPOOL, IDirect3DSurface9**, HANDLE*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT GetRenderTargetData(IDirect3DSurface9*, IDirect3DSurface9*) override { return E_NOTIMPL; }
-  HRESULT SetRenderTarget(DWORD, IDirect3DSurface9*) override { return E_NOTIMPL; }
-  HRESULT GetRenderTarget(DWORD, IDirect3DSurface9**) override { return E_NOTIMPL; }
-  HRESULT SetDepthStencilSurface(IDirect3DSurface9*) override { return E_NOTIMPL; }
-  HRESULT GetDepthStencilSurface(IDirect3DSurface9**) override { return E_NOTIMPL; }
-  HRESULT BeginScene() override { return D3D_OK; }
-  HRESULT EndScene() override { return D3D_OK; }
-  HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return D3D_OK; }
-
-  HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3D_OK; }
-  HRESULT GetTransform(D3DTRANSFORMSTATETYPE, D3DMATRIX*) override { return E_NOTIMPL; }
-  HRESULT SetViewport(const D3DVIEWPORT9*) override { return D3D_OK; }
-  HRESULT GetViewport(D3DVIEWPORT9*) override { return E_NOTIMPL; }
-  HRESULT SetMaterial(const D3DMATERIAL9*) override { return D3D_OK; }
-  HRESULT GetMaterial(D3DMATERIAL9*) override { return E_NOTIMPL; }
-  HRESULT SetLight(DWORD, const D3DLIGHT9*) override { return D3D_OK; }
-  HRESULT GetLight(DWORD, D3DLIGHT9*) override { return E_NOTIMPL; }
-  HRESULT LightEnable(DWORD, BOOL) override { return D3D_OK; }
-  HRESULT GetLightEnable(DWORD, BOOL*) override { return E_NOTIMPL; }
   HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
     renderStates[state] = value;
     return D3D_OK;
@@ -202,8 +165,6 @@ class FakeDevice final : public IDirect3DDevice9 {
     return D3D_OK;
   }
 
-  HRESULT DrawPrimitive(D3DPRIMITIVETYPE, UINT, UINT) override { return D3D_OK; }
-  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, INT, UINT, UINT, UINT, UINT) override { return D3D_OK; }
   HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitives, const void* data, UINT stride) override {
     UINT vertices = type == D3DPT_TRIANGLELIST ? primitives * 3 : primitives + 2;
     const auto* floats = static_cast<const float*>(data);
@@ -220,11 +181,6 @@ class FakeDevice final : public IDirect3DDevice9 {
     *value = fvf;
     return D3D_OK;
   }
-  HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override { return D3D_OK; }
-  HRESULT GetStreamSource(UINT, IDirect3DVertexBuffer9**, UINT*, UINT*) override { return E_NOTIMPL; }
-  HRESULT SetIndices(IDirect3DIndexBuffer9*) override { return D3D_OK; }
-  HRESULT GetIndices(IDirect3DIndexBuffer9**) override { return E_NOTIMPL; }
-
   HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override {
     return CreateShader(function, compiledVertexPrograms, shader);
   }
