@@ -43,6 +43,7 @@ class Mesh final : public ComObject<ID3DXMesh> {
     FindRanges();
   }
   ~Mesh() override {
+    // The buffers go before the device that made them.
     vertexBuffer_.reset();
     indexBuffer_.reset();
     device_->Release();

@@ -129,12 +129,19 @@ XToken XFileTokens::NextText() {
 XToken XFileTokens::TextNumber() {
   size_t start = at_;
   while (at_ < bytes_.size() && IsNumberChar(bytes_[at_])) ++at_;
+  XToken token;
+  // A name may start with digits ("3DSMesh"); the parser refuses it where it wants a number.
+  if (at_ < bytes_.size() && IsNameStart(bytes_[at_])) {
+    while (at_ < bytes_.size() && IsNameChar(bytes_[at_])) ++at_;
+    token.kind = XTokenKind::Name;
+    token.text = bytes_.substr(start, at_ - start);
+    return token;
+  }
   std::string_view text = bytes_.substr(start, at_ - start);
   // Some exporters write NaNs and infinities as "-1.#IND00" or "1.#QNAN0".
-  if (at_ < bytes_.size() && (bytes_[at_] == '#' || IsNameStart(bytes_[at_])))
-    throw XFileError(Where() + "not a number: \"" + std::string(text) + bytes_[at_] + "...\"");
+  if (at_ < bytes_.size() && bytes_[at_] == '#')
+    throw XFileError(Where() + "not a number: \"" + std::string(text) + "#...\"");
   std::string_view digits = text.substr(text[0] == '+' ? 1 : 0);
-  XToken token;
   token.text = text;
   bool whole = digits.find_first_of(".eE") == std::string_view::npos;
   const char* end = digits.data() + digits.size();

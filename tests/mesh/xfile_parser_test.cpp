@@ -61,7 +61,7 @@ Frame Outer {
     FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 5,0,0,1;; }
   }
 }
-Mesh Loose { 3; 0;0;0;, 1;0;0;, 0;1;0;;  1; 3;0,1,2;; })";
+Mesh 3DSMesh-1 { 3; 0;0;0;, 1;0;0;, 0;1;0;;  1; 3;0,1,2;; })";
   XFileScene scene = ParseXFile(text);
   ASSERT_EQ(scene.meshes.size(), 2u);
   // Translate by 5, then scale by 2: the translation row becomes 10.
