@@ -13,9 +13,10 @@ HRESULT LoadMeshWithNormals(IDirect3DDevice9* device, LPCWSTR path, ID3DXMesh** 
   HRESULT hr = D3DXLoadMeshFromXW(path, D3DXMESH_MANAGED, device, nullptr, nullptr, nullptr, nullptr, &mesh);
   if (FAILED(hr)) return hr;  // D3DX has said which file and why
 
-  if (!(mesh->GetFVF() & D3DFVF_NORMAL)) {
+  DWORD fvf = mesh->GetFVF();
+  if (!(fvf & D3DFVF_NORMAL)) {
     ID3DXMesh* withNormals = nullptr;
-    hr = mesh->CloneMeshFVF(mesh->GetOptions(), mesh->GetFVF() | D3DFVF_NORMAL, device, &withNormals);
+    hr = mesh->CloneMeshFVF(mesh->GetOptions(), fvf | D3DFVF_NORMAL, device, &withNormals);
     mesh->Release();
     if (FAILED(hr)) {
       Report(NarrowString(path), "cannot add normals to the mesh; drawing without it");

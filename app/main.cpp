@@ -1,6 +1,7 @@
 // The program's entry point and the framework callbacks that drive everything else.
 #include <DXUT.h>
 
+#include "app/callbacks.h"
 #include "app/device_rules.h"
 #include "app/loader.h"
 #include "app/resources.h"
@@ -18,6 +19,8 @@ CDXUTDialog g_TopDialog;
 CDXUTDialog g_BottomDialog;
 
 const WCHAR kControlTexture[] = L"UI\\DXUTControls.dds";
+
+}  // namespace
 
 void InitApplication() {
   g_SettingsDialog.Init(&g_DialogResources, kControlTexture);
@@ -84,8 +87,6 @@ LRESULT CALLBACK OnWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
 
 // Only the framework's own hotkeys do anything: Escape quits, Alt+Enter toggles full screen.
 void CALLBACK OnKeyboard(UINT, bool, bool, void*) {}
-
-}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   DXUTSetCallbackDeviceCreated(OnDeviceCreated);

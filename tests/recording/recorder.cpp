@@ -50,7 +50,8 @@ unsigned long RecordedObject::AddReference() {
 unsigned long RecordedObject::ReleaseReference() {
   Log("Release()");
   if (references_ == 0) return 0;  // already noted as a misuse by Log
-  return --references_;
+  if (--references_ == 0) LastReferenceReleased();
+  return references_;
 }
 
 HRESULT RecordedObject::AnswerDevice(IDirect3DDevice9** ppDevice) {

@@ -26,6 +26,10 @@ class Recorder {
  public:
   CallLog log;
   IDirect3DDevice9* device = nullptr;  // what the objects' GetDevice answer
+  // Open device scenes: the device's BeginScene and a render-to-surface's BeginScene
+  // both open one, as in D3DX.
+  bool inScene = false;
+  int scenesEnded = 0;
 
   // "texture#1", "texture#2", ...: a fresh name for an object of that kind.
   std::string NewName(std::string_view kind);
@@ -68,6 +72,10 @@ class RecordedObject {
   const std::string& Name() const { return name_; }
   void Rename(std::string name) { name_ = std::move(name); }
   bool Released() const { return references_ == 0; }
+  // For the parts an object owns (a mesh's buffers): they go with it, unlogged.
+  void ReleaseQuietly() {
+    if (references_ > 0) --references_;
+  }
   unsigned long References() const { return references_; }
 
  protected:
@@ -75,6 +83,7 @@ class RecordedObject {
   void Log(const std::string& call);
   unsigned long AddReference();
   unsigned long ReleaseReference();
+  virtual void LastReferenceReleased() {}
   std::string NameOf(const void* object) const { return recorder_.NameOf(object); }
   HRESULT AnswerDevice(IDirect3DDevice9** ppDevice);  // GetDevice: the recorder's device
   Recorder& recorder() const { return recorder_; }

@@ -91,15 +91,16 @@ HRESULT RecordingRenderToSurface::GetDesc(D3DXRTS_DESC* pDesc) {
 
 HRESULT RecordingRenderToSurface::BeginScene(LPDIRECT3DSURFACE9 pSurface, const D3DVIEWPORT9* pViewport) {
   Log(Call("BeginScene", {NameOf(pSurface), pViewport ? "viewport" : "NULL"}));
-  if (inScene_) recorder().NoteMisuse(Name() + ".BeginScene() while in a scene");
-  inScene_ = true;
+  if (inScene_ || recorder().inScene) recorder().NoteMisuse(Name() + ".BeginScene() inside a device scene");
+  inScene_ = recorder().inScene = true;
   return pSurface ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 HRESULT RecordingRenderToSurface::EndScene(DWORD MipFilter) {
   Log(Call("EndScene", {std::to_string(MipFilter)}));
   if (!inScene_) recorder().NoteMisuse(Name() + ".EndScene() without BeginScene");
-  inScene_ = false;
+  if (inScene_) ++recorder().scenesEnded;
+  inScene_ = recorder().inScene = false;
   return D3D_OK;
 }
 

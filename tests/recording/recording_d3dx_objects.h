@@ -4,8 +4,8 @@
 // The font logs each line it is asked to draw with its sprite, rectangle, flags and
 // colour ("font#1.DrawTextW(sprite#1, \"ZARVEL!!!\", -1, {432, 584, 432, 584}, DT_NOCLIP,
 // 0xFF000000)") and answers its height; the sprite logs Begin/Draw/End; the render-to-
-// surface object logs its scenes and notes a misuse when they do not pair. None of them
-// draws a pixel or changes device state.
+// surface object's BeginScene opens a device scene (as D3DX's does) and EndScene closes
+// it, noting a misuse when they do not pair. None of them draws a pixel.
 #pragma once
 
 #include <d3dx9.h>

@@ -177,7 +177,7 @@ HRESULT RecordingDevice::Make(const std::string& call, bool valid, Interface** o
 }
 
 void RecordingDevice::CheckDrawInScene(const char* call) {
-  if (!inScene_) recorder.NoteMisuse(std::string(call) + " outside BeginScene/EndScene");
+  if (!recorder.inScene) recorder.NoteMisuse(std::string(call) + " outside BeginScene/EndScene");
 }
 
 // ---- IUnknown ------------------------------------------------------------------------
@@ -226,7 +226,7 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
 
 HRESULT RecordingDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   Log("Present()");
-  if (inScene_) recorder.NoteMisuse("Present() inside BeginScene/EndScene");
+  if (recorder.inScene) recorder.NoteMisuse("Present() inside BeginScene/EndScene");
   ++framesPresented_;
   return D3D_OK;
 }
@@ -327,22 +327,22 @@ HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSu
 // ---- Scenes and clearing -------------------------------------------------------------
 HRESULT RecordingDevice::BeginScene() {
   Log("BeginScene()");
-  if (inScene_) {
+  if (recorder.inScene) {
     recorder.NoteMisuse("BeginScene() inside BeginScene/EndScene");
     return D3DERR_INVALIDCALL;
   }
-  inScene_ = true;
+  recorder.inScene = true;
   return D3D_OK;
 }
 
 HRESULT RecordingDevice::EndScene() {
   Log("EndScene()");
-  if (!inScene_) {
+  if (!recorder.inScene) {
     recorder.NoteMisuse("EndScene() without BeginScene");
     return D3DERR_INVALIDCALL;
   }
-  inScene_ = false;
-  ++scenesEnded_;
+  recorder.inScene = false;
+  ++recorder.scenesEnded;
   return D3D_OK;
 }
 

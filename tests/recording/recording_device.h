@@ -55,8 +55,8 @@ class RecordingDevice final : public IDirect3DDevice9 {
   D3DLIGHT9 Light(DWORD index) const;
   bool LightEnabled(DWORD index) const;
   std::string RenderTargetName() const { return recorder.NameOf(renderTarget_); }
-  bool InScene() const { return inScene_; }
-  int ScenesEnded() const { return scenesEnded_; }
+  bool InScene() const { return recorder.inScene; }
+  int ScenesEnded() const { return recorder.scenesEnded; }
   int FramesPresented() const { return framesPresented_; }
   const std::vector<std::string>& Misuses() const { return recorder.Misuses(); }
   std::vector<std::string> LiveObjects() const { return recorder.LiveObjects(); }
@@ -180,7 +180,5 @@ class RecordingDevice final : public IDirect3DDevice9 {
   IDirect3DPixelShader9* pixelShader_ = nullptr;
   std::vector<float> vertexConstants_ = std::vector<float>(256 * 4);
   std::vector<float> pixelConstants_ = std::vector<float>(32 * 4);
-  bool inScene_ = false;
-  int scenesEnded_ = 0;
   int framesPresented_ = 0;
 };

@@ -22,6 +22,11 @@ RecordingMesh::RecordingMesh(Recorder& recorder, std::string name, DWORD fvf, DW
           (options & D3DXMESH_32BIT) ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_MANAGED))),
       attributes_(faces, 0) {}
 
+void RecordingMesh::LastReferenceReleased() {
+  vertexBuffer_->ReleaseQuietly();
+  indexBuffer_->ReleaseQuietly();
+}
+
 HRESULT RecordingMesh::DrawSubset(DWORD AttribId) {
   Log(Call("DrawSubset", {std::to_string(AttribId)}));
   return D3D_OK;

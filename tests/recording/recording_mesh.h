@@ -40,6 +40,8 @@ class RecordingMesh final : public RecordingWithDevice<ID3DXMesh> {
   DWORD Options() const { return options_; }
 
  private:
+  void LastReferenceReleased() override;
+
   DWORD fvf_, faces_, vertices_, options_;
   RecordingVertexBuffer* vertexBuffer_;
   RecordingIndexBuffer* indexBuffer_;
