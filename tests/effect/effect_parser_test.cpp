@@ -63,6 +63,8 @@ struct BadSource {
   const char* message;  // a part of the message
 };
 
+void PrintTo(const BadSource& source, std::ostream* os) { *os << source.message; }
+
 class EffectParserErrors : public testing::TestWithParam<BadSource> {};
 
 TEST_P(EffectParserErrors, NameTheLineAndTheFault) {

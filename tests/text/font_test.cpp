@@ -29,6 +29,8 @@ struct FaceRequest {
   const char* file;  // the end of the file's path; null when the face must be refused
 };
 
+void PrintTo(const FaceRequest& request, std::ostream* os) { *os << request.name << " " << request.weight; }
+
 class FaceResolution : public testing::TestWithParam<FaceRequest> {};
 
 TEST_P(FaceResolution, FindsTheFaceOrItsEquivalentButNoFallback) {
