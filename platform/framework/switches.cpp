@@ -180,7 +180,7 @@ constexpr SwitchRule kRules[] = {
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, 100000.0, s.start); }},
     {"screenshots", Takes::kValue, "-screenshots:LIST",
      "write shot-ITEM.png for each item: a second of the show, or loadingN for loading frame N; "
-     "quit after the last",
+     "quit after the last (with -constantframetime or -start, every run gives the same frames)",
      [](FrameworkSwitches& s, std::string_view v) { return ParseStills(v, s.stills); }},
     {"screenshotdir", Takes::kValue, "-screenshotdir:DIR", "folder for the stills (default: the working directory)",
      [](FrameworkSwitches& s, std::string_view v) {
