@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -134,9 +135,10 @@ class Parser {
     XToken token = Take();
     if (token.kind != XTokenKind::Integer && token.kind != XTokenKind::Real)
       Fail(std::string("expected a ") + what + ", found " + KindName(token.kind));
-    auto value = static_cast<float>(token.real);
-    if (!std::isfinite(value)) Fail(std::string(what) + " is not a finite number");
-    return value;
+    // NaN fails this test too.
+    if (!(std::fabs(token.real) <= std::numeric_limits<float>::max()))
+      Fail(std::string(what) + " is not a finite number");
+    return static_cast<float>(token.real);
   }
 
   XFloat3 Vector(const char* what) {

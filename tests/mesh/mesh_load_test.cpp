@@ -246,6 +246,8 @@ const std::string kTriangle = "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;;";
 std::vector<BadFile> BadFiles() {
   BinaryXFile truncatedList;
   truncatedList.Name("Mesh").Open().Integers({3}).Word(7).Dword(9).Dword(0);
+  BinaryXFile nan;
+  nan.Name("Mesh").Open().Integers({3}).Floats({0, 0, 0, 1, 0, 0, 0, std::nanf(""), 0});
   BinaryXFile hugeName;
   hugeName.Name("Mesh").Word(1).Dword(0xFFFFFFF0u);
   std::string deep = "xof 0303txt 0032\n";
@@ -286,6 +288,7 @@ std::vector<BadFile> BadFiles() {
       {"deep.x", deep, "nested too deeply"},
       {"stray_byte.x", "xof 0303txt 0032\nMesh { 3; @ }", "unexpected character 0x40"},
       {"binary_truncated_list.x", truncatedList.Bytes(), "truncated number list"},
+      {"binary_nan.x", nan.Bytes(), "vertex coordinate is not a finite number"},
       {"binary_huge_name.x", hugeName.Bytes(), "truncated name"},
       {"binary_unknown_token.x", BinaryXFile().Word(99).Bytes(), "unknown binary token 99"},
   };
