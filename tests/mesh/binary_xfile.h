@@ -1,7 +1,8 @@
 // binary_xfile.h — writes .X files in the binary flavour, token by token, for tests.
 //
 // Use: BinaryXFile x; x.Name("Mesh").Open().Integers({4}).Floats({...}).Close();
-// then x.Bytes() is a whole file with its "xof 0303bin 0032" header. Floats are 32-bit.
+// then x.Bytes() is a whole file with its "xof 0303bin 0032" header; BinaryXFile(64) writes
+// "0064" and Floats() then writes doubles.
 // It writes exactly what it is told, so a test can also write broken files.
 #pragma once
 
@@ -12,7 +13,8 @@
 
 class BinaryXFile {
  public:
-  BinaryXFile() : bytes_("xof 0303bin 0032") {}
+  explicit BinaryXFile(int floatBits = 32)
+      : bytes_(floatBits == 64 ? "xof 0303bin 0064" : "xof 0303bin 0032"), doubles_(floatBits == 64) {}
 
   BinaryXFile& Name(std::string_view name) {
     Word(1);
@@ -36,7 +38,13 @@ class BinaryXFile {
   BinaryXFile& Floats(std::initializer_list<float> values) {
     Word(7);
     Dword(static_cast<uint32_t>(values.size()));
-    for (float v : values) bytes_.append(reinterpret_cast<const char*>(&v), 4);
+    for (float v : values) {
+      double wide = v;
+      if (doubles_)
+        bytes_.append(reinterpret_cast<const char*>(&wide), 8);
+      else
+        bytes_.append(reinterpret_cast<const char*>(&v), 4);
+    }
     return *this;
   }
   BinaryXFile& Open() { return Word(10); }
@@ -55,4 +63,5 @@ class BinaryXFile {
 
  private:
   std::string bytes_;
+  bool doubles_;
 };

@@ -9,9 +9,9 @@
 
 namespace {
 
-// The quad of data/quad.x, written in the binary flavour.
-std::string BinaryQuad() {
-  BinaryXFile x;
+// The quad of data/quad.x, written in the binary flavour with 32- or 64-bit floats.
+std::string BinaryQuad(int floatBits) {
+  BinaryXFile x(floatBits);
   x.Name("Mesh").Name("Quad").Open();
   x.Integers({4}).Floats({-1.5f, -1.0f, 2.0f, -1.5f, 1.0f, 2.0f, 1.5f, 1.0f, 2.0f, 1.5f, -1.0f, 2.0f});
   x.Integers({1, 4, 0, 1, 2, 3});
@@ -21,7 +21,7 @@ std::string BinaryQuad() {
 }
 
 TEST(XFileParser, TextAndBinaryQuadsGiveTheFilesOwnNumbers) {
-  for (const std::string& bytes : {ReadTestFile("quad.x"), BinaryQuad()}) {
+  for (const std::string& bytes : {ReadTestFile("quad.x"), BinaryQuad(32), BinaryQuad(64)}) {
     XFileScene scene = ParseXFile(bytes);
     ASSERT_EQ(scene.meshes.size(), 1u);
     const XFileMesh& mesh = scene.meshes[0];
