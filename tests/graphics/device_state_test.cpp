@@ -1,6 +1,7 @@
 // The device's states: Direct3D 9's defaults at creation and after Reset, values that
 // persist across frames, scene bracketing and calls with bad objects.
 #include <gtest/gtest.h>
+#include <platform/device_control.h>
 
 #include <cstring>
 
@@ -179,6 +180,31 @@ TEST_F(DeviceStateTest, NullAndForeignObjectsAreRefused) {
   device->EndScene();
   device->SetTexture(0, nullptr);
   EXPECT_EQ(device->SetTexture(0, texture), D3DERR_INVALIDCALL);
+}
+
+TEST_F(DeviceStateTest, SuppressedDrawingKeepsThePictureButAppliesStates) {
+  device->SetRenderState(D3DRS_ZENABLE, FALSE);
+  device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0x10, 0x10, 0x10), 1, 0);
+  uint64_t samples = DeviceSamplesPassed(device);
+  SetDrawingSuppressed(device, true);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0xff, 0, 0), 1, 0);
+  device->BeginScene();
+  DrawScreenQuad(device, 0, 0, 32, 24, D3DCOLOR_XRGB(0x20, 0x20, 0x20));
+  device->EndScene();
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(ReadBackBuffer(device)[0], 0xff101010u);
+  EXPECT_EQ(DeviceSamplesPassed(device), samples);
+
+  SetDrawingSuppressed(device, false);
+  device->BeginScene();
+  DrawScreenQuad(device, 0, 0, 32, 24, D3DCOLOR_XRGB(0x20, 0x20, 0x20));
+  device->EndScene();
+  EXPECT_EQ(ReadBackBuffer(device)[0], 0xff303030u);  // the blend set while suppressed
+  EXPECT_EQ(DeviceSamplesPassed(device), samples + 32 * 24);
 }
 
 TEST_F(DeviceStateTest, AnswersOnlyTheDeviceInterfaces) {

@@ -46,7 +46,12 @@ GlTestContext::GlTestContext(unsigned backBufferWidth, unsigned backBufferHeight
   }
 }
 
+void GlTestContext::MakeCurrent() const {
+  if (window_ && glContext_) SDL_GL_MakeCurrent(window_, glContext_);
+}
+
 GlTestContext::~GlTestContext() {
+  MakeCurrent();
   if (device_) device_->Release();
   if (direct3d_) direct3d_->Release();
   if (glContext_) SDL_GL_DeleteContext(glContext_);

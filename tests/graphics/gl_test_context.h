@@ -4,7 +4,7 @@
 // draw with it, then ReadBackBuffer(device) gives the back buffer's pixels as 0xAARRGGBB,
 // top row first, row after row. The context opens SDL's offscreen video driver with a
 // GL 3.3 core context (Mesa llvmpipe in CI) and creates the device on that window.
-// It does not present, pump events or play audio; one context per test at a time.
+// It does not present, pump events or play audio.
 #pragma once
 
 #include <d3d9.h>
@@ -29,6 +29,8 @@ class GlTestContext {
   IDirect3D9* Direct3D() const { return direct3d_; }
   SDL_Window* Window() const { return window_; }
   const char* Error() const { return error_; }
+  // Makes this context's GL current again (when several are alive, as in a benchmark).
+  void MakeCurrent() const;
 
   // The presentation parameters the device was created with, for Reset.
   D3DPRESENT_PARAMETERS PresentParameters() const { return parameters_; }
