@@ -56,13 +56,13 @@ class Font final : public ComObject<ID3DXFont> {
     device_->Release();
   }
 
-  HRESULT Open(int pixelHeight, UINT weight, bool italic) {
+  HRESULT Open(int height, UINT weight, bool italic) {
     std::string reason;
-    if (!face_.Open(faceName_, pixelHeight, weight, italic, reason)) {
+    if (!face_.Open(faceName_, height, weight, italic, reason)) {
       Report(faceName_, reason);
       return D3DXERR_INVALIDDATA;
     }
-    HRESULT hr = atlas_.Create(device_, AtlasSide(pixelHeight));
+    HRESULT hr = atlas_.Create(device_, AtlasSide(std::abs(height)));
     if (FAILED(hr)) {
       Report(faceName_, "the device cannot make the glyph texture");
       return hr;
@@ -213,13 +213,13 @@ HRESULT WINAPI D3DXCreateFontW(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT Width
   // Width, mip levels, character set, precision, quality and pitch are GDI's concerns;
   // FreeType renders every face the same way.
   std::string faceName = pFaceName ? NarrowString(pFaceName) : std::string();
-  int pixelHeight = Height == 0 ? 16 : std::abs(Height);
-  if (faceName.empty() || pixelHeight > 512) {
+  int height = Height == 0 ? 16 : Height;  // GDI's 0 is a default size
+  if (faceName.empty() || std::abs(height) > 512) {
     Report(faceName.empty() ? "font" : faceName, "needs a face name and a height of at most 512 pixels");
     return D3DERR_INVALIDCALL;
   }
   auto* font = new Font(pDevice, faceName);
-  HRESULT hr = font->Open(pixelHeight, Weight, Italic != FALSE);
+  HRESULT hr = font->Open(height, Weight, Italic != FALSE);
   if (FAILED(hr)) {
     font->Release();
     return hr;

@@ -6,6 +6,7 @@
 #include FT_SYNTHESIS_H
 #include <strings.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -41,7 +42,7 @@ FontFace::~FontFace() {
   if (library_) FT_Done_FreeType(library_);
 }
 
-bool FontFace::Open(const std::string& faceName, int pixelHeight, UINT weight, bool italic, std::string& reason) {
+bool FontFace::Open(const std::string& faceName, int height, UINT weight, bool italic, std::string& reason) {
   PatternPointer pattern(FcPatternCreate(), &FcPatternDestroy);
   if (!pattern) {
     reason = "fontconfig is not available";
@@ -51,7 +52,7 @@ bool FontFace::Open(const std::string& faceName, int pixelHeight, UINT weight, b
   int fcWeight = weight == 0 ? FC_WEIGHT_REGULAR : FcWeightFromOpenType(static_cast<int>(weight));
   FcPatternAddInteger(pattern.get(), FC_WEIGHT, fcWeight);
   FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixelHeight);
+  FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, std::abs(height));
   if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) {
     reason = "fontconfig has no configuration";
     return false;
@@ -80,12 +81,18 @@ bool FontFace::Open(const std::string& faceName, int pixelHeight, UINT weight, b
     reason = file_ + " cannot be loaded";
     return false;
   }
-  if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
-    reason = file_ + " has no size of " + std::to_string(pixelHeight) + " pixels";
+  // As with GDI's fonts, a positive height is the cell (ascender to descender), a
+  // negative one the em.
+  FT_Size_RequestRec request = {};
+  request.type = height > 0 ? FT_SIZE_REQUEST_TYPE_REAL_DIM : FT_SIZE_REQUEST_TYPE_NOMINAL;
+  request.height = static_cast<FT_Long>(std::abs(height)) << 6;
+  if (FT_Request_Size(face_, &request) != 0) {
+    reason = file_ + " has no size of " + std::to_string(std::abs(height)) + " pixels";
     return false;
   }
-  ascender_ = static_cast<int>((face_->size->metrics.ascender + 63) >> 6);
-  lineHeight_ = static_cast<int>((face_->size->metrics.height + 63) >> 6);
+  const FT_Size_Metrics& metrics = face_->size->metrics;
+  ascender_ = static_cast<int>((metrics.ascender + 32) >> 6);
+  lineHeight_ = static_cast<int>((metrics.ascender - metrics.descender + 32) >> 6);
   return true;
 }
 

@@ -33,8 +33,10 @@ class FontFace {
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
 
-  // weight on the Windows scale (400 normal, 700 bold, 0 don't care).
-  bool Open(const std::string& faceName, int pixelHeight, UINT weight, bool italic, std::string& reason);
+  // Height in pixels as GDI takes it: positive for the cell from ascender to descender
+  // (the line height), negative for the em. Weight on the Windows scale (400 normal, 700
+  // bold, 0 don't care).
+  bool Open(const std::string& faceName, int height, UINT weight, bool italic, std::string& reason);
   bool Render(char32_t code, RenderedGlyph& glyph);
 
   int Ascender() const { return ascender_; }

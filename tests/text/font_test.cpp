@@ -29,7 +29,9 @@ struct FaceRequest {
   const char* file;  // the end of the file's path; null when the face must be refused
 };
 
-void PrintTo(const FaceRequest& request, std::ostream* os) { *os << request.name << " " << request.weight; }
+void PrintTo(const FaceRequest& request, std::ostream* os) {
+  *os << request.name << " " << request.weight;
+}
 
 class FaceResolution : public testing::TestWithParam<FaceRequest> {};
 
@@ -45,7 +47,7 @@ TEST_P(FaceResolution, FindsTheFaceOrItsEquivalentButNoFallback) {
   ASSERT_TRUE(opened) << reason;
   EXPECT_TRUE(face.File().ends_with(GetParam().file)) << face.File();
   EXPECT_GT(face.Ascender(), 24);
-  EXPECT_GE(face.LineHeight(), 36);
+  EXPECT_NEAR(face.LineHeight(), 36, 1) << "a positive height is the cell";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, FaceResolution,
@@ -54,6 +56,14 @@ INSTANTIATE_TEST_SUITE_P(Faces, FaceResolution,
                                          FaceRequest{"Liberation Sans", FW_DONTCARE, "LiberationSans-Regular.ttf"},
                                          FaceRequest{"DejaVu Sans", FW_BOLD, "DejaVuSans-Bold.ttf"},
                                          FaceRequest{"Quellbright No Such Face", FW_BOLD, nullptr}));
+
+TEST(FaceSize, APositiveHeightIsTheCellAndANegativeOneTheEm) {
+  FontFace cell, em;
+  std::string reason;
+  ASSERT_TRUE(cell.Open("Arial", 36, FW_NORMAL, false, reason)) << reason;
+  ASSERT_TRUE(em.Open("Arial", -36, FW_NORMAL, false, reason)) << reason;
+  EXPECT_GT(em.LineHeight(), cell.LineHeight() + 2) << "Arial's cell is about 1.15 em";
+}
 
 class FontOnFakeDevice : public testing::Test {
  protected:
@@ -83,8 +93,7 @@ TEST_F(FontOnFakeDevice, KeepsItsGlyphsInOneWhiteAtlasWithCoverageInAlpha) {
 TEST_F(FontOnFakeDevice, LaysTextOutFromTheRectanglesTopLeftInTheColour) {
   RECT measured = {10, 20, 10, 20};
   int height = font_->DrawTextW(nullptr, L"Loading", -1, &measured, DT_NOCLIP | DT_CALCRECT, 0xFF000000);
-  EXPECT_GT(height, 36);
-  EXPECT_LT(height, 48) << "a line of a 36-pixel face";
+  EXPECT_NEAR(height, 36, 1) << "a 36-pixel font's cell is its line";
   EXPECT_EQ(measured.bottom - measured.top, height);
   EXPECT_GT(measured.right - measured.left, 100);
   EXPECT_TRUE(device_.draws.empty()) << "DT_CALCRECT only measures";
