@@ -25,7 +25,7 @@ struct FixtureCase {
   DWORD faces;
 };
 
-class FixtureFiles : public MeshTest, public testing::WithParamInterface<FixtureCase> {};
+using FixtureFiles = MeshCaseTest<FixtureCase>;
 
 TEST_P(FixtureFiles, HaveTheFvfAndCountsOfTheirContents) {
   const FixtureCase& c = GetParam();
@@ -191,7 +191,7 @@ struct PoolCase {
   D3DFORMAT indexFormat;
 };
 
-class BufferPools : public MeshTest, public testing::WithParamInterface<PoolCase> {};
+using BufferPools = MeshCaseTest<PoolCase>;
 
 TEST_P(BufferPools, FollowTheMeshOptions) {
   const PoolCase& c = GetParam();

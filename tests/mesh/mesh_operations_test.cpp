@@ -94,7 +94,7 @@ struct NormalsCase {
   bool smooth;  // corner normals (position / sqrt 3) rather than each face's own
 };
 
-class ComputeNormals : public MeshTest, public testing::WithParamInterface<NormalsCase> {};
+using ComputeNormals = MeshCaseTest<NormalsCase>;
 
 TEST_P(ComputeNormals, AverageTheFacesAtEachVertexByTheirAngle) {
   const NormalsCase& c = GetParam();

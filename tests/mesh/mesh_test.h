@@ -4,7 +4,7 @@
 // Use: TEST_F(MeshTest, ...) { ID3DXMesh* quad = LoadFixture("quad.x"); ... } loads a file
 // of tests/mesh/data (expecting success); Load() loads any file written into `folder` and
 // gives the result. Every mesh handed out, or passed to Keep(), is released after the test
-// and before the device goes.
+// and before the device goes. MeshCaseTest<Case> is the same for TEST_P tables of cases.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,3 +41,6 @@ class MeshTest : public testing::Test {
  private:
   std::vector<ID3DXMesh*> meshes_;
 };
+
+template <typename Case>
+class MeshCaseTest : public MeshTest, public testing::WithParamInterface<Case> {};
