@@ -8,7 +8,7 @@
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
   std::error_code code;
-  std::filesystem::create_directories(path.parent_path(), code);
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), code);
   if (code) {
     error = code.message();
     return false;

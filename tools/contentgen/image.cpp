@@ -1,8 +1,5 @@
 // image.cpp — painting and compositing on premultiplied float pixels.
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include "image.h"
-
-#include <stb/stb_image_resize.h>
 
 #include <algorithm>
 #include <cmath>
@@ -127,16 +124,18 @@ void Image::Composite(const Image& top, int x, int y) {
 }
 
 std::vector<uint8_t> Image::ToRgba8() const {
-  // Colour for transparent pixels: the premultiplied colour around them, blurred wide.
-  Image bled = Blur(*this, 6);
+  // Colour for transparent pixels: the premultiplied colour around them, blurred wide
+  // (an opaque picture has none, and skips the blur).
+  bool opaque = std::all_of(pixels_.begin(), pixels_.end(), [](const Colour& p) { return p.a >= 1; });
+  Image bled = opaque ? Image(1, 1) : Blur(*this, 6);
   std::vector<uint8_t> out(static_cast<size_t>(width_) * height_ * 4);
   auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
       const Colour& p = At(x, y);
       Colour straight = p.a > 1e-6f ? Colour{p.r / p.a, p.g / p.a, p.b / p.a, p.a} : Colour{0, 0, 0, 0};
-      const Colour& b = bled.At(x, y);
-      if (p.a < 0.5f && b.a > 1e-4f) {
+      if (p.a < 0.5f && bled.At(x, y).a > 1e-4f) {
+        const Colour& b = bled.At(x, y);
         // The more transparent the pixel, the more of its neighbours' colour it takes.
         straight = MixColour({b.r / b.a, b.g / b.a, b.b / b.a, p.a}, straight, p.a / 0.5f);
       }
@@ -147,16 +146,42 @@ std::vector<uint8_t> Image::ToRgba8() const {
   return out;
 }
 
-Image Resample(const Image& image, int width, int height) {
-  Image out(width, height);
-  stbir_resize_float(&image.At(0, 0).r, image.Width(), image.Height(), 0, &out.At(0, 0).r, width, height, 0, 4);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      Colour& c = out.At(x, y);
-      c.a = std::clamp(c.a, 0.0f, 1.0f);
-      c.r = std::clamp(c.r, 0.0f, c.a), c.g = std::clamp(c.g, 0.0f, c.a), c.b = std::clamp(c.b, 0.0f, c.a);
+namespace {
+// One axis of a separable resample with a tent filter as wide as a destination texel
+// (and at least a source texel), which averages when shrinking and interpolates when growing.
+std::vector<Colour> ResampleLines(const std::vector<Colour>& in, int length, int lines, int newLength,
+                                  bool horizontal) {
+  std::vector<Colour> out(static_cast<size_t>(newLength) * lines);
+  float scale = static_cast<float>(length) / newLength, radius = std::max(1.0f, scale);
+  for (int i = 0; i < newLength; ++i) {
+    float centre = (i + 0.5f) * scale - 0.5f;
+    int first = std::max(0, static_cast<int>(std::ceil(centre - radius))),
+        last = std::min(length - 1, static_cast<int>(centre + radius));
+    std::vector<float> weights;
+    float total = 0;
+    for (int k = first; k <= last; ++k)
+      total += weights.emplace_back(std::max(0.0f, 1 - std::fabs(k - centre) / radius));
+    for (int line = 0; line < lines; ++line) {
+      Colour sum{0, 0, 0, 0};
+      for (int k = first; k <= last; ++k) {
+        const Colour& c =
+            horizontal ? in[static_cast<size_t>(line) * length + k] : in[static_cast<size_t>(k) * lines + line];
+        float w = weights[k - first] / total;
+        sum.r += c.r * w, sum.g += c.g * w, sum.b += c.b * w, sum.a += c.a * w;
+      }
+      (horizontal ? out[static_cast<size_t>(line) * newLength + i] : out[static_cast<size_t>(i) * lines + line]) = sum;
     }
   }
+  return out;
+}
+}  // namespace
+
+Image Resample(const Image& image, int width, int height) {
+  std::vector<Colour> pixels(&image.At(0, 0), &image.At(0, 0) + static_cast<size_t>(image.Width()) * image.Height());
+  pixels = ResampleLines(pixels, image.Width(), image.Height(), width, true);
+  pixels = ResampleLines(pixels, image.Height(), width, height, false);
+  Image out(width, height);
+  std::copy(pixels.begin(), pixels.end(), &out.At(0, 0));
   return out;
 }
 

@@ -56,7 +56,8 @@ class Image {
   std::vector<Colour> pixels_;
 };
 
-// The image scaled to a new size (area-averaged, premultiplied, so edges stay clean).
+// The image scaled to a new size (averaged when shrinking, interpolated when growing;
+// premultiplied, so edges stay clean).
 Image Resample(const Image& image, int width, int height);
 
 // Box blur of every channel, run three times (close to a Gaussian of about radius × 1.7).

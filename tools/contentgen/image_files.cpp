@@ -33,7 +33,7 @@ std::vector<uint8_t> EncodePicture(const Image& image, std::string_view fileName
   std::vector<uint8_t> rgba = image.ToRgba8(), out;
   int w = image.Width(), h = image.Height();
   if (EndsWith(fileName, ".png")) {
-    stbi_write_png_compression_level = 9;
+    stbi_write_png_compression_level = 6;
     stbi_write_png_to_func(AppendBytes, &out, w, h, 4, rgba.data(), w * 4);
   } else if (EndsWith(fileName, ".jpg")) {
     std::vector<uint8_t> rgb = DropAlpha(rgba);

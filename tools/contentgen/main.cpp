@@ -1,9 +1,19 @@
 // contentgen — writes the show's content tree: Data/ (meshes and effects), Textures/ and
-// UI/, under the folder given on the command line (the build folder). The same bytes
-// come out on every run; every file is written atomically.
+// UI/, under the folder given on the command line (the build folder).
+//
+// Every file is made by its own job; the jobs run on a few worker threads, each with its
+// own lettering (FreeType faces are not shared between threads). A job depends on
+// nothing but its own code, so the bytes are the same on every run, whatever the order;
+// every file is written atomically, and failures are reported in catalogue order.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "content_files.h"
 #include "effects.h"
@@ -13,12 +23,47 @@
 
 namespace {
 
-bool Write(const std::filesystem::path& path, const auto& bytes) {
-  std::string error;
-  if (bytes.empty()) error = "nothing to write (unknown picture format)";
-  if (error.empty() && WriteFileAtomically(path, bytes, error)) return true;
-  std::fprintf(stderr, "contentgen: %s: %s\n", path.c_str(), error.c_str());
-  return false;
+struct Job {
+  std::filesystem::path path;
+  std::function<std::vector<uint8_t>(Lettering&)> make;
+  std::string error;  // empty when the file was written
+};
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
+
+std::vector<Job> Catalogue(const std::filesystem::path& root) {
+  std::vector<Job> jobs;
+  for (const MeshFile& file : ShowMeshes()) {
+    jobs.push_back(
+        {root / "Data" / file.name, [file](Lettering&) { return Bytes(WriteXFile(file.build(), file.normals)); }, {}});
+  }
+  for (const EffectFile& file : ShowEffects()) {
+    jobs.push_back({root / "Data" / file.name, [file](Lettering&) { return Bytes(file.text); }, {}});
+  }
+  for (const PictureFile& file : ShowPictures()) {
+    jobs.push_back({root / file.path,
+                    [file](Lettering& lettering) { return EncodePicture(file.paint(lettering), file.path); },
+                    {}});
+  }
+  return jobs;
+}
+
+void RunJobs(std::vector<Job>& jobs, std::atomic<size_t>& next) {
+  try {
+    Lettering lettering;
+    for (size_t i; (i = next++) < jobs.size();) {
+      std::vector<uint8_t> bytes = jobs[i].make(lettering);
+      if (bytes.empty())
+        jobs[i].error = "nothing to write (unknown picture format)";
+      else
+        WriteFileAtomically(jobs[i].path, bytes, jobs[i].error);
+    }
+  } catch (const std::exception& error) {
+    // Without fonts no worker can run; mark what is left so that the run fails.
+    for (size_t i; (i = next++) < jobs.size();) jobs[i].error = error.what();
+  }
 }
 
 }  // namespace
@@ -28,18 +73,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: contentgen OUTPUT_FOLDER\n");
     return 2;
   }
-  std::filesystem::path root = argv[1];
+  std::vector<Job> jobs = Catalogue(argv[1]);
+  std::atomic<size_t> next = 0;
+  unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < workers; ++i) threads.emplace_back(RunJobs, std::ref(jobs), std::ref(next));
+  for (std::thread& thread : threads) thread.join();
   bool ok = true;
-  try {
-    for (const MeshFile& file : ShowMeshes())
-      ok &= Write(root / "Data" / file.name, WriteXFile(file.mesh, file.normals));
-    for (const EffectFile& file : ShowEffects()) ok &= Write(root / "Data" / file.name, file.text);
-    Lettering lettering;
-    for (const PictureFile& file : ShowPictures())
-      ok &= Write(root / file.path, EncodePicture(file.paint(lettering), file.path));
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "contentgen: %s\n", error.what());
-    return 1;
+  for (const Job& job : jobs) {
+    if (job.error.empty()) continue;
+    std::fprintf(stderr, "contentgen: %s: %s\n", job.path.c_str(), job.error.c_str());
+    ok = false;
   }
   return ok ? 0 : 1;
 }

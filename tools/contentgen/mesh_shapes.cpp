@@ -189,15 +189,15 @@ Mesh IslandMesh() {
 }
 
 std::vector<MeshFile> ShowMeshes() {
-  return {{"fy_faen_ass.X", IslandMesh(), Normals::Write},
-          {"sykt_stor_kebab.X", StructureMesh(), Normals::Omit},
-          {"sphere.X", SphereMesh(), Normals::Write},
-          {"kebab_for_you.X", PanelMesh(), Normals::Write},
-          {"tsunami.X", TsunamiMesh(), Normals::Write},
-          {"pemmick.X", PemmickMesh(), Normals::Write},
-          {"hot_teen.X", HotTeenMesh(), Normals::Write},
-          {"orlenk.X", OrlenkMesh(), Normals::Write},
-          {"faen_til_mas_da.X", SculptureMesh(), Normals::Write},
-          {"ring.X", RingMesh(), Normals::Write},
-          {"head.X", HeadMesh(), Normals::Write}};
+  return {{"fy_faen_ass.X", IslandMesh, Normals::Write},
+          {"sykt_stor_kebab.X", StructureMesh, Normals::Omit},
+          {"sphere.X", SphereMesh, Normals::Write},
+          {"kebab_for_you.X", PanelMesh, Normals::Write},
+          {"tsunami.X", TsunamiMesh, Normals::Write},
+          {"pemmick.X", PemmickMesh, Normals::Write},
+          {"hot_teen.X", HotTeenMesh, Normals::Write},
+          {"orlenk.X", OrlenkMesh, Normals::Write},
+          {"faen_til_mas_da.X", SculptureMesh, Normals::Write},
+          {"ring.X", RingMesh, Normals::Write},
+          {"head.X", HeadMesh, Normals::Write}};
 }

@@ -2,7 +2,7 @@
 //
 // Sizes are in the meshes' own units; the scenes scale them (the panel, 192 units square,
 // is the anchor: at the usual panel scale it just covers the view). ShowMeshes lists
-// every file with its mesh and whether its normals are written; sykt_stor_kebab.X goes
+// every file with the function that builds its mesh and whether its normals are written; sykt_stor_kebab.X goes
 // without, so the loader computes them.
 #pragma once
 
@@ -14,7 +14,7 @@
 
 struct MeshFile {
   std::string name;  // "kebab_for_you.X"
-  Mesh mesh;
+  Mesh (*build)();
   Normals normals;
 };
 

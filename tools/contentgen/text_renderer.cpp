@@ -125,6 +125,15 @@ float Lettering::Measure(std::string_view text, const TextStyle& style) {
   return std::max(0.0f, width - style.tracking);
 }
 
+TextStyle Lettering::Fit(std::string_view text, TextStyle style, float maxWidth) {
+  float width = Measure(text, style);
+  if (width > maxWidth) {
+    style.size *= maxWidth / width;
+    style.tracking *= maxWidth / width;
+  }
+  return style;
+}
+
 void Lettering::Draw(Image& image, std::string_view text, const TextStyle& style, const TextLook& look, float x,
                      float baseline, Align align) {
   float width = Measure(text, style);

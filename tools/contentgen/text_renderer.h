@@ -45,6 +45,8 @@ class Lettering {
 
   // Width in pixels of the text's advance.
   float Measure(std::string_view text, const TextStyle& style);
+  // The style with its size (and tracking) reduced, if need be, so the text fits maxWidth.
+  TextStyle Fit(std::string_view text, TextStyle style, float maxWidth);
   // Draws the text with its baseline at `baseline` and x the left edge, centre or right
   // edge as `align` says.
   void Draw(Image& image, std::string_view text, const TextStyle& style, const TextLook& look, float x, float baseline,
