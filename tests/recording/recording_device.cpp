@@ -251,19 +251,18 @@ HRESULT RecordingDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWO
 HRESULT RecordingDevice::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                             IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE*) {
   std::string call = Call("CreateVertexBuffer", {Number(Length), UsageFlags(Usage), FvfFlags(FVF), PoolName(Pool)});
+  D3DVERTEXBUFFER_DESC desc = {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, Usage, Pool, Length, FVF};
   return Make(call, Length > 0, ppVertexBuffer, [&] {
-    return std::make_unique<RecordingVertexBuffer>(recorder, recorder.NewName("vertexbuffer"), Length, Usage, FVF,
-                                                   Pool);
+    return std::make_unique<RecordingVertexBuffer>(recorder, recorder.NewName("vertexbuffer"), desc);
   });
 }
 
 HRESULT RecordingDevice::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                            IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE*) {
   std::string call = Call("CreateIndexBuffer", {Number(Length), UsageFlags(Usage), FormatName(Format), PoolName(Pool)});
-  return Make(call, Length > 0, ppIndexBuffer, [&] {
-    return std::make_unique<RecordingIndexBuffer>(recorder, recorder.NewName("indexbuffer"), Length, Usage, Format,
-                                                  Pool);
-  });
+  D3DINDEXBUFFER_DESC desc = {Format, D3DRTYPE_INDEXBUFFER, Usage, Pool, Length};
+  return Make(call, Length > 0, ppIndexBuffer,
+              [&] { return std::make_unique<RecordingIndexBuffer>(recorder, recorder.NewName("indexbuffer"), desc); });
 }
 
 HRESULT RecordingDevice::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
@@ -551,12 +550,23 @@ HRESULT RecordingDevice::GetIndices(IDirect3DIndexBuffer9** ppIndexData) {
 }
 
 // ---- Programmable stages -------------------------------------------------------------
+template <typename Interface>
+HRESULT RecordingDevice::CreateShader(const char* call, const char* kind, const DWORD* function, Interface** out) {
+  std::string source = function ? reinterpret_cast<const char*>(function) : "";
+  return Make(Call(call, {Number(static_cast<UINT>(source.size())) + " characters"}), function != nullptr, out,
+              [&] { return std::make_unique<RecordingShader<Interface>>(recorder, recorder.NewName(kind), source); });
+}
+
+HRESULT RecordingDevice::SetConstants(const char* call, std::vector<float>& registers, UINT start, const float* data,
+                                      UINT count) {
+  Log(call + ConstantsText(start, data, count));
+  if (!data || (start + count) * 4 > registers.size()) return D3DERR_INVALIDCALL;
+  std::memcpy(&registers[start * 4], data, count * 4 * sizeof(float));
+  return D3D_OK;
+}
+
 HRESULT RecordingDevice::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader) {
-  std::string source = pFunction ? reinterpret_cast<const char*>(pFunction) : "";
-  std::string call = Call("CreateVertexShader", {Number(static_cast<UINT>(source.size())) + " characters"});
-  return Make(call, pFunction != nullptr, ppShader, [&] {
-    return std::make_unique<RecordingVertexShader>(recorder, recorder.NewName("vertexshader"), source);
-  });
+  return CreateShader("CreateVertexShader", "vertexshader", pFunction, ppShader);
 }
 
 HRESULT RecordingDevice::SetVertexShader(IDirect3DVertexShader9* pShader) {
@@ -571,18 +581,11 @@ HRESULT RecordingDevice::GetVertexShader(IDirect3DVertexShader9** ppShader) {
 }
 
 HRESULT RecordingDevice::SetVertexShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) {
-  Log("SetVertexShaderConstantF" + ConstantsText(StartRegister, pConstantData, Vector4fCount));
-  if (!pConstantData || (StartRegister + Vector4fCount) * 4 > vertexConstants_.size()) return D3DERR_INVALIDCALL;
-  std::memcpy(&vertexConstants_[StartRegister * 4], pConstantData, Vector4fCount * 4 * sizeof(float));
-  return D3D_OK;
+  return SetConstants("SetVertexShaderConstantF", vertexConstants_, StartRegister, pConstantData, Vector4fCount);
 }
 
 HRESULT RecordingDevice::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader) {
-  std::string source = pFunction ? reinterpret_cast<const char*>(pFunction) : "";
-  std::string call = Call("CreatePixelShader", {Number(static_cast<UINT>(source.size())) + " characters"});
-  return Make(call, pFunction != nullptr, ppShader, [&] {
-    return std::make_unique<RecordingPixelShader>(recorder, recorder.NewName("pixelshader"), source);
-  });
+  return CreateShader("CreatePixelShader", "pixelshader", pFunction, ppShader);
 }
 
 HRESULT RecordingDevice::SetPixelShader(IDirect3DPixelShader9* pShader) {
@@ -597,8 +600,5 @@ HRESULT RecordingDevice::GetPixelShader(IDirect3DPixelShader9** ppShader) {
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) {
-  Log("SetPixelShaderConstantF" + ConstantsText(StartRegister, pConstantData, Vector4fCount));
-  if (!pConstantData || (StartRegister + Vector4fCount) * 4 > pixelConstants_.size()) return D3DERR_INVALIDCALL;
-  std::memcpy(&pixelConstants_[StartRegister * 4], pConstantData, Vector4fCount * 4 * sizeof(float));
-  return D3D_OK;
+  return SetConstants("SetPixelShaderConstantF", pixelConstants_, StartRegister, pConstantData, Vector4fCount);
 }

@@ -156,6 +156,9 @@ class RecordingDevice final : public IDirect3DDevice9 {
   static HRESULT Answer(T** out, T* object);  // hands out object with a reference
   template <typename Interface, typename MakeObject>
   HRESULT Make(const std::string& call, bool valid, Interface** out, MakeObject make);
+  template <typename Interface>
+  HRESULT CreateShader(const char* call, const char* kind, const DWORD* function, Interface** out);
+  HRESULT SetConstants(const char* call, std::vector<float>& registers, UINT start, const float* data, UINT count);
 
   ULONG references_ = 1;
   RecordingSurface* backBuffer_;

@@ -16,10 +16,13 @@ RecordingMesh::RecordingMesh(Recorder& recorder, std::string name, DWORD fvf, DW
       vertices_(vertices),
       options_(options),
       vertexBuffer_(recorder.Keep(std::make_unique<RecordingVertexBuffer>(
-          recorder, Name() + ".vertices", vertices * VertexSize(fvf), 0, fvf, D3DPOOL_MANAGED))),
+          recorder, Name() + ".vertices",
+          D3DVERTEXBUFFER_DESC{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, 0, D3DPOOL_MANAGED, vertices * VertexSize(fvf),
+                               fvf}))),
       indexBuffer_(recorder.Keep(std::make_unique<RecordingIndexBuffer>(
-          recorder, Name() + ".indices", faces * 3 * ((options & D3DXMESH_32BIT) ? 4 : 2), 0,
-          (options & D3DXMESH_32BIT) ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_MANAGED))),
+          recorder, Name() + ".indices",
+          D3DINDEXBUFFER_DESC{(options & D3DXMESH_32BIT) ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DRTYPE_INDEXBUFFER, 0,
+                              D3DPOOL_MANAGED, faces * 3 * ((options & D3DXMESH_32BIT) ? 4 : 2)}))),
       attributes_(faces, 0) {}
 
 void RecordingMesh::LastReferenceReleased() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "recorder.h"
+#include "value_names.h"
 
 UINT BytesPerPixel(D3DFORMAT format);
 UINT VertexSize(DWORD fvf);  // bytes of one vertex of the format (texture coordinates as pairs)
@@ -64,54 +65,47 @@ class RecordingTexture final : public RecordingWithDevice<IDirect3DTexture9> {
   std::vector<RecordingSurface*> surfaces_;  // made on first GetSurfaceLevel, kept by the recorder
 };
 
-// Lock/Unlock over a byte array, shared by vertex and index buffers.
-class LockableBytes {
+// A vertex or index buffer: its description and its bytes, which Lock hands out.
+template <typename Interface, typename DescType>
+class RecordingBuffer final : public RecordingWithDevice<Interface> {
  public:
-  explicit LockableBytes(UINT size) : bytes_(size) {}
-  HRESULT Lock(UINT offset, UINT size, void** ppbData);
-  HRESULT Unlock();
-  bool Locked() const { return locked_; }
+  RecordingBuffer(Recorder& recorder, std::string name, const DescType& desc)
+      : RecordingWithDevice<Interface>(recorder, std::move(name)), desc_(desc), bytes_(desc.Size) {}
+
+  D3DRESOURCETYPE GetType() override { return desc_.Type; }
+  HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override {
+    this->Log(Call("Lock", {std::to_string(OffsetToLock), std::to_string(SizeToLock), LockFlags(Flags)}));
+    if (!ppbData || OffsetToLock > bytes_.size() || (SizeToLock && OffsetToLock + SizeToLock > bytes_.size()))
+      return D3DERR_INVALIDCALL;
+    *ppbData = bytes_.data() + OffsetToLock;
+    locked_ = true;
+    return D3D_OK;
+  }
+  HRESULT Unlock() override {
+    this->Log("Unlock()");
+    if (!locked_) return D3DERR_INVALIDCALL;
+    locked_ = false;
+    return D3D_OK;
+  }
+  HRESULT GetDesc(DescType* pDesc) override {
+    this->Log("GetDesc()");
+    if (!pDesc) return D3DERR_INVALIDCALL;
+    *pDesc = desc_;
+    return D3D_OK;
+  }
+
+  const DescType& Desc() const { return desc_; }
   std::vector<uint8_t>& Bytes() { return bytes_; }
+  bool Locked() const { return locked_; }
 
  private:
+  DescType desc_;
   std::vector<uint8_t> bytes_;
   bool locked_ = false;
 };
 
-class RecordingVertexBuffer final : public RecordingWithDevice<IDirect3DVertexBuffer9> {
- public:
-  RecordingVertexBuffer(Recorder& recorder, std::string name, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-
-  D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
-  HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
-  HRESULT Unlock() override;
-  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* pDesc) override;
-
-  const D3DVERTEXBUFFER_DESC& Desc() const { return desc_; }
-  std::vector<uint8_t>& Bytes() { return memory_.Bytes(); }
-  bool Locked() const { return memory_.Locked(); }
-
- private:
-  D3DVERTEXBUFFER_DESC desc_;
-  LockableBytes memory_;
-};
-
-class RecordingIndexBuffer final : public RecordingWithDevice<IDirect3DIndexBuffer9> {
- public:
-  RecordingIndexBuffer(Recorder& recorder, std::string name, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-
-  D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-  HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
-  HRESULT Unlock() override;
-  HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) override;
-
-  const D3DINDEXBUFFER_DESC& Desc() const { return desc_; }
-  std::vector<uint8_t>& Bytes() { return memory_.Bytes(); }
-
- private:
-  D3DINDEXBUFFER_DESC desc_;
-  LockableBytes memory_;
-};
+using RecordingVertexBuffer = RecordingBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC>;
+using RecordingIndexBuffer = RecordingBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC>;
 
 // A vertex or pixel shader: keeps the GLSL text it was made from.
 template <typename Interface>
