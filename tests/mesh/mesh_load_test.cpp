@@ -213,6 +213,18 @@ INSTANTIATE_TEST_SUITE_P(Options, BufferPools,
                                          PoolCase{D3DXMESH_SYSTEMMEM, D3DPOOL_SYSTEMMEM, D3DFMT_INDEX16},
                                          PoolCase{0, D3DPOOL_DEFAULT, D3DFMT_INDEX16}));
 
+using CreateMeshFVF = MeshTest;
+
+TEST_F(CreateMeshFVF, MoreVerticesThan16BitIndicesReachMakeA32BitMesh) {
+  ID3DXMesh* mesh = nullptr;
+  ASSERT_EQ(D3DXCreateMeshFVF(1, 70000, D3DXMESH_MANAGED, D3DFVF_XYZ, &device, &mesh), D3D_OK);
+  Keep(mesh);
+  EXPECT_EQ(mesh->GetOptions(), DWORD(D3DXMESH_MANAGED | D3DXMESH_32BIT));
+  D3DINDEXBUFFER_DESC desc;
+  device.indexBuffers.at(0)->GetDesc(&desc);
+  EXPECT_EQ(desc.Format, D3DFMT_INDEX32);
+}
+
 TEST_F(LoadMeshFromX, AMissingFileIsNotFoundWithOneLine) {
   ReportCapture reports;
   ID3DXMesh* mesh = nullptr;
