@@ -11,7 +11,8 @@
 // (a mesh without a material list uses 0); faces are sorted by attribute, keeping their
 // order within each.
 //
-// Throws XFileError when the file has no faces or more than the mesh limits allow.
+// Throws XFileError when the file has no faces, more than the mesh limits allow, or a frame
+// transform that carries a vertex beyond the float range.
 // Does not read materials beyond their numbers; the loader hands those out.
 #pragma once
 
