@@ -8,7 +8,7 @@ HRESULT DXUTFindDXSDKMediaFileCch(WCHAR* strDestPath, int cchDest, LPCWSTR strFi
   if (!strDestPath || cchDest < 1 || !strFilename) return E_INVALIDARG;
   std::string found = FindMediaFile(std::wstring_view(strFilename));
   if (found.empty()) {
-    // As documented: the name comes back unchanged with a not-found result.
+    // The name comes back unchanged, so a caller that ignores the result still has one to show.
     std::wcsncpy(strDestPath, strFilename, static_cast<size_t>(cchDest) - 1);
     strDestPath[cchDest - 1] = L'\0';
     return D3DERR_NOTFOUND;
