@@ -17,7 +17,6 @@ int64_t Cell(float value, float epsilon) {
     return bits;
   }
   double cell = std::floor(static_cast<double>(value) / epsilon);
-  if (std::isnan(cell)) return 0;
   return static_cast<int64_t>(std::clamp(cell, -4.0e18, 4.0e18));
 }
 
@@ -27,8 +26,10 @@ DWORD Find(std::vector<DWORD>& parent, DWORD v) {
 }
 
 // For each vertex, the lowest-numbered vertex whose position lies within epsilon on every
-// axis (chains of close vertices join). Vertices are binned in a grid of epsilon-sized cells,
-// so each one looks only at its own and the neighbouring cells.
+// axis. Vertices are binned in a grid of epsilon-wide cells, so each one looks only at its
+// own and the neighbouring cells. A vertex that joins one already binned is not binned
+// itself, which keeps a cell to about one entry however many vertices crowd into it (a
+// chain of close vertices therefore joins through its first member only).
 std::vector<DWORD> PointRepresentatives(const MeshGeometry& geometry, float epsilon) {
   std::vector<DWORD> parent(geometry.numVertices);
   std::iota(parent.begin(), parent.end(), 0);
@@ -36,8 +37,9 @@ std::vector<DWORD> PointRepresentatives(const MeshGeometry& geometry, float epsi
   std::unordered_map<TripleKey, std::vector<DWORD>, TripleKeyHash> cells;
   for (DWORD v = 0; v < geometry.numVertices; ++v) {
     D3DXVECTOR3 p = geometry.Position(v);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;  // close to nothing
     TripleKey key{Cell(p.x, epsilon), Cell(p.y, epsilon), Cell(p.z, epsilon)};
-    bool duplicate = false;
+    bool joined = false;
     for (int dx = -reach; dx <= reach; ++dx)
       for (int dy = -reach; dy <= reach; ++dy)
         for (int dz = -reach; dz <= reach; ++dz) {
@@ -45,16 +47,14 @@ std::vector<DWORD> PointRepresentatives(const MeshGeometry& geometry, float epsi
           if (found == cells.end()) continue;
           for (DWORD other : found->second) {
             D3DXVECTOR3 q = geometry.Position(other);
-            bool close = std::fabs(p.x - q.x) <= epsilon && std::fabs(p.y - q.y) <= epsilon &&
-                         std::fabs(p.z - q.z) <= epsilon;  // never for NaN
-            if (!close) continue;
+            if (std::fabs(p.x - q.x) > epsilon || std::fabs(p.y - q.y) > epsilon || std::fabs(p.z - q.z) > epsilon)
+              continue;
             DWORD a = Find(parent, v), b = Find(parent, other);
             parent[std::max(a, b)] = std::min(a, b);
-            duplicate |= p == q;
+            joined = true;
           }
         }
-    // An exact copy adds nothing to the cell's reach, and would make many copies quadratic.
-    if (!duplicate) cells[key].push_back(v);
+    if (!joined) cells[key].push_back(v);
   }
   for (DWORD v = 0; v < geometry.numVertices; ++v) parent[v] = Find(parent, v);
   return parent;

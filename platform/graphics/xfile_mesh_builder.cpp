@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <unordered_map>
 
@@ -13,10 +14,6 @@ struct Vertex {
   XFloat2 texcoord;
   bool hasNormal;
 };
-
-bool SameVector(const XFloat3& a, const XFloat3& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z;
-}
 
 bool IsIdentity(const XMatrix& m) {
   return m == XFileMesh().transform;
@@ -61,7 +58,7 @@ XFloat3 TransformNormal(const XFloat3& n, const XMatrix& normalMatrix) {
 
 void RequireFinite(const XFloat3& v) {
   if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-    throw XFileError("a frame transform moves a vertex beyond the float range");
+    throw XFileError("a frame transform moves a vertex or normal beyond the float range");
 }
 
 class Builder {
@@ -77,7 +74,6 @@ class Builder {
       if (!mesh.texcoords.empty()) v.texcoord = mesh.texcoords[i];
       vertices_.push_back(v);
     }
-    std::unordered_map<uint32_t, std::vector<uint32_t>> splits;  // file vertex -> its copies
     size_t corner = 0;
     for (size_t f = 0; f < mesh.faceSizes.size(); ++f) {
       const uint32_t corners = mesh.faceSizes[f];
@@ -87,7 +83,8 @@ class Builder {
         if (!mesh.normals.empty()) {
           XFloat3 normal = mesh.normals[mesh.normalCorners[corner]];
           if (moved) normal = TransformNormal(normal, normalMatrix);
-          vertex = WithNormal(vertex, normal, splits[mesh.faceCorners[corner]]);
+          RequireFinite(normal);
+          vertex = WithNormal(vertex, normal);
         }
         face[c] = vertex;
       }
@@ -132,26 +129,34 @@ class Builder {
     throw XFileError(std::string("the meshes have more than ") + std::to_string(limit) + " " + what);
   }
 
-  // The vertex, or one of its copies, that has this normal; a new copy when none has.
-  uint32_t WithNormal(uint32_t vertex, const XFloat3& normal, std::vector<uint32_t>& copies) {
-    Vertex& original = vertices_[vertex];
-    if (!original.hasNormal) {
-      original.normal = normal;
-      original.hasNormal = true;
+  // The vertex, or the copy of it, that has this normal; a new copy when none has.
+  uint32_t WithNormal(uint32_t vertex, const XFloat3& normal) {
+    auto bits = [](float value) {
+      value += 0.0f;  // -0 and +0 are the same normal
+      uint32_t b;
+      std::memcpy(&b, &value, sizeof b);
+      return b;
+    };
+    const TripleKey key{static_cast<int64_t>(vertex) << 32 | bits(normal.x), bits(normal.y), bits(normal.z)};
+    if (!vertices_[vertex].hasNormal) {
+      vertices_[vertex].normal = normal;
+      vertices_[vertex].hasNormal = true;
+      withNormal_[key] = vertex;
       return vertex;
     }
-    if (SameVector(original.normal, normal)) return vertex;
-    for (uint32_t copy : copies)
-      if (SameVector(vertices_[copy].normal, normal)) return copy;
+    auto found = withNormal_.find(key);
+    if (found != withNormal_.end()) return found->second;
     if (vertices_.size() >= kMaxMeshVertices) TooMany("vertices", kMaxMeshVertices);
-    Vertex split = original;
+    Vertex split = vertices_[vertex];
     split.normal = normal;
     vertices_.push_back(split);
-    copies.push_back(static_cast<uint32_t>(vertices_.size() - 1));
-    return copies.back();
+    const auto copy = static_cast<uint32_t>(vertices_.size() - 1);
+    withNormal_[key] = copy;
+    return copy;
   }
 
   std::vector<Vertex> vertices_;
+  std::unordered_map<TripleKey, uint32_t, TripleKeyHash> withNormal_;  // (vertex, normal) -> vertex
   std::vector<uint32_t> faces_;
   std::vector<DWORD> attributes_;
   DWORD materialBase_ = 0;

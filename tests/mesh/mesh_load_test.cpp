@@ -118,6 +118,24 @@ TEST_F(LoadMeshFromX, BinaryFilesLoadLikeText) {
   EXPECT_EQ(vertices[2 * 6 + 5], -1.0f);
 }
 
+// Every corner brings a normal of its own: each vertex splits once per normal, however
+// many there are (a search through a vertex's copies would make this quadratic).
+TEST_F(LoadMeshFromX, AVertexSplitsOncePerNormalItIsGiven) {
+  constexpr int kFaces = 10000;
+  std::string text = "xof 0303txt 0032\nMesh {\n3; 0;0;0;, 0;1;0;, 1;0;0;;\n" + std::to_string(kFaces) + ";\n";
+  for (int f = 0; f < kFaces; ++f) text += "3;0,1,2;,\n";
+  text += "MeshNormals {\n" + std::to_string(3 * kFaces) + ";\n";
+  for (int n = 0; n < 3 * kFaces; ++n) text += "0;0;" + std::to_string(n + 1) + ";,\n";
+  text += std::to_string(kFaces) + ";\n";
+  for (int f = 0; f < kFaces; ++f)
+    text += "3;" + std::to_string(3 * f) + "," + std::to_string(3 * f + 1) + "," + std::to_string(3 * f + 2) + ";,\n";
+  text += "}\n}\n";
+  folder.Write("many_normals.x", text);
+  ID3DXMesh* mesh = nullptr;
+  ASSERT_EQ(Load("many_normals.x", &mesh), D3D_OK);
+  EXPECT_EQ(mesh->GetNumVertices(), 3u * kFaces);
+}
+
 TEST_F(LoadMeshFromX, FramesMoveTheirMeshes) {
   folder.Write("moved.x", R"(xof 0303txt 0032
 Frame { FrameTransformMatrix { 0,1,0,0, -1,0,0,0, 0,0,1,0, 10,0,0,1;; }

@@ -191,6 +191,21 @@ TEST(GenerateAdjacency, CountsPositionsWithinEpsilonAsTheSame) {
   }
 }
 
+// Vertices packed far closer than epsilon all join the first one, so every edge collapses
+// to a point and no face has a neighbour (comparing every pair of them would be quadratic).
+TEST_F(MeshOperations, GenerateAdjacencyJoinsACrowdOfCloseVertices) {
+  constexpr DWORD kVertices = 60000;
+  std::vector<Float3> positions;
+  std::vector<DWORD> indices;
+  for (DWORD v = 0; v < kVertices; ++v) {
+    positions.push_back({v * 1e-12f, 0, 0});
+    indices.push_back(v);
+  }
+  ID3DXMesh* mesh = Keep(MakeMesh(&device, positions, indices));
+  std::vector<DWORD> adjacency = Adjacency(mesh, 1e-6f);
+  EXPECT_EQ(std::count(adjacency.begin(), adjacency.end(), kNone), long(kVertices));
+}
+
 // A 16 by 16 grid of quads in shuffled order, two attributes, and a vertex no face uses.
 struct Grid {
   static constexpr int kSide = 16;
