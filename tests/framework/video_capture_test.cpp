@@ -34,6 +34,7 @@ class Capture : public ::testing::Test {
   bool Exists(const char* name) const { return fs::exists(folder / name); }
 
   ScratchFolder folder{"qb-capture"};
+  MediaRoots roots{folder.Path(), folder.Path()};  // the soundtrack is only where a test puts it
   std::string savedPath;
   ReportCapture reports;
 };
@@ -49,16 +50,13 @@ std::string Output(const std::string& command) {
 }
 
 TEST_F(Capture, WritesTheShowFramesWithTheMusicWhenTheRunEndsByItself) {
-  // The soundtrack, found in the working directory as the program names it.
+  // The soundtrack, as the program names it.
   fs::create_directories(folder / "data");
   ASSERT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=frequency=440:duration=2 " +
                          (folder / "data/music.mp3").string())
                             .c_str()),
             0);
-  {
-    MediaRoots roots(folder.Path(), folder.Path());
-    ASSERT_EQ(RunProgram({CaptureSwitch("show.mp4"), L"-quitafterframe:12"}), 0);
-  }
+  ASSERT_EQ(RunProgram({CaptureSwitch("show.mp4"), L"-quitafterframe:12"}), 0);
   EXPECT_FALSE(Exists("show.mp4.partial"));
   EXPECT_TRUE(reports.lines.empty());
   EXPECT_EQ(LogLinesStartingWith("move").front(), "move t=0.016667 dt=0.016667");  // 1/60 s implied
@@ -93,7 +91,7 @@ TEST_F(Capture, AStoppedCaptureLeavesNoFile) {
   EXPECT_FALSE(Exists("show.mkv"));
   EXPECT_FALSE(Exists("show.mkv.partial"));
   // Without the soundtrack there is a line for that too.
-  ASSERT_EQ(reports.lines.size(), 2u);
+  ASSERT_EQ(reports.lines.size(), 2u) << testing::PrintToString(reports.lines);
   EXPECT_NE(reports.lines[0].find("music.mp3"), std::string::npos);
   EXPECT_NE(reports.lines[1].find("stopped before the show ended"), std::string::npos);
 }
