@@ -1,0 +1,22 @@
+// beat_rules.h — the show's beat-driven rules, run over a recording of the music.
+//
+// These are the rules the pictures apply to the spectrum, restated here as the oracle the
+// music must satisfy: the scene 15/16 hand-over in the two echo windows (a beat is a frame
+// with bin 1 >= 0.04 once the scene's timer has run out; scene 15 counts 11 beats before
+// scene 16 takes over, scene 16 counts on to 20 and hands back), and scene 13's number card
+// (a step on bin 1 >= 0.05 once its half-rate timer has run out).
+#pragma once
+
+#include "show_listener.h"
+
+struct EchoWindowScenes {
+  int framesOf15 = 0, framesOf16 = 0;
+  int handOvers = 0;  // changes between scenes 15 and 16 within the window
+  int beats = 0;
+};
+
+// Both echo windows in turn (71-99.5 s, 156-171 s), the counters carried from one to the next.
+std::vector<EchoWindowScenes> RunEchoWindows(const Recording& recording);
+
+// The number scene 13's card shows when the scene ends at 71 s.
+int NumberCardAtEndOfScene13(const Recording& recording);

@@ -1,0 +1,190 @@
+#include "drums.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "filters.h"
+#include "oscillators.h"
+#include "render_events.h"
+
+namespace {
+
+// Drum voices decay exponentially from the hit with time constant `decay`.
+template <class MakeVoice>
+void RenderDecaying(const HitList& hits, double decay, float gain, StereoBuffer& out, MakeVoice makeVoice) {
+  RenderEvents(
+      hits, [&](const Hit&) { return 7.0 * decay; }, [&](const Hit&, double t) { return gain * std::exp(-t / decay); },
+      out, makeVoice);
+}
+
+// The metallic source of hats and crashes: six square waves at inharmonic ratios.
+class MetalTone {
+ public:
+  explicit MetalTone(uint32_t seed) {
+    Noise random(seed);
+    for (double& phase : phases_) phase = random.Unit();
+  }
+  // Plain squares: their aliases are more inharmonic shimmer, which is what a hat is.
+  float Next() {
+    static constexpr std::array<double, 6> kHz = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
+    float sum = 0.0f;
+    for (size_t i = 0; i < phases_.size(); ++i) {
+      phases_[i] += kHz[i] * 1.7 / kSampleRate;
+      if (phases_[i] >= 1.0) phases_[i] -= 1.0;
+      sum += phases_[i] < 0.5 ? 1.0f : -1.0f;
+    }
+    return sum / 6.0f;
+  }
+
+ private:
+  std::array<double, 6> phases_;
+};
+
+}  // namespace
+
+void RenderKicks(const HitList& hits, const KickShape& shape, StereoBuffer& out) {
+  RenderEvents(
+      hits, [&](const Hit&) { return 5.0 * shape.decay; },
+      [&](const Hit&, double t) {
+        // The last fifth of the tail is tapered to nothing rather than cut.
+        const double taper = std::min(1.0, (5.0 * shape.decay - t) / shape.decay);
+        return (1.0 - std::exp(-t / 0.0008)) * std::exp(-t / shape.decay) * taper;
+      },
+      out,
+      [&](const Hit&, uint32_t seed) {
+        Noise beater(seed);
+        double phase = 0.0, sweep = 1.0, click = shape.click;
+        const double sweepFall = std::exp(-1.0 / (shape.sweepTime * kSampleRate));
+        const double clickFall = std::exp(-1.0 / (0.003 * kSampleRate));
+        return [=](long, double) mutable {
+          phase += (shape.bodyHz + shape.sweepHz * sweep) / kSampleRate;
+          sweep *= sweepFall;
+          const float body = SineOfCycles(phase) + static_cast<float>(click) * beater.Next();
+          click *= clickFall;
+          const float s = std::tanh(1.5f * body) / std::tanh(1.5f);
+          return StereoSample{s, s};
+        };
+      });
+}
+
+void RenderClaps(const HitList& hits, StereoBuffer& out) {
+  RenderEvents(
+      hits, [](const Hit&) { return 0.6; },
+      [](const Hit&, double t) {
+        // Three quick slaps, then the room's tail.
+        const double slaps = t < 0.027 ? std::exp(-std::fmod(t, 0.009) / 0.0035) : 0.0;
+        return std::max(slaps, t < 0.018 ? 0.0 : 0.75 * std::exp(-(t - 0.018) / 0.11));
+      },
+      out,
+      [](const Hit&, uint32_t seed) {
+        Noise noise(seed);
+        Svf body, air;
+        body.SetCutoff(1500.0, 0.35);
+        air.SetCutoff(2900.0, 0.2);
+        return [=](long, double) mutable {
+          const float n = noise.Next();
+          const float s = 0.8f * body.Band(n) + 0.5f * air.Band(n);
+          return StereoSample{s, s};
+        };
+      });
+}
+
+void RenderSnares(const HitList& hits, StereoBuffer& out) {
+  RenderDecaying(hits, 0.09, 0.9f, out, [](const Hit&, uint32_t seed) {
+    Noise noise(seed);
+    Svf wires;
+    wires.SetCutoff(1800.0, 0.1);
+    Sine shell(0.0);
+    return [=](long, double t) mutable {
+      const float fall = std::exp(static_cast<float>(-t) * 100.0f);
+      const float tone = 0.7f * shell.Next(185.0 + 60.0 * fall) * std::exp(static_cast<float>(-t) * 20.0f);
+      const float s = tone + 0.6f * wires.High(noise.Next());
+      return StereoSample{s, s};
+    };
+  });
+}
+
+void RenderHats(const HitList& hits, double decay, StereoBuffer& out) {
+  RenderDecaying(hits, decay, 1.0f, out, [](const Hit&, uint32_t seed) {
+    MetalTone metal(seed);
+    Noise noise(seed ^ 0x5bd1e995u);
+    Svf ring, floor;
+    ring.SetCutoff(8400.0, 0.55);
+    floor.SetCutoff(6500.0, 0.0);
+    // The struck partials of the cymbal: the loudest at 8438 Hz, where the pictures listen.
+    Sine tink(0.0), low(0.3), high(0.6);
+    return [=](long, double) mutable {
+      const float partials = tink.Next(8437.5) + 0.45f * low.Next(6780.0) + 0.35f * high.Next(10150.0);
+      const float s = floor.High(ring.Band(metal.Next()) * 2.4f + 0.35f * noise.Next()) + 0.9f * partials;
+      return StereoSample{s, s};
+    };
+  });
+}
+
+void RenderTicks(const HitList& hits, StereoBuffer& out) {
+  RenderDecaying(hits, 0.1, 1.0f, out, [](const Hit&, uint32_t seed) {
+    Noise noise(seed);
+    Svf strike;
+    strike.SetCutoff(3000.0, 0.5);
+    Sine body(0.0), overtone(0.0);
+    return [=](long, double t) mutable {
+      const float attack = strike.Band(noise.Next()) * std::exp(static_cast<float>(-t) * 300.0f);
+      const float s = body.Next(2906.0) + 0.3f * overtone.Next(4410.0) + attack;
+      return StereoSample{s, s};
+    };
+  });
+}
+
+void RenderShakers(const HitList& hits, StereoBuffer& out) {
+  RenderEvents(
+      hits, [](const Hit&) { return 0.12; },
+      [](const Hit&, double t) { return std::min(1.0, t / 0.012) * std::exp(-t / 0.03); }, out,
+      [](const Hit&, uint32_t seed) {
+        Noise noise(seed);
+        Svf grain;
+        grain.SetCutoff(7000.0, 0.2);
+        return [=](long, double) mutable {
+          const float s = grain.High(noise.Next()) * 0.5f;
+          return StereoSample{s, s};
+        };
+      });
+}
+
+void RenderCrashes(const HitList& hits, StereoBuffer& out) {
+  RenderDecaying(hits, 0.9, 0.5f, out, [](const Hit&, uint32_t seed) {
+    MetalTone metal(seed);
+    Noise left(seed + 1), right(seed + 2);
+    Svf hissLeft, hissRight, shimmer;
+    hissLeft.SetCutoff(4500.0, 0.0);
+    hissRight.SetCutoff(4500.0, 0.0);
+    shimmer.SetCutoff(6000.0, 0.0);
+    return [=](long, double) mutable {
+      const float m = shimmer.High(metal.Next()) * 0.6f;
+      return StereoSample{hissLeft.High(left.Next()) + m, hissRight.High(right.Next()) + m};
+    };
+  });
+}
+
+void RenderRiser(double start, double length, float level, StereoBuffer& out) {
+  const HitList sweep = {Hit{start, level, 0.0f}};
+  RenderEvents(
+      sweep, [&](const Hit&) { return length; },
+      [&](const Hit&, double t) {
+        const double x = t / length;
+        return x * x;
+      },
+      out,
+      [&](const Hit&, uint32_t seed) {
+        Noise left(seed), right(seed + 1);
+        Svf bandLeft, bandRight;
+        return [=](long frame, double t) mutable {
+          if (frame % 32 == 0) {
+            const double hz = 400.0 * std::pow(22.0, t / length);
+            bandLeft.SetCutoff(hz, 0.5);
+            bandRight.SetCutoff(hz * 1.06, 0.5);
+          }
+          return StereoSample{bandLeft.Band(left.Next()), bandRight.Band(right.Next())};
+        };
+      });
+}

@@ -1,0 +1,23 @@
+// mixer.h — renders a score's instruments and mixes them into one stereo track.
+//
+// Parts go to three buses: drums, bass and music (pad, arpeggio, lead, bell). The bass and
+// music buses duck under every kick; the lead, bell, pad and claps feed a reverb, the lead
+// and arpeggio a ping-pong delay timed to the tempo. The score's fade is applied last. The
+// result is the unmastered mix: levels are relative, the master stage sets the loudness.
+#pragma once
+
+#include "drums.h"
+#include "score.h"
+#include "stereo_buffer.h"
+
+struct MixSettings {
+  Tempo tempo{120.0};
+  KickShape kick;
+  KickShape pulseKick;
+  double reverbRoom = 0.8;
+  double delayBeats = 0.75;  // a dotted eighth
+  double bassDuck = 0.6;
+  double musicDuck = 0.35;
+};
+
+StereoBuffer MixScore(const SongScore& score, const MixSettings& settings);
