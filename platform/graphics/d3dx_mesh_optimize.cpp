@@ -8,29 +8,52 @@
 
 namespace {
 
-// Reorders faces[begin, end) (old face numbers) for the vertex cache. meshoptimizer hands
-// back an index list in which every triangle keeps its corner order, so each output
+// meshoptimizer rescans the triangles of every vertex in its cache, so a vertex shared by
+// very many triangles would make it quadratic; a mesh with one keeps its face order.
+constexpr uint32_t kMaxTrianglesPerVertexForCacheOrder = 256;
+
+bool CacheOrderIsAffordable(const MeshGeometry& geometry) {
+  std::vector<uint32_t> uses(geometry.numVertices, 0);
+  for (uint32_t index : geometry.indices)
+    if (++uses[index] > kMaxTrianglesPerVertexForCacheOrder) return false;
+  return true;
+}
+
+// Reorders faces[begin, end) (old face numbers) for the vertex cache. The range's vertices
+// are numbered locally, so a call costs only its own range however large the mesh
+// (localOf maps mesh vertices to local ones and is all ~0u between calls). meshoptimizer
+// hands back an index list in which every triangle keeps its corner order, so each output
 // triangle is matched back to the face it came from.
-void OrderForCache(const MeshGeometry& geometry, bool strips, std::vector<DWORD>& faces, size_t begin, size_t end) {
-  std::vector<uint32_t> in, out((end - begin) * 3);
+void OrderForCache(const MeshGeometry& geometry, bool strips, std::vector<DWORD>& faces, size_t begin, size_t end,
+                   std::vector<uint32_t>& localOf) {
+  std::vector<uint32_t> touched, in, out((end - begin) * 3);
   in.reserve(out.size());
   std::unordered_map<TripleKey, std::vector<DWORD>, TripleKeyHash> facesOf;
   for (size_t i = begin; i < end; ++i) {
-    const uint32_t* corners = &geometry.indices[faces[i] * 3];
-    in.insert(in.end(), corners, corners + 3);
-    facesOf[{corners[0], corners[1], corners[2]}].push_back(faces[i]);
+    uint32_t local[3];
+    for (int k = 0; k < 3; ++k) {
+      uint32_t vertex = geometry.indices[faces[i] * 3 + k];
+      if (localOf[vertex] == ~0u) {
+        localOf[vertex] = static_cast<uint32_t>(touched.size());
+        touched.push_back(vertex);
+      }
+      local[k] = localOf[vertex];
+      in.push_back(local[k]);
+    }
+    facesOf[{local[0], local[1], local[2]}].push_back(faces[i]);
   }
   for (auto& [key, list] : facesOf) std::reverse(list.begin(), list.end());
   if (strips)
-    meshopt_optimizeVertexCacheStrip(out.data(), in.data(), in.size(), geometry.numVertices);
+    meshopt_optimizeVertexCacheStrip(out.data(), in.data(), in.size(), touched.size());
   else
-    meshopt_optimizeVertexCache(out.data(), in.data(), in.size(), geometry.numVertices);
+    meshopt_optimizeVertexCache(out.data(), in.data(), in.size(), touched.size());
   for (size_t i = begin; i < end; ++i) {
     size_t k = (i - begin) * 3;
     std::vector<DWORD>& list = facesOf[{out[k], out[k + 1], out[k + 2]}];
     faces[i] = list.back();
     list.pop_back();
   }
+  for (uint32_t vertex : touched) localOf[vertex] = ~0u;
 }
 
 }  // namespace
@@ -58,11 +81,12 @@ HRESULT OptimizeGeometry(MeshGeometry& geometry, DWORD flags, const DWORD* adjac
     std::stable_sort(order.begin(), order.end(),
                      [&](DWORD l, DWORD r) { return geometry.attributes[l] < geometry.attributes[r]; });
   }
-  if (cache || strips) {
+  if ((cache || strips) && CacheOrderIsAffordable(geometry)) {
+    std::vector<uint32_t> localOf(geometry.numVertices, ~0u);
     for (size_t begin = 0; begin < order.size();) {
       size_t end = begin;
       while (end < order.size() && geometry.attributes[order[end]] == geometry.attributes[order[begin]]) ++end;
-      OrderForCache(geometry, strips, order, begin, end);
+      OrderForCache(geometry, strips, order, begin, end, localOf);
       begin = end;
     }
   }

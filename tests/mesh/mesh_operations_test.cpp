@@ -284,6 +284,23 @@ TEST_F(MeshOperations, OptimizeVertexCacheKeepsTheSameTrianglesInACacheFriendlyO
   vertexRemap->Release();
 }
 
+// A hub shared by more triangles than the cache order can afford keeps the file's order.
+TEST_F(MeshOperations, OptimizeKeepsTheOrderOfAFanAroundACrowdedHub) {
+  constexpr DWORD kTriangles = 1000;
+  std::vector<Float3> positions = {{0, 0, 0}};
+  std::vector<DWORD> indices;
+  for (DWORD t = 0; t <= kTriangles; ++t) {
+    float a = t * 6.28f / kTriangles;
+    positions.push_back({std::cos(a), std::sin(a), 0});
+    if (t > 0) indices.insert(indices.end(), {0, t, t + 1});
+  }
+  ID3DXMesh* mesh = Keep(MakeMesh(&device, positions, indices));
+  std::vector<DWORD> faceRemap(kTriangles);
+  ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_VERTEXCACHE, nullptr, nullptr, faceRemap.data(), nullptr), D3D_OK);
+  for (DWORD f = 0; f < kTriangles; ++f) ASSERT_EQ(faceRemap[f], f);
+  EXPECT_EQ(mesh->GetNumVertices(), positions.size());
+}
+
 TEST_F(MeshOperations, RefuseContradictoryFlagsAndIndicesOutOfRange) {
   ID3DXMesh* mesh = Keep(MakeMesh(&device, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 1, 2}));
   std::vector<DWORD> adjacency(3);
