@@ -1,0 +1,164 @@
+// Pixels of the real show: one still per scene, each checked for the colours its scene
+// draws with (white fog, the dark echo sky, the island's blue-lilac sky, the black behind
+// the fire...). The runs go in parallel, one program per still, in a fresh folder.
+#define STB_IMAGE_IMPLEMENTATION
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Pixel {
+  int r, g, b;
+};
+
+class Still {
+ public:
+  explicit Still(const std::string& path) {
+    unsigned char* data = stbi_load(path.c_str(), &width_, &height_, nullptr, 3);
+    if (data) pixels_.assign(data, data + size_t(width_) * height_ * 3);
+    stbi_image_free(data);
+  }
+  bool Loaded() const { return !pixels_.empty(); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  Pixel At(int x, int y) const {
+    const unsigned char* p = &pixels_[(size_t(y) * width_ + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  // The share of pixels, sampled on a grid, that satisfy the test.
+  double Share(const std::function<bool(Pixel)>& test) const {
+    int hits = 0, samples = 0;
+    for (int y = 0; y < height_; y += 4)
+      for (int x = 0; x < width_; x += 4, ++samples) hits += test(At(x, y)) ? 1 : 0;
+    return double(hits) / samples;
+  }
+  Pixel Mean() const {
+    long sum[3] = {0, 0, 0};
+    for (size_t i = 0; i < pixels_.size(); ++i) sum[i % 3] += pixels_[i];
+    const long n = long(pixels_.size() / 3);
+    return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
+  }
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<unsigned char> pixels_;
+};
+
+bool White(Pixel p) {
+  return p.r > 235 && p.g > 235 && p.b > 235;
+}
+bool Black(Pixel p) {
+  return p.r < 25 && p.g < 25 && p.b < 25;
+}
+bool NearWhite(Pixel p) {
+  return p.r > 200 && p.g > 200 && p.b > 200;
+}
+// The island sky 0xCCCCFF as the panel shows it: red and green equal, blue well above.
+bool LilacSky(Pixel p) {
+  return std::abs(p.r - p.g) <= 4 && p.b > p.r + 25 && p.r > 120;
+}
+// The echo scenes' dark blue backdrop sky.
+bool NightSky(Pixel p) {
+  return p.r < 70 && p.g < 70 && p.b > p.r + 30;
+}
+
+struct SceneStill {
+  const char* scene;
+  int second;
+  std::function<void(const Still&)> check;
+};
+
+const std::vector<SceneStill>& Stills() {
+  static const std::vector<SceneStill> stills = {
+      {"0 titles", 20,
+       [](const Still& s) {
+         EXPECT_GT(s.Share(White), 0.9);
+         EXPECT_GT(s.Share([](Pixel p) { return !NearWhite(p); }), 0.001);  // a title card shows
+       }},
+      {"0 orbit in white fog", 35,
+       [](const Still& s) {
+         EXPECT_GT(s.Share(White), 0.8);
+         EXPECT_GT(s.Share([](Pixel p) { return p.g < 220; }), 0.01);  // the spinning sculpture
+       }},
+      {"0 ring tunnel", 50,
+       [](const Still& s) {
+         EXPECT_GT(s.Share(White), 0.4);
+         EXPECT_GT(s.Share([](Pixel p) { return p.r < 200 || p.g < 200; }), 0.1);  // the rings
+       }},
+      {"13 sphere layers", 64,
+       [](const Still& s) {
+         const Pixel mean = s.Mean();
+         EXPECT_GT(mean.b, mean.r + 60);
+         EXPECT_LT(s.Share(White), 0.05);
+       }},
+      {"15 or 16, first window", 80, [](const Still& s) { EXPECT_GT(s.Share(NightSky), 0.15); }},
+      {"15 or 16, first window", 90, [](const Still& s) { EXPECT_GT(s.Share(NightSky), 0.15); }},
+      {"1 island", 110,
+       [](const Still& s) {
+         EXPECT_GT(s.Share(LilacSky), 0.1);
+         EXPECT_GT(s.Share([](Pixel p) { return p.g > p.r + 30 && p.b > p.r + 30; }), 0.1);  // the sea
+       }},
+      {"17 head in the column", 140,
+       [](const Still& s) {
+         const Pixel mean = s.Mean();
+         EXPECT_GT(mean.r, mean.g + 60);
+       }},
+      {"15 or 16, second window", 163, [](const Still& s) { EXPECT_GT(s.Share(NightSky), 0.15); }},
+      {"18 lift-off", 200, [](const Still& s) { EXPECT_GT(s.Share(NearWhite), 0.5); }},
+      {"18 under the darkening sky", 215,
+       [](const Still& s) { EXPECT_GT(s.Share([](Pixel p) { return p.b > p.r + 40 && p.r > 60; }), 0.4); }},
+      {"14 fire and logo spheres", 232,
+       [](const Still& s) {
+         EXPECT_GT(s.Share(Black), 0.2);
+         EXPECT_GT(s.Share([](Pixel p) { return p.r > 200 && p.g > 60 && p.b < p.g; }), 0.1);  // fire
+       }},
+      {"0 closing roll over the tunnel", 250,
+       [](const Still& s) {
+         EXPECT_GT(s.Share(White), 0.5);
+         EXPECT_GT(s.Share([](Pixel p) { return p.b > p.g + 60; }), 0.02);  // the credits' lettering
+       }},
+  };
+  return stills;
+}
+
+// Takes every still at once, one program each, in a fresh folder; the exit codes by second.
+std::map<int, int> TakeStills(const std::string& folder) {
+  std::vector<std::future<int>> runs;
+  for (const SceneStill& still : Stills()) {
+    const std::string second = std::to_string(still.second);
+    const std::string command = "cd '" + folder + "' && '" QB_PROGRAM "' -start:" + second + " -screenshots:" + second +
+                                " -screenshotdir:'" + folder + "' -automation > run-" + second + ".log 2>&1";
+    runs.push_back(std::async(std::launch::async, [command] { return std::system(command.c_str()); }));
+  }
+  std::map<int, int> exitCodes;
+  for (size_t i = 0; i < runs.size(); ++i) exitCodes[Stills()[i].second] = runs[i].get();
+  return exitCodes;
+}
+
+}  // namespace
+
+// One test, so CTest starts the programs once.
+TEST(Stills, EverySceneShowsItsColours) {
+  char folderName[] = "/tmp/quellbright-stills-XXXXXX";
+  ASSERT_NE(mkdtemp(folderName), nullptr);
+  const std::string folder = folderName;
+  std::map<int, int> exitCodes = TakeStills(folder);
+  for (const SceneStill& still : Stills()) {
+    SCOPED_TRACE(testing::Message() << "scene " << still.scene << " at " << still.second << " s");
+    EXPECT_EQ(exitCodes[still.second], 0);
+    const Still image(folder + "/shot-" + std::to_string(still.second) + ".png");
+    ASSERT_TRUE(image.Loaded());
+    EXPECT_EQ(image.Width(), 1024);
+    EXPECT_EQ(image.Height(), 768);
+    still.check(image);
+  }
+  std::filesystem::remove_all(folder);
+}
