@@ -115,7 +115,7 @@ void RenderHats(const HitList& hits, double decay, StereoBuffer& out) {
     // The struck partials of the cymbal: the loudest at 8438 Hz, where the pictures listen.
     Sine tink(0.0), low(0.3), high(0.6);
     return [=](long, double) mutable {
-      const float partials = tink.Next(8437.5) + 0.45f * low.Next(6780.0) + 0.35f * high.Next(10150.0);
+      const float partials = tink.Next(8437.5) + 0.25f * low.Next(6780.0) + 0.2f * high.Next(10150.0);
       const float s = floor.High(ring.Band(metal.Next()) * 2.4f + 0.35f * noise.Next()) + 0.9f * partials;
       return StereoSample{s, s};
     };

@@ -119,7 +119,7 @@ void ComposeIsland(SongScore& song) {
 
 void ComposePulse(SongScore& song) {
   const Span all{kPulse, kHard2};
-  AddHits(song.pulseKicks, kTempo, all, 1.0, 0.0, {0.16f});
+  AddHits(song.pulseKicks, kTempo, all, 1.0, 0.0, {0.14f});
   AddChords(song.pad, kTempo, all, kMain, 4, 12, Constant(1.5f), Ramp(kPulse, 0.3f, kHard2, 0.6f));
   AddArpeggio(song.pluck, kTempo, all, kMain, 4, kArpWide, 0.25, 12, Constant(1.2f), Ramp(kPulse, 0.3f, kHard2, 0.8f));
   AddHits(song.hats, kTempo, all, 1.0, 0.5, {0.7f}, 0.15f);
