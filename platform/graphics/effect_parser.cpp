@@ -174,6 +174,14 @@ constexpr TypeName kTypes[] = {{"float", ParameterType::Float},
                                {"float4x4", ParameterType::Float4x4},
                                {"texture", ParameterType::Texture}};
 
+// Far more than an effect needs; they keep the work any file can cause bounded (the
+// samplers of every pixel program are #defined in front of it, for one).
+constexpr size_t kMostParameters = 128;
+constexpr size_t kMostSamplers = 64;
+constexpr size_t kMostPrograms = 256;
+constexpr size_t kMostTechniques = 256;
+constexpr size_t kMostPasses = 64;
+
 class Parser {
  public:
   Parser(std::string_view text, EffectSource& source, SourceError& error)
@@ -191,6 +199,11 @@ class Parser {
     error_.line = line;
     error_.message = std::move(message);
     return false;
+  }
+
+  bool WithinLimit(size_t count, size_t most, const char* what, int line) {
+    if (count < most) return true;
+    return Fail(line, "more than " + std::to_string(most) + " " + what);
   }
 
   bool Expect(std::string_view symbol, const std::string& where) {
@@ -246,12 +259,19 @@ class Parser {
   bool ParseDeclaration() {
     Token keyword = lexer_.Next();
     if (keyword.kind == TokenKind::Identifier) {
+      int line = keyword.line;
       for (const TypeName& type : kTypes)
-        if (keyword.text == type.name) return ParseParameter(type.type);
-      if (keyword.text == "sampler") return ParseSampler();
-      if (keyword.text == "vertexshader") return ParseProgram(ProgramStage::Vertex);
-      if (keyword.text == "pixelshader") return ParseProgram(ProgramStage::Pixel);
-      if (keyword.text == "technique") return ParseTechnique();
+        if (keyword.text == type.name)
+          return WithinLimit(source_.parameters.size(), kMostParameters, "parameters", line) &&
+                 ParseParameter(type.type);
+      if (keyword.text == "sampler")
+        return WithinLimit(source_.samplers.size(), kMostSamplers, "samplers", line) && ParseSampler();
+      bool vertex = keyword.text == "vertexshader";
+      if (vertex || keyword.text == "pixelshader")
+        return WithinLimit(source_.programs.size(), kMostPrograms, "programs", line) &&
+               ParseProgram(vertex ? ProgramStage::Vertex : ProgramStage::Pixel);
+      if (keyword.text == "technique")
+        return WithinLimit(source_.techniques.size(), kMostTechniques, "techniques", line) && ParseTechnique();
     }
     return Fail(keyword.line, "expected a declaration, found " + Quoted(keyword));
   }
@@ -330,7 +350,9 @@ class Parser {
       if (keyword.kind != TokenKind::Identifier || keyword.text != "pass")
         return Fail(keyword.line,
                     "expected 'pass' or '}' in the technique " + technique.name + ", found " + Quoted(keyword));
-      if (!ParsePass(technique)) return false;
+      if (!WithinLimit(technique.passes.size(), kMostPasses, "passes in a technique", keyword.line) ||
+          !ParsePass(technique))
+        return false;
     }
     source_.techniques.push_back(std::move(technique));
     return true;

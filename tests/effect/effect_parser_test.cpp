@@ -63,7 +63,9 @@ struct BadSource {
   const char* message;  // a part of the message
 };
 
-void PrintTo(const BadSource& source, std::ostream* os) { *os << source.message; }
+void PrintTo(const BadSource& source, std::ostream* os) {
+  *os << source.message;
+}
 
 class EffectParserErrors : public testing::TestWithParam<BadSource> {};
 
@@ -98,6 +100,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"technique T { pas P { } }", 1, "expected 'pass' or '}'"},
         BadSource{"technique T { pass P { ZEnable = TRUE }", 1, "expected ';'"},
         BadSource{"technique T {", 1, "found the end of the file"}));
+
+TEST(EffectParser, RefusesMoreDeclarationsThanItsLimits) {
+  // `count` copies of a declaration, numbered, each on a line of its own.
+  auto repeated = [](int count, const std::string& before, const std::string& after) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += before + std::to_string(i) + after + "\n";
+    return text;
+  };
+  std::string passes = "technique T {\n" + repeated(65, "pass P", " { VertexShader = VS; PixelShader = PS; }") + "}";
+  struct Case {
+    std::string text;
+    int line;
+    const char* message;
+  } cases[] = {
+      {repeated(129, "texture t", ";"), 129, "more than 128 parameters"},
+      {repeated(65, "sampler s_", " = stage0;"), 65, "more than 64 samplers"},
+      {repeated(255, "pixelshader P", " { }"), 255, "more than 256 programs"},
+      {repeated(257, "technique T", " { }"), 257, "more than 256 techniques"},
+      {passes, 66, "more than 64 passes in a technique"},
+  };
+  for (const Case& c : cases) {
+    EffectSource source;
+    SourceError error;
+    ASSERT_FALSE(ParseEffect(kPrograms + c.text, source, error));
+    EXPECT_EQ(error.line, c.line + 2) << error.message;
+    EXPECT_EQ(error.message, c.message);
+  }
+}
 
 TEST(EffectLayout, PlacesParametersOnRegistersAndSamplersOnStages) {
   std::string text =
