@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 
@@ -27,27 +28,21 @@ XFloat3 TransformPoint(const XFloat3& p, const XMatrix& m) {
 // The 3x3 matrix that carries normals under m: the inverse transpose of its upper left
 // part (m itself when that is singular), laid out as a 4x4 with no translation.
 XMatrix NormalMatrix(const XMatrix& m) {
+  // Clamped so the narrowing stays defined; a normal that then overflows fails as non-finite.
+  constexpr double kFloatMax = std::numeric_limits<float>::max();
   double a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g = m[8], h = m[9], i = m[10];
   double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
   if (std::fabs(det) < 1e-30) return {m[0], m[1], m[2], 0, m[4], m[5], m[6], 0, m[8], m[9], m[10], 0, 0, 0, 0, 1};
-  // Inverse transpose = cofactor matrix / det.
-  auto at = [det](double v) { return static_cast<float>(v / det); };
-  return {at(e * i - f * h),
-          at(f * g - d * i),
-          at(d * h - e * g),
-          0,  //
-          at(c * h - b * i),
-          at(a * i - c * g),
-          at(b * g - a * h),
-          0,  //
-          at(b * f - c * e),
-          at(c * d - a * f),
-          at(a * e - b * d),
-          0,  //
-          0,
-          0,
-          0,
-          1};
+  // The inverse transpose is the cofactor matrix over the determinant.
+  const double cofactors[9] = {e * i - f * h, f * g - d * i, d * h - e * g,  //
+                               c * h - b * i, a * i - c * g, b * g - a * h,  //
+                               b * f - c * e, c * d - a * f, a * e - b * d};
+  XMatrix out{};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column)
+      out[row * 4 + column] = static_cast<float>(std::clamp(cofactors[row * 3 + column] / det, -kFloatMax, kFloatMax));
+  out[15] = 1;
+  return out;
 }
 
 XFloat3 TransformNormal(const XFloat3& n, const XMatrix& normalMatrix) {
@@ -70,7 +65,10 @@ class Builder {
     if (base + mesh.positions.size() > kMaxMeshVertices) TooMany("vertices", kMaxMeshVertices);
     for (size_t i = 0; i < mesh.positions.size(); ++i) {
       Vertex v{mesh.positions[i], {0, 0, 0}, {0, 0}, false};
-      if (moved) RequireFinite(v.position = TransformPoint(v.position, mesh.transform));
+      if (moved) {
+        v.position = TransformPoint(v.position, mesh.transform);
+        RequireFinite(v.position);
+      }
       if (!mesh.texcoords.empty()) v.texcoord = mesh.texcoords[i];
       vertices_.push_back(v);
     }
