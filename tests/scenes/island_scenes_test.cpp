@@ -1,5 +1,7 @@
 // Scenes 1 and 18 on the island: scene 1's cross-fade script and its two cameras, and
 // scene 18's story of descent, landing, rest, lift-off and the following camera.
+#include <cmath>
+
 #include "frame/draw_patterns.h"
 #include "scene_fixture.h"
 #include "scenes/scene_state.h"
@@ -185,4 +187,59 @@ TEST_F(IslandScenesTest, Scene18SkyDarkensFrom205AndNeverGoesBelowZero) {
     EXPECT_EQ(Lines()[1], std::string("Clear(0, NULL, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ") + c.clear + ", 1, 0)");
   }
   EXPECT_EQ(g_fScene18SkyRG, 0.f);
+}
+
+// The scripts over their whole scenes at 30 frames a second, against the times their
+// rates give.
+TEST_F(IslandScenesTest, Scene1ScriptOverTheWholeScene) {
+  const float dt = 1.0f / 30;
+  std::vector<std::pair<double, float>> fades;  // scene second, fade
+  for (int frame = 1; frame <= 855; ++frame) {
+    Frame(Scene1, 99.5 + frame * double{dt}, dt);
+    if (frame % 15 == 0) fades.emplace_back(frame / 30.0, g_fScene1Fade);
+  }
+  for (const auto& [second, fade] : fades) {
+    SCOPED_TRACE(second);
+    if (second < 4.9) {
+      EXPECT_EQ(fade, 0);
+    } else if (second > 5.5 && second < 12.5) {
+      EXPECT_NEAR(fade, (second - 5) * 0.125, 0.01);
+    } else if (second >= 13.5 && second <= 14.9) {
+      EXPECT_EQ(fade, 1);
+    } else if (second > 15.5 && second < 22.5) {
+      EXPECT_NEAR(fade, 1 - (second - 15) * 0.125, 0.01);
+    } else if (second >= 23.5) {
+      EXPECT_EQ(fade, 0);
+    }
+  }
+  EXPECT_EQ(g_nScene1Phase, 2);
+  EXPECT_EQ(g_nScene1CamA, 2);
+}
+
+TEST_F(IslandScenesTest, Scene18StoryOverTheWholeScene) {
+  const float dt = 1.0f / 30;
+  double landed = 0, flame = 0, following = 0;
+  for (int frame = 1; frame <= 1695; ++frame) {
+    const double second = frame / 30.0;
+    Frame(Scene18, 171.0 + second, dt);
+    if (!landed && g_bScene18Launched) landed = second;
+    if (!flame && g_fScene18Flame > 0) flame = second;
+    if (landed && !following && g_fScene18Height >= 22) following = second;
+    // Resting until the speed passes 40, ten seconds after landing: drawn at 5 each frame.
+    if (landed && second - landed < 9.9) {
+      ASSERT_EQ(WorldsOf("head.X.DrawSubset(0)")[0]._42, 5.f) << second;
+    }
+    // The eye the view was built from never goes below 10, even when the following camera
+    // has set it lower since.
+    D3DXMATRIX view = ParseMatrix(device.log.Prefixed("SetTransform(D3DTS_VIEW, ")[0].substr(26)), eye;
+    D3DXMatrixInverse(&eye, nullptr, &view);
+    ASSERT_GE(eye._42, 10.f - 1e-3f) << second;
+  }
+  EXPECT_NEAR(landed, 12.4, 0.05);
+  EXPECT_NEAR(flame - landed, 2.5, 0.05);
+  // Lift-off at 10 s, then 2 units per second squared of climb to gain the 17 units to 22.
+  EXPECT_NEAR(following - landed, 10 + std::sqrt(17.0 / 2), 0.3);
+  EXPECT_EQ(g_nScene18Greet, 4);
+  EXPECT_NEAR(g_fScene18SkyRG, 0.8 - 22.5 / 30, 0.01);  // 0.05 of full at the end
+  EXPECT_NEAR(g_fScene18SkyB, 1.0 - 22.5 / 30, 0.01);
 }
