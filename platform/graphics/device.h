@@ -140,8 +140,13 @@ class GlDevice final : public IDirect3DDevice9 {
   void ForgetShader(uint64_t serial);
   void SetDrawingSuppressed(bool suppressed) { drawingSuppressed_ = suppressed; }
   uint64_t SamplesPassed();
-  // Tells the device a texture it may have bound was replaced or lost its storage.
+  // Tells the device a GL texture or buffer is being deleted, so that a later object
+  // given the same name is bound afresh.
   void ForgetTexture(GLuint name) { cache_.ForgetTexture(name); }
+  void ForgetBuffer(GLuint name) {
+    cache_.ForgetBuffer(name);
+    if (layoutBuffer_ == name) layoutFvf_ = 0xffffffff;
+  }
 
  private:
   ~GlDevice();

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr UINT kLargestSide = 16384;
+constexpr UINT kLargestSide = 8192;  // twice what a Direct3D 9 card offered; keeps a bad header from costing gigabytes
 
 uint32_t ReadLe32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;

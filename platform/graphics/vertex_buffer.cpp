@@ -4,7 +4,7 @@
 
 template <typename Interface, typename Desc>
 GlBufferResource<Interface, Desc>::~GlBufferResource() {
-  this->device_.Cache().ForgetBuffer(storage_.Name());
+  this->device_.ForgetBuffer(storage_.Name());
 }
 
 template class GlBufferResource<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC>;
