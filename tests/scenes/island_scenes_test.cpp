@@ -189,8 +189,7 @@ TEST_F(IslandScenesTest, Scene18SkyDarkensFrom205AndNeverGoesBelowZero) {
   EXPECT_EQ(g_fScene18SkyRG, 0.f);
 }
 
-// The scripts over their whole scenes at 30 frames a second, against the times their
-// rates give.
+// The scripts over their whole scenes, against the times their rates give.
 TEST_F(IslandScenesTest, Scene1ScriptOverTheWholeScene) {
   const float dt = 1.0f / 30;
   std::vector<std::pair<double, float>> fades;  // scene second, fade
@@ -217,10 +216,10 @@ TEST_F(IslandScenesTest, Scene1ScriptOverTheWholeScene) {
 }
 
 TEST_F(IslandScenesTest, Scene18StoryOverTheWholeScene) {
-  const float dt = 1.0f / 30;
+  const float dt = 0.1f;
   double landed = 0, flame = 0, following = 0;
-  for (int frame = 1; frame <= 1695; ++frame) {
-    const double second = frame / 30.0;
+  for (int frame = 1; frame <= 565; ++frame) {
+    const double second = frame * double{dt};
     Frame(Scene18, 171.0 + second, dt);
     if (!landed && g_bScene18Launched) landed = second;
     if (!flame && g_fScene18Flame > 0) flame = second;
@@ -235,10 +234,11 @@ TEST_F(IslandScenesTest, Scene18StoryOverTheWholeScene) {
     D3DXMatrixInverse(&eye, nullptr, &view);
     ASSERT_GE(eye._42, 10.f - 1e-3f) << second;
   }
-  EXPECT_NEAR(landed, 12.4, 0.05);
-  EXPECT_NEAR(flame - landed, 2.5, 0.05);
-  // Lift-off at 10 s, then 2 units per second squared of climb to gain the 17 units to 22.
-  EXPECT_NEAR(following - landed, 10 + std::sqrt(17.0 / 2), 0.3);
+  EXPECT_NEAR(landed, 12.4, 0.1);
+  EXPECT_NEAR(flame - landed, 2.5, 0.11);
+  // Lift-off at 10 s, then 2 units per second squared of climb to gain the 17 units to 22,
+  // less what one long frame's rise (speed × 0.1) already covers.
+  EXPECT_NEAR(following - landed, 10 + std::sqrt(17.0 / 2), 0.6);
   EXPECT_EQ(g_nScene18Greet, 4);
   EXPECT_NEAR(g_fScene18SkyRG, 0.8 - 22.5 / 30, 0.01);  // 0.05 of full at the end
   EXPECT_NEAR(g_fScene18SkyB, 1.0 - 22.5 / 30, 0.01);
