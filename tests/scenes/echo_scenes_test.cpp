@@ -188,3 +188,46 @@ TEST_F(EchoScenesTest, HandOverFollowsTheBeatCounterAcrossTheWindow) {
   EXPECT_EQ(stints, (std::vector<int>{11, 9}));
   EXPECT_EQ(previousScene, 15);  // the third stint is cut short by the end of the window
 }
+
+TEST_F(EchoScenesTest, FramesRenderTargetsABCThenComposeTheBackBuffer) {
+  struct Case {
+    SceneFunction run;
+    int flipCount;
+    std::vector<std::string> figureTextures;  // stage 0 at each figure draw, A then B then C
+    size_t trail;
+    bool centreQuad;
+  } cases[] = {
+      {Scene15, 0, {"env.jpg", "blend.jpg", "env.jpg", "glow.jpg", "black.jpg"}, 81, true},
+      {Scene16, 12, {"blend.jpg", "blend.jpg", "blend.jpg", "blend.jpg", "blend.jpg"}, 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trail);
+    g_nSceneFlipCount = c.flipCount;
+    Frame(c.run, 85.0, 0.016f);
+    const std::string figure = c.trail == 81 ? "pemmick.X.DrawSubset(0)" : "hot_teen.X.DrawSubset(0)";
+    const std::string quad = "DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2)", panel = "kebab_for_you.X.DrawSubset(0)";
+    std::vector<std::string> expected = {
+        panel, "tsunami.X.DrawSubset(0)", "tsunami.X.DrawSubset(0)", figure, quad, figure, figure, figure, figure,
+        panel};
+    expected.insert(expected.end(), 1 + c.trail, panel);
+    if (c.centreQuad) expected.push_back(quad);
+    EXPECT_EQ(Draws(), expected);
+
+    std::vector<std::string> textures;
+    std::string current;
+    for (const std::string& line : Lines()) {
+      if (line.rfind("SetTexture(0, ", 0) == 0) current = line.substr(14, line.size() - 15);
+      if (line == figure) textures.push_back(current);
+    }
+    EXPECT_EQ(textures, c.figureTextures);
+
+    const auto passStart = [&](const RenderTarget& target) {
+      return device.log.IndexPrefixed(device.recorder.NameOf(target.pRenderToSurface) + ".BeginScene(");
+    };
+    EXPECT_LT(passStart(g_TargetA), passStart(g_TargetB));
+    EXPECT_LT(passStart(g_TargetB), passStart(g_TargetC));
+    EXPECT_LT(passStart(g_TargetC), Index("BeginScene()"));
+    EXPECT_EQ(Lines()[Index("BeginScene()") - 1],
+              "Clear(0, NULL, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1, 0)");
+  }
+}
