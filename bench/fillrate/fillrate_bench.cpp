@@ -30,12 +30,20 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// Milliseconds of one frame, timed to glFinish.
-double TimeFrame(const std::function<void()>& frame) {
-  auto start = std::chrono::steady_clock::now();
+// Milliseconds of one frame: until its calls return (the CPU's part), and until glFinish.
+struct FrameTime {
+  double submit, total;
+};
+
+FrameTime TimeFrame(const std::function<void()>& frame) {
+  using Clock = std::chrono::steady_clock;
+  auto start = Clock::now();
   frame();
+  auto submitted = Clock::now();
   glFinish();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  auto finished = Clock::now();
+  return {std::chrono::duration<double, std::milli>(submitted - start).count(),
+          std::chrono::duration<double, std::milli>(finished - start).count()};
 }
 
 // The show's quad through the device: XYZ | NORMAL | TEX1 from a vertex buffer, unlit,
@@ -108,15 +116,17 @@ int main() {
   bool withinBound = true;
   for (int quads : {1, 80}) {
     int frames = quads == 1 ? 200 : 15;
-    std::vector<double> deviceTimes, plainTimes;
+    std::vector<double> deviceTimes, plainTimes, deviceSubmits, plainSubmits;
     deviceContext.MakeCurrent();
     uint64_t before = DeviceSamplesPassed(deviceContext.Device());
     for (int i = 0; i < frames + 2; ++i) {
       deviceContext.MakeCurrent();
-      double device = TimeFrame([&] { deviceQuads->Frame(quads); });
+      FrameTime device = TimeFrame([&] { deviceQuads->Frame(quads); });
       plainContext.MakeCurrent();
-      double plain = TimeFrame([&] { plainQuads->Frame(quads); });
-      if (i >= 2) deviceTimes.push_back(device), plainTimes.push_back(plain);  // the first two warm up
+      FrameTime plain = TimeFrame([&] { plainQuads->Frame(quads); });
+      if (i < 2) continue;  // the first two warm up
+      deviceTimes.push_back(device.total), deviceSubmits.push_back(device.submit);
+      plainTimes.push_back(plain.total), plainSubmits.push_back(plain.submit);
     }
     deviceContext.MakeCurrent();
     double samples = double(DeviceSamplesPassed(deviceContext.Device()) - before) / (frames + 2);
@@ -124,6 +134,8 @@ int main() {
     withinBound = withinBound && ratio <= 1.1;
     std::printf("N = %2d: device %8.3f ms, plain GL %8.3f ms, ratio %.3f (%.1f screens of samples per frame)\n", quads,
                 device, plain, ratio, samples / (kWidth * kHeight));
+    std::printf("        CPU until the calls return: device %.3f ms, plain GL %.3f ms\n", Median(deviceSubmits),
+                Median(plainSubmits));
   }
   std::printf("%s\n", withinBound ? "ratio within 1.1 at every N" : "ratio above 1.1");
   plainContext.MakeCurrent();
