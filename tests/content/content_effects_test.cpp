@@ -49,7 +49,7 @@ struct FadeCase {
 const FadeCase kFades[] = {
     {"Fade.fx", 128, -1.0f, 0},     {"Fade.fx", 128, 0.5f, 64},  {"Fade.fx", 128, 1.0f, 128},
     {"Fade.fx", 128, 3.0f, 205},    {"Zarvel.fx", 204, 0.0f, 0}, {"Zarvel.fx", 204, 1.0f, 204},
-    {"Zarvel.fx", 204, 30.0f, 255},
+    {"Zarvel.fx", 204, 30.0f, 224},
 };
 
 class FadeTest : public ContentTest, public testing::WithParamInterface<FadeCase> {};

@@ -48,7 +48,7 @@ technique Fade {
 
 constexpr const char* kZarvel = R"(
 // The screen panels that show a render target. Up to a fade of 1 the fade is the opacity;
-// beyond it the panel glows: bloom from its bright parts, scanlines, a vignette and a
+// beyond it the panel glows: its bright parts brighten and bloom, scanlines, a vignette and a
 // slow swell of the panel towards the viewer, all rising as 1 - exp(-(fade - 1) / 6)
 // (0.63 at the fade of 7 most scenes pass, all but full from about 25 on).
 vertexshader ZarvelVS {
@@ -68,13 +68,16 @@ pixelshader ZarvelPS {
   void main() {
     float glow = 1.0 - exp(-max(g_fFadeAmnt - 1.0, 0.0) / 6.0);
     vec4 c = texture(StageSampler, uv);
+    // Bloom: light from brighter neighbours spills over, but a pixel is never lifted by
+    // neighbours no brighter than itself, so a dark shape on white keeps its colour.
     vec3 bloom = vec3(0.0);
+    vec3 floorLevel = max(c.rgb, vec3(0.6));
     for (int i = 0; i < 8; ++i) {
       vec2 offset = vec2(cos(float(i) * 0.7854), sin(float(i) * 0.7854)) * 0.006;
-      bloom += max(texture(StageSampler, uv + offset).rgb - 0.55, 0.0);
-      bloom += max(texture(StageSampler, uv + offset * 2.4).rgb - 0.55, 0.0);
+      bloom += max(texture(StageSampler, uv + offset).rgb - floorLevel, 0.0);
+      bloom += max(texture(StageSampler, uv + offset * 2.4).rgb - floorLevel, 0.0);
     }
-    vec3 colour = c.rgb + glow * bloom * (2.2 / 16.0);
+    vec3 colour = c.rgb * (1.0 + 0.1 * glow * step(0.6, c.rgb)) + glow * bloom * (1.5 / 16.0);
     colour *= 1.0 - glow * 0.07 * (0.5 + 0.5 * sin(uv.y * 600.0));
     vec2 d = (uv - 0.5) * vec2(1.0, 0.8);
     colour *= 1.0 - glow * 0.9 * dot(d, d);

@@ -61,32 +61,39 @@ Image PaintCaption(Lettering& lettering) {
   });
 }
 
-// The closing roll: seen 86.4 × 172.8, the shape of the texture; it rises through the view.
+// The closing roll: seen 86.4 × 172.8 units (the shape of the texture) through a view 60
+// tall, so about a third of it shows at a time as it rises; the lines are sized for that.
 Image PaintClosingRoll(Lettering& lettering) {
   Image roll(512, 1024);
-  float y = 100;
-  auto line = [&](const char* text, TextStyle style, const TextLook& look, float gapAfter) {
-    lettering.Draw(roll, text, style, look, 256, y, Align::Centre);
+  float y = 120;
+  auto line = [&](std::string_view text, TextStyle style, float gapAfter) {
+    lettering.Draw(roll, text, lettering.Fit(text, style, 400), kHaloed, 256, y, Align::Centre);
     y += gapAfter;
   };
-  const TextStyle role{Font::SansBold, 26, 1, 4}, name{Font::SerifBold, 40};
-  line("QUELLBRIGHT", lettering.Fit("QUELLBRIGHT", {Font::SansBold, 70, 0.9f, 2}, 440), kHaloed, 50);
-  line("a real-time production", {Font::SerifBold, 32}, kHaloed, 44);
-  AccentRule(roll, 256, y - 10, 300, 9);
-  y += 64;
+  const TextStyle role{Font::SansBold, 16, 1, 3}, name{Font::SerifBold, 26}, small{Font::SerifBold, 20};
+  line("QUELLBRIGHT", {Font::SansBold, 46, 0.9f, 2}, 34);
+  line("a real-time production", {Font::SerifBold, 22}, 24);
+  AccentRule(roll, 256, y - 8, 200, 6);
+  y += 46;
   for (auto [what, who] : {std::pair{"DIRECTION AND CODE", "tindrekvist"},
                            {"MESHES AND PICTURES", "morell of fjellglimt"},
                            {"MUSIC", "saltvann audio"},
                            {"EFFECTS", "the glimmerhus crew"},
                            {"PLATFORM", "the quellbright crew"}}) {
-    line(what, role, kHaloed, 40);
-    line(who, name, kHaloed, 72);
+    line(what, role, 28);
+    line(who, name, 48);
   }
   y += 10;
-  line("made with our own", {Font::SerifBold, 32}, kHaloed, 40);
-  line("platform layer, on Linux", {Font::SerifBold, 32}, kHaloed, 76);
-  line("thanks for watching", {Font::SansBold, 44}, kHaloed, 60);
-  line("QB  ·  271", {Font::MonoBold, 34}, kHaloed, 0);
+  line("GREETINGS TO", role, 32);
+  for (const char* crews : {"polarstille  ·  tundrasignal", "glimmerhus  ·  vektorvalen", "kaldkode  ·  bitfjell",
+                            "lysfanger  ·  frostbyrå", "nattravn  ·  skumringslaget"}) {
+    line(crews, small, 28);
+  }
+  y += 30;
+  line("made with our own", small, 26);
+  line("platform layer, on Linux", small, 58);
+  line("thanks for watching", {Font::SansBold, 32}, 44);
+  line("QB  ·  271", {Font::MonoBold, 22}, 0);
   return roll;
 }
 

@@ -208,7 +208,8 @@ Image PaintDes(Lettering&) {
       float body = below > 0 ? std::exp(-below * below * 300) : std::exp(-below * below * 25);
       float rays = 0.35f + 0.65f * Clamp01(0.5f + Fbm(u * 64, v * 1.5f + curtain, 2, 3, 64, 0));
       Colour hue = MixColour(Rgb(0x30ff90), Rgb(0xb040ff), Clamp01(-below * 5 + 0.2f * curtain));
-      c = Plus(c, Scale(hue, body * rays * 0.9f));
+      // Dim enough that the walls, their caps and the echo panels can add up without burning out.
+      c = Plus(c, Scale(hue, body * rays * 0.42f));
     }
     return c;
   });
