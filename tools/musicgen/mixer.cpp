@@ -116,19 +116,19 @@ StereoBuffer MixScore(const SongScore& score, const MixSettings& settings) {
   Buses buses(static_cast<size_t>(SecondsToFrame(score.seconds)));
   // Longest first, so the workers finish together.
   buses.Add(buses.music, {0.8f, 0.35f, 0.0f}, [&](StereoBuffer& out) { RenderPad(score.pad, out); });
-  buses.Add(buses.drums, {0.55f, 0.0f, 0.0f}, [&](StereoBuffer& out) {
+  buses.Add(buses.drums, {0.45f, 0.0f, 0.0f}, [&](StereoBuffer& out) {
     RenderKicks(score.kicks, settings.kick, out);
     RenderKicks(score.pulseKicks, settings.pulseKick, out);
   });
   buses.Add(buses.drums, {0.22f, 0.0f, 0.0f}, [&](StereoBuffer& out) { RenderHats(score.hats, 0.045, out); });
   buses.Add(buses.music, {0.4f, 0.5f, 0.2f}, [&](StereoBuffer& out) { RenderBell(score.bell, out); });
   buses.Add(buses.music, {0.45f, 0.15f, 0.35f}, [&](StereoBuffer& out) { RenderPluck(score.pluck, out); });
-  buses.Add(buses.music, {0.5f, 0.3f, 0.3f}, [&](StereoBuffer& out) { RenderLead(score.lead, out); });
-  buses.Add(buses.bass, {0.55f, 0.0f, 0.0f}, [&](StereoBuffer& out) { RenderBass(score.bass, out); });
+  buses.Add(buses.music, {1.4f, 0.3f, 0.3f}, [&](StereoBuffer& out) { RenderLead(score.lead, out); });
+  buses.Add(buses.bass, {0.45f, 0.0f, 0.0f}, [&](StereoBuffer& out) { RenderBass(score.bass, out); });
   buses.Add(buses.drums, {0.09f, 0.1f, 0.0f}, [&](StereoBuffer& out) { RenderHats(score.openHats, 0.22, out); });
   buses.Add(buses.drums, {0.22f, 0.3f, 0.0f}, [&](StereoBuffer& out) { RenderCrashes(score.crashes, out); });
   buses.Add(buses.drums, {0.3f, 0.25f, 0.0f}, [&](StereoBuffer& out) { RenderSnares(score.snares, out); });
-  buses.Add(buses.drums, {0.32f, 0.35f, 0.0f}, [&](StereoBuffer& out) { RenderClaps(score.claps, out); });
+  buses.Add(buses.drums, {0.64f, 0.35f, 0.0f}, [&](StereoBuffer& out) { RenderClaps(score.claps, out); });
   buses.Add(buses.drums, {0.2f, 0.1f, 0.0f}, [&](StereoBuffer& out) { RenderShakers(score.shakers, out); });
   buses.Add(buses.drums, {0.16f, 0.1f, 0.0f}, [&](StereoBuffer& out) { RenderTicks(score.ticks, out); });
   buses.Add(buses.drums, {0.18f, 0.4f, 0.0f}, [&](StereoBuffer& out) {

@@ -44,6 +44,9 @@ const std::vector<int> kArpWide = {0, 2, 1, 3, 0, 3, 2, 1};
 // Sixteenth hats, accented on the off-beats; and the eighths of the quieter parts.
 const std::vector<float> kHatSixteenths = {0.55f, 0.4f, 1.0f, 0.4f};
 const std::vector<float> kHatEighths = {0.6f, 1.0f};
+// The titles' hats are gentler: each accent lifts 8438 Hz just enough to light the figure.
+const std::vector<float> kTitleHatEighths = {0.45f, 0.7f};
+const std::vector<float> kTitleHatSixteenths = {0.4f, 0.3f, 0.7f, 0.3f};
 
 void AddFourOnTheFloor(SongScore& song, Span span, float velocity) {
   AddHits(song.kicks, kTempo, span, 1.0, 0.0, {velocity});
@@ -59,8 +62,8 @@ void AddFullBand(SongScore& song, Span span, float brightness, bool lead) {
   AddHits(song.shakers, kTempo, span, 0.25, 0.125, {0.5f, 0.8f}, 0.4f);
   AddHits(song.ticks, kTempo, span, 0.25, 0.0, {0.6f, 0.8f, 1.0f, 0.8f}, -0.3f);
   AddBassline(song.bass, kTempo, span, kMain, 4, kRolling, Constant(1.0f), Constant(brightness));
-  AddChords(song.pad, kTempo, span, kMain, 4, 0, Constant(0.5f), Constant(brightness * 0.8f));
-  AddArpeggio(song.pluck, kTempo, span, kMain, 4, kArpUp, 0.25, 12, Constant(0.45f), Constant(brightness));
+  AddChords(song.pad, kTempo, span, kMain, 4, 0, Constant(1.0f), Constant(brightness * 0.8f));
+  AddArpeggio(song.pluck, kTempo, span, kMain, 4, kArpUp, 0.25, 12, Constant(0.9f), Constant(brightness));
   if (lead) {
     AddPhrase(song.lead, kTempo, {span.from, span.from + 16}, kLeadCall, 16, 0, Constant(1.0f), Constant(brightness));
     AddPhrase(song.lead, kTempo, {span.from + 16, span.to}, kLeadAnswer, 16, 0, Constant(1.0f), Constant(brightness));
@@ -76,9 +79,9 @@ void AddSnareRun(SongScore& song, Span span) {
 
 void ComposeTitles(SongScore& song) {
   const Span all{0, kDrive};
-  AddChords(song.pad, kTempo, all, kMain, 4, 0, Ramp(0, 1.6f, 96, 2.0f), Ramp(0, 0.12f, 112, 0.6f));
-  AddHits(song.hats, kTempo, {0, 32}, 0.5, 0.0, kHatEighths, 0.15f);
-  AddHits(song.hats, kTempo, {32, kDrive}, 0.25, 0.0, kHatSixteenths, 0.15f);
+  AddChords(song.pad, kTempo, all, kMain, 4, 0, Ramp(0, 1.2f, 96, 1.8f), Ramp(0, 0.12f, 112, 0.6f));
+  AddHits(song.hats, kTempo, {0, 32}, 0.5, 0.0, kTitleHatEighths, 0.15f);
+  AddHits(song.hats, kTempo, {32, kDrive}, 0.25, 0.0, kTitleHatSixteenths, 0.15f);
   AddPhrase(song.bell, kTempo, {16, 64}, kIslandTune, 16, 0, Constant(1.4f), Constant(0.5f));
   AddArpeggio(song.pluck, kTempo, {32, kDrive}, kMain, 4, kArpUp, 0.25, 12, Ramp(32, 0.8f, 112, 1.2f),
               Ramp(32, 0.1f, 112, 0.7f));
