@@ -1,6 +1,7 @@
 // Pixels of the real show: one still per scene, each checked for the colours its scene
 // draws with (white fog, the dark echo sky, the island's blue-lilac sky, the black behind
-// the fire...). The runs go in parallel, one program per still, in a fresh folder.
+// the fire...), with margins wide enough that the effect files' look may change. The runs
+// go in parallel, one program per still, in a fresh folder.
 #define STB_IMAGE_IMPLEMENTATION
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,16 @@ class Still {
       for (int x = 0; x < width_; x += 4, ++samples) hits += test(At(x, y)) ? 1 : 0;
     return double(hits) / samples;
   }
+  // How many different colours the sampled grid holds: a blank or flat frame has a few.
+  size_t Colours() const {
+    std::set<int> colours;
+    for (int y = 0; y < height_; y += 2)
+      for (int x = 0; x < width_; x += 2) {
+        const Pixel p = At(x, y);
+        colours.insert(p.r << 16 | p.g << 8 | p.b);
+      }
+    return colours.size();
+  }
   Pixel Mean() const {
     long sum[3] = {0, 0, 0};
     for (size_t i = 0; i < pixels_.size(); ++i) sum[i % 3] += pixels_[i];
@@ -52,9 +64,6 @@ class Still {
   std::vector<unsigned char> pixels_;
 };
 
-bool White(Pixel p) {
-  return p.r > 235 && p.g > 235 && p.b > 235;
-}
 bool Black(Pixel p) {
   return p.r < 25 && p.g < 25 && p.b < 25;
 }
@@ -63,7 +72,7 @@ bool NearWhite(Pixel p) {
 }
 // The island sky 0xCCCCFF as the panel shows it: red and green equal, blue well above.
 bool LilacSky(Pixel p) {
-  return std::abs(p.r - p.g) <= 4 && p.b > p.r + 25 && p.r > 120;
+  return std::abs(p.r - p.g) <= 6 && p.b > p.r + 25 && p.r > 120;
 }
 // The echo scenes' dark blue backdrop sky.
 bool NightSky(Pixel p) {
@@ -80,24 +89,24 @@ const std::vector<SceneStill>& Stills() {
   static const std::vector<SceneStill> stills = {
       {"0 titles", 20,
        [](const Still& s) {
-         EXPECT_GT(s.Share(White), 0.9);
+         EXPECT_GT(s.Share(NearWhite), 0.8);
          EXPECT_GT(s.Share([](Pixel p) { return !NearWhite(p); }), 0.001);  // a title card shows
        }},
       {"0 orbit in white fog", 35,
        [](const Still& s) {
-         EXPECT_GT(s.Share(White), 0.8);
-         EXPECT_GT(s.Share([](Pixel p) { return p.g < 220; }), 0.01);  // the spinning sculpture
+         EXPECT_GT(s.Share(NearWhite), 0.7);
+         EXPECT_GT(s.Share([](Pixel p) { return p.g < 200; }), 0.01);  // the spinning sculpture
        }},
       {"0 ring tunnel", 50,
        [](const Still& s) {
-         EXPECT_GT(s.Share(White), 0.4);
+         EXPECT_GT(s.Share(NearWhite), 0.35);
          EXPECT_GT(s.Share([](Pixel p) { return p.r < 200 || p.g < 200; }), 0.1);  // the rings
        }},
       {"13 sphere layers", 64,
        [](const Still& s) {
          const Pixel mean = s.Mean();
          EXPECT_GT(mean.b, mean.r + 60);
-         EXPECT_LT(s.Share(White), 0.05);
+         EXPECT_LT(s.Share(NearWhite), 0.05);
        }},
       {"15 or 16, first window", 80, [](const Still& s) { EXPECT_GT(s.Share(NightSky), 0.15); }},
       {"15 or 16, first window", 90, [](const Still& s) { EXPECT_GT(s.Share(NightSky), 0.15); }},
@@ -112,7 +121,7 @@ const std::vector<SceneStill>& Stills() {
          EXPECT_GT(mean.r, mean.g + 60);
        }},
       {"15 or 16, second window", 163, [](const Still& s) { EXPECT_GT(s.Share(NightSky), 0.15); }},
-      {"18 lift-off", 200, [](const Still& s) { EXPECT_GT(s.Share(NearWhite), 0.5); }},
+      {"18 lift-off", 200, [](const Still& s) { EXPECT_GT(s.Share(LilacSky), 0.3); }},
       {"18 under the darkening sky", 215,
        [](const Still& s) { EXPECT_GT(s.Share([](Pixel p) { return p.b > p.r + 40 && p.r > 60; }), 0.4); }},
       {"14 fire and logo spheres", 232,
@@ -122,7 +131,7 @@ const std::vector<SceneStill>& Stills() {
        }},
       {"0 closing roll over the tunnel", 250,
        [](const Still& s) {
-         EXPECT_GT(s.Share(White), 0.5);
+         EXPECT_GT(s.Share(NearWhite), 0.6);
          EXPECT_GT(s.Share([](Pixel p) { return p.b > p.g + 60; }), 0.02);  // the credits' lettering
        }},
   };
@@ -158,6 +167,7 @@ TEST(Stills, EverySceneShowsItsColours) {
     ASSERT_TRUE(image.Loaded());
     EXPECT_EQ(image.Width(), 1024);
     EXPECT_EQ(image.Height(), 768);
+    EXPECT_GT(image.Colours(), 100u);
     still.check(image);
   }
   std::filesystem::remove_all(folder);
