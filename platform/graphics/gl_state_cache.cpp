@@ -122,7 +122,8 @@ void GlStateCache::CullFace(GLenum face) {
 }
 
 void GlStateCache::PolygonMode(GLenum mode) {
-  if (Changed(polygonMode_, mode)) glPolygonMode(GL_FRONT_AND_BACK, mode);
+  // OpenGL ES has no polygon modes: there wireframe draws fill.
+  if (Changed(polygonMode_, mode) && epoxy_is_desktop_gl()) glPolygonMode(GL_FRONT_AND_BACK, mode);
 }
 
 void GlStateCache::Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
@@ -137,5 +138,9 @@ void GlStateCache::Scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
 
 void GlStateCache::DepthRange(float nearValue, float farValue) {
   std::array<float, 2> wanted = {nearValue, farValue};
-  if (Changed(depthRange_, wanted)) glDepthRangef(nearValue, farValue);
+  if (!Changed(depthRange_, wanted)) return;
+  if (epoxy_is_desktop_gl())
+    glDepthRange(nearValue, farValue);  // the float form is GL 4.1's
+  else
+    glDepthRangef(nearValue, farValue);
 }

@@ -48,7 +48,6 @@ GlTexture* GlTexture::Create(GlDevice& device, UINT width, UINT height, UINT lev
                  GLsizei(std::max(1u, height >> level)), 0, uploadFormat, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(glLevels - 1));
-  if (format == D3DFMT_X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
   texture->levels_.resize(exposed);
   for (UINT level = 0; level < exposed; ++level) {
     texture->levels_[level].width = std::max(1u, width >> level);
@@ -114,6 +113,7 @@ void GlTexture::Upload(UINT levelIndex) {
   const Level& level = levels_[levelIndex];
   const RECT& r = level.rect;
   size_t width = size_t(r.right - r.left), height = size_t(r.bottom - r.top);
+  bool opaque = format_ == D3DFMT_X8R8G8B8;
   std::vector<uint8_t>& rgba = device_.Scratch();
   rgba.resize(width * height * 4);
   for (size_t y = 0; y < height; ++y) {
@@ -123,7 +123,7 @@ void GlTexture::Upload(UINT levelIndex) {
       target[0] = source[2];
       target[1] = source[1];
       target[2] = source[0];
-      target[3] = source[3];
+      target[3] = opaque ? 0xff : source[3];  // X8 formats read alpha 1, whatever the byte holds
     }
   }
   device_.Cache().BindTexture(0, name_);

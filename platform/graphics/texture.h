@@ -1,7 +1,7 @@
 // texture.h — IDirect3DTexture9 on a GL 2D texture.
 //
 // Use: the device's CreateTexture makes one. A8R8G8B8 and X8R8G8B8 only (X8 reads alpha
-// 1 through the texture swizzle); rows are stored top row first, so v = 0 is the top.
+// 1: its uploads store 255, its render targets keep no alpha); rows are stored top row first, so v = 0 is the top.
 // Levels of managed, system-memory and dynamic textures lock into a copy kept in memory and
 // are uploaded on unlock; render-target textures cannot be locked and expose their level 0
 // as a surface the device can draw into.
