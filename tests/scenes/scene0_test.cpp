@@ -182,3 +182,49 @@ TEST_F(Scene0Test, LeavesStandOnTheScatterPointsFacingTheCamera) {
     EXPECT_NEAR(worldView._22, 7, 1e-3);
   }
 }
+
+TEST_F(Scene0Test, OrbitSetsItsLightFogAndSphereMapInOrder) {
+  Frame(Scene0, 35.0, 0.016f);
+  const long draw = Index("faen_til_mas_da.X.DrawSubset(0)");
+  const std::vector<std::string> expected = {
+      "SetTransform(D3DTS_WORLD, ",
+      "SetMaterial({diffuse (1, 1, 1, 1), ambient (1, 1, 1, 1), specular (0, 0, 0, 0), emissive (0, 0, 0, 0), power "
+      "0})",
+      "SetLight(0, {D3DLIGHT_POINT, diffuse (1, 1, 1, 1), specular (0.6, 0.6, 0.6, 0.6), ambient (0.4, 0.4, 0.4, 0.4)",
+      "LightEnable(0, TRUE)",
+      "SetRenderState(D3DRS_LIGHTING, TRUE)",
+      "SetRenderState(D3DRS_AMBIENT, 0x00202020)",
+      "SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE)",
+      "SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID)",
+      "SetRenderState(D3DRS_DITHERENABLE, TRUE)",
+      "SetRenderState(D3DRS_SPECULARENABLE, FALSE)",
+      "SetRenderState(D3DRS_ZENABLE, TRUE)",
+      "SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE)",
+      "SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE)",
+      "SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE)",
+      "SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE)",
+      "SetTransform(D3DTS_TEXTURE0, [0.5 0 0 0; 0 -0.5 0 0; 0 0 1 0; 0.5 0.5 0 1])",
+      "SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2)",
+      "SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACENORMAL)",
+      "SetRenderState(D3DRS_FOGENABLE, TRUE)",
+      "SetRenderState(D3DRS_FOGCOLOR, 0x00FFFFFF)",
+      "SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_EXP)",
+      "SetRenderState(D3DRS_FOGDENSITY, 0.04)",
+      "SetTexture(0, env.jpg)",
+      "faen_til_mas_da.X.DrawSubset(0)",
+      "SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE)",
+      "SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0)",
+      "SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE)",
+  };
+  const long first = draw - 23;
+  ASSERT_GE(first, 0);
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(Lines()[first + i].rfind(expected[i], 0), 0u) << Lines()[first + i] << " should start " << expected[i];
+  // After the leaves: blending, fog and light off again.
+  const long leavesEnd = Index("SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE)", draw);
+  EXPECT_EQ(
+      std::vector<std::string>(Lines().begin() + leavesEnd, Lines().begin() + leavesEnd + 5),
+      (std::vector<std::string>{"SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE)",
+                                "SetRenderState(D3DRS_FOGENABLE, FALSE)", "LightEnable(0, FALSE)",
+                                "SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF)", "SetRenderState(D3DRS_LIGHTING, FALSE)"}));
+}
