@@ -123,7 +123,6 @@ class Font final : public ComObject<ID3DXFont> {
     lineStarts.assign(1, 0);
     lineWidths.assign(1, 0);
     for (wchar_t c : text) {
-      if (c == L'\r') continue;
       if (c == L'\n' && !(format & DT_SINGLELINE)) {
         x = 0;
         ++line;
@@ -131,6 +130,8 @@ class Font final : public ComObject<ID3DXFont> {
         lineWidths.push_back(0);
         continue;
       }
+      if (c == L'\t') c = L' ';  // no tab stops
+      if (c < L' ') continue;    // other control characters have no glyph to show
       const CachedGlyph* glyph = Glyph(static_cast<char32_t>(c));
       if (!glyph) continue;
       placed.push_back({glyph, x + glyph->left, line * face_.LineHeight() + face_.Ascender() - glyph->top});

@@ -119,6 +119,31 @@ TEST_F(FontOnFakeDevice, LaysTextOutFromTheRectanglesTopLeftInTheColour) {
   }
 }
 
+TEST_F(FontOnFakeDevice, AlignsEachLineInTheRectangle) {
+  RECT measured = {0, 0, 0, 0};
+  font_->DrawTextW(nullptr, L"WW", -1, &measured, DT_CALCRECT, ~0u);
+  const LONG width = measured.right, left = 100, right = 300;
+  struct Case {
+    DWORD format;
+    LONG lineLeft;
+  } cases[] = {{DT_LEFT, left}, {DT_CENTER, (left + right - width) / 2}, {DT_RIGHT, right - width}};
+  for (const Case& c : cases) {
+    device_.draws.clear();
+    RECT box = {left, 0, right, 100};
+    font_->DrawTextW(nullptr, L"WW", -1, &box, c.format, ~0u);
+    ASSERT_EQ(device_.draws.size(), 1u);
+    float leftmost = 1e9f;
+    for (size_t i = 0; i < device_.draws[0].vertices.size(); i += device_.draws[0].strideFloats)
+      leftmost = std::min(leftmost, device_.draws[0].vertices[i]);
+    EXPECT_NEAR(leftmost, c.lineLeft, 3) << "format " << c.format;
+  }
+
+  RECT lines = {0, 0, 0, 0};
+  int one = font_->DrawTextW(nullptr, L"A", -1, &lines, DT_CALCRECT, ~0u);
+  EXPECT_EQ(font_->DrawTextW(nullptr, L"A\nB\tC", -1, &lines, DT_CALCRECT, ~0u), 2 * one);
+  EXPECT_EQ(font_->DrawTextW(nullptr, L"A\nB", -1, &lines, DT_CALCRECT | DT_SINGLELINE, ~0u), one);
+}
+
 TEST_F(FontOnFakeDevice, ClipsToTheRectangleUnlessNoClip) {
   RECT narrow = {0, 0, 20, 100};
   font_->DrawTextW(nullptr, L"WWWW", -1, &narrow, DT_LEFT | DT_TOP, 0xFFFFFFFF);
