@@ -67,9 +67,9 @@ TEST_P(SoundtrackSections, SitAtTheirLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Timeline, SoundtrackSections,
-    testing::Values(SectionLevel{{0.0, 28.7}, -26.0, -16.0}, SectionLevel{{71.0, 99.5}, -15.0, -11.0},
-                    SectionLevel{{99.5, 128.0}, -24.0, -16.0}, SectionLevel{{156.0, 171.0}, -15.0, -11.0},
-                    SectionLevel{{227.5, 238.0}, -14.0, -10.0}, SectionLevel{{270.0, 271.0}, -kSilent, -60.0}));
+    testing::Values(SectionLevel{{0.0, 28.7}, -26.0, -15.0}, SectionLevel{{71.0, 99.5}, -14.0, -10.0},
+                    SectionLevel{{99.5, 128.0}, -24.0, -15.0}, SectionLevel{{156.0, 171.0}, -14.0, -10.0},
+                    SectionLevel{{227.5, 238.0}, -13.0, -9.0}, SectionLevel{{270.0, 271.0}, -kSilent, -60.0}));
 
 // In both echo windows the kicks lift bin 1 at least every second and bin 31 keeps the
 // echo panels lit.

@@ -130,7 +130,7 @@ StereoBuffer MixScore(const SongScore& score, const MixSettings& settings) {
   buses.Add(buses.drums, {0.3f, 0.25f, 0.0f}, [&](StereoBuffer& out) { RenderSnares(score.snares, out); });
   buses.Add(buses.drums, {0.64f, 0.35f, 0.0f}, [&](StereoBuffer& out) { RenderClaps(score.claps, out); });
   buses.Add(buses.drums, {0.2f, 0.1f, 0.0f}, [&](StereoBuffer& out) { RenderShakers(score.shakers, out); });
-  buses.Add(buses.drums, {0.16f, 0.1f, 0.0f}, [&](StereoBuffer& out) { RenderTicks(score.ticks, out); });
+  buses.Add(buses.drums, {0.08f, 0.1f, 0.0f}, [&](StereoBuffer& out) { RenderTicks(score.ticks, out); });
   buses.Add(buses.drums, {0.18f, 0.4f, 0.0f}, [&](StereoBuffer& out) {
     for (const Riser& riser : score.risers) RenderRiser(riser.start, riser.length, riser.level, out);
   });
