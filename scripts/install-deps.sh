@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libmpg123-dev libmp3lame-dev libfftw3-dev libasound2-dev libebur128-dev
-  libassimp-dev libmeshoptimizer-dev
+  libmeshoptimizer-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
