@@ -95,9 +95,10 @@ TEST_F(EchoScenesTest, EchoTrailsHave81And20PanelsEndingAtTheirLastStep) {
     size_t panels;
     float lastK;
     float lastFade;
+    const char* lightDir;
   } cases[] = {
-      {Scene15, 81, 3.9999974f, 0.5f * 3 * (1.5f - 3.9999974f)},
-      {Scene16, 20, 0.9500002f, (1.3f - 0.9500002f) * 0.5f * 3},
+      {Scene15, 81, 3.9999974f, 0.5f * 3 * (1.5f - 3.9999974f), "(1, 0, 0), 12)"},
+      {Scene16, 20, 0.9500002f, (1.3f - 0.9500002f) * 0.5f * 3, "(1, 0, 0.25), 12)"},
   };
   SetSpectrum(31, 0.5f);
   g_nSceneFlipCount = 12;
@@ -112,6 +113,9 @@ TEST_F(EchoScenesTest, EchoTrailsHave81And20PanelsEndingAtTheirLastStep) {
     EXPECT_EQ(panels.back()._43, 10.25f - 20 * c.lastK);
     EXPECT_EQ(panels.back()._41, 2.f);
     EXPECT_EQ(panels.back()._42, 1.5f);
+    // The screen panel, then the glow panel and the trail, all with the scene's light.
+    EXPECT_EQ(EffectValues("Zarvel.fx", "SetValue", "g_LightDir"), std::vector<std::string>(1, c.lightDir));
+    EXPECT_EQ(EffectValues("Fade.fx", "SetValue", "g_LightDir"), std::vector<std::string>(c.panels + 1, c.lightDir));
     const std::vector<float> fades = EffectFloats("Fade.fx", "g_fFadeAmnt");
     EXPECT_EQ(fades.front(), 1.0f);  // the glow panel
     EXPECT_FLOAT_EQ(fades[1], c.panels == 81 ? 0.5f * 3 * 1.5f : 1.3f * 0.5f * 3);
