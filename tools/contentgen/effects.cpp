@@ -37,13 +37,6 @@ pixelshader FadePS {
     outColor = vec4(min(c.rgb * boost, vec3(1.0)), c.a * clamp(g_fFadeAmnt, 0.0, 1.0));
   }
 }
-
-technique Fade {
-  pass P0 {
-    VertexShader = FadeVS;
-    PixelShader = FadePS;
-  }
-}
 )";
 
 constexpr const char* kZarvel = R"(
@@ -86,14 +79,6 @@ pixelshader ZarvelPS {
     outColor = vec4(min(colour, vec3(1.0)), coverage * clamp(g_fFadeAmnt, 0.0, 1.0));
   }
 }
-
-technique Zarvel {
-  pass P0 {
-    VertexShader = ZarvelVS;
-    PixelShader = ZarvelPS;
-    ZWriteEnable = FALSE;
-  }
-}
 )";
 
 constexpr const char* kTest = R"(
@@ -118,13 +103,6 @@ pixelshader TestPS {
     float diffuse = abs(dot(normalize(normal), normalize(g_LightDir)));
     vec3 light = g_MaterialAmbientColor.rgb + g_MaterialDiffuseColor.rgb * g_LightDiffuse.rgb * diffuse;
     outColor = vec4(min(c.rgb * light, vec3(1.0)), c.a * g_MaterialDiffuseColor.a);
-  }
-}
-
-technique Test {
-  pass P0 {
-    VertexShader = TestVS;
-    PixelShader = TestPS;
   }
 }
 )";
@@ -164,20 +142,24 @@ pixelshader DrovanePS {
     outColor = vec4(min(colour, vec3(1.0)), 1.0);
   }
 }
-
-technique Drovane {
-  pass P0 {
-    VertexShader = DrovaneVS;
-    PixelShader = DrovanePS;
-  }
-}
 )";
+
+// The one technique: one pass running NameVS and NamePS, with any render states given.
+std::string Technique(const std::string& name, const std::string& states = "") {
+  return "\ntechnique " + name + " {\n  pass P0 {\n    VertexShader = " + name + "VS;\n    PixelShader = " + name +
+         "PS;\n" + states + "  }\n}\n";
+}
+
+std::string EffectText(const char* programs, const std::string& technique) {
+  return kParameters + (programs + technique);
+}
 
 }  // namespace
 
 std::vector<EffectFile> ShowEffects() {
-  return {{"Fade.fx", std::string(kParameters) + kFade},
-          {"Zarvel.fx", std::string(kParameters) + kZarvel},
-          {"Test.fx", std::string(kParameters) + kTest},
-          {"Drovane.fx", std::string(kParameters) + kDrovane}};
+  // Zarvel's panel swells towards the viewer; it must not hide what is drawn after it.
+  return {{"Fade.fx", EffectText(kFade, Technique("Fade"))},
+          {"Zarvel.fx", EffectText(kZarvel, Technique("Zarvel", "    ZWriteEnable = FALSE;\n"))},
+          {"Test.fx", EffectText(kTest, Technique("Test"))},
+          {"Drovane.fx", EffectText(kDrovane, Technique("Drovane"))}};
 }

@@ -3,6 +3,7 @@
 // and the falling leaf.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "island_terrain.h"
@@ -260,29 +261,31 @@ Image PaintMiback(Lettering&) {
   return image;
 }
 
-// Sphere map for the glow target: white-hot where a surface faces the camera, red at the rim.
-Image PaintGlow(Lettering&) {
-  Image image(256, 256);
-  image.Shade([](float u, float v) {
+// A square picture shaded by the distance from its centre (1 at the middle of an edge)
+// and the angle around it.
+Image Radial(int size, const std::function<Colour(float r, float angle)>& shade) {
+  Image image(size, size);
+  image.Shade([&](float u, float v) {
     float dx = 2 * u - 1, dy = 2 * v - 1;
-    float r = std::sqrt(dx * dx + dy * dy);
-    return Ramp({{0, 0xffffff}, {0.2f, 0xfff0b0}, {0.45f, 0xffa030}, {0.75f, 0xa01808}, {1, 0x000000}}, r);
+    return shade(std::sqrt(dx * dx + dy * dy), std::atan2(dy, dx));
   });
   return image;
 }
 
+// Sphere map for the glow target: white-hot where a surface faces the camera, red at the rim.
+Image PaintGlow(Lettering&) {
+  return Radial(256, [](float r, float) {
+    return Ramp({{0, 0xffffff}, {0.2f, 0xfff0b0}, {0.45f, 0xffa030}, {0.75f, 0xa01808}, {1, 0x000000}}, r);
+  });
+}
+
 // A heat flare with alpha.
 Image PaintHot(Lettering&) {
-  Image image(256, 256);
-  image.Shade([](float u, float v) {
-    float dx = 2 * u - 1, dy = 2 * v - 1;
-    float r = std::sqrt(dx * dx + dy * dy);
-    float rays = 0.8f + 0.2f * std::sin(std::atan2(dy, dx) * 12);
+  return Radial(256, [](float r, float angle) {
     Colour c = Ramp({{0, 0xffffe0}, {0.3f, 0xffb040}, {1, 0xff3000}}, r);
-    c.a = Smoothstep(1.0f, 0.1f, r * rays);
+    c.a = Smoothstep(1.0f, 0.1f, r * (0.8f + 0.2f * std::sin(angle * 12)));
     return c;
   });
-  return image;
 }
 
 // The head's skin, wrapped around it: u = 0.5 faces front, v runs from the crown (0) to
@@ -352,10 +355,11 @@ Image PaintCloud(uint64_t seed) {
   };
   std::vector<Puff> puffs;
   // A flat-bottomed body with puffs heaped on top of it.
-  puffs.push_back({0.5f, 0.66f, 0.2f});
-  for (int i = 0; i < 9; ++i) {
-    float x = random.Range(0.24f, 0.76f);
-    puffs.push_back({x, random.Range(0.42f, 0.58f), random.Range(0.16f, 0.3f) * (1 - std::fabs(x - 0.5f))});
+  // The show's billboards are small, so the cloud fills most of its picture.
+  puffs.push_back({0.5f, 0.6f, 0.3f});
+  for (int i = 0; i < 11; ++i) {
+    float x = random.Range(0.14f, 0.86f);
+    puffs.push_back({x, random.Range(0.36f, 0.55f), random.Range(0.22f, 0.4f) * (1 - std::fabs(x - 0.5f))});
   }
   float offset = random.Range(0, 50);
   image.Shade([&](float u, float v) {
@@ -364,7 +368,7 @@ Image PaintCloud(uint64_t seed) {
       float dx = (u - puff.x) * 2, dy = v - puff.y;
       density = std::max(density, 1 - std::sqrt(dx * dx + dy * dy) / puff.r);
     }
-    density = std::min(density, Smoothstep(0.86f, 0.7f, v));  // the flat underside
+    density = std::min(density, Smoothstep(0.92f, 0.76f, v));  // the flat underside
     density += 0.3f * Fbm(u * 10, v * 5, offset, 4) * Smoothstep(-0.25f, 0.15f, density);
     Colour c = MixColour(Rgb(0xffffff), Rgb(0xa8b0c8), Smoothstep(0.35f, 0.8f, v));
     c.a = Smoothstep(0.0f, 0.45f, density) * Smoothstep(0.0f, 0.1f, std::min({u, 1 - u, v, 1 - v}));
@@ -382,8 +386,10 @@ Image PaintLeaf(Lettering&) {
     float c0 = std::cos(0.35f), s0 = std::sin(0.35f);
     float px = c0 * x - s0 * y, py = s0 * x + c0 * y;
     float r = std::sqrt(px * px + py * py), a = std::atan2(px, py);
-    float outline =
-        0.8f * (0.55f + 0.45f * std::pow(std::fabs(std::cos(2.5f * a)), 0.7f)) * Smoothstep(3.1f, 2.3f, std::fabs(a));
+    // Pointed lobes with a toothed edge, narrowing to nothing where the stem leaves.
+    float lobes =
+        0.5f + 0.45f * std::pow(1 - std::fabs(std::sin(2.5f * a)), 0.6f) + 0.03f * std::fabs(std::sin(24 * a));
+    float outline = 0.86f * lobes * Smoothstep(3.05f, 2.5f, std::fabs(a));
     float edge = outline - r;
     Colour c =
         Ramp({{0, 0xffd040}, {0.5f, 0xff7a18}, {1, 0xb01a10}}, Clamp01(r / 0.8f + 0.25f * Fbm(u * 6, v * 6, 2, 3)));

@@ -108,21 +108,33 @@ Lettering::~Lettering() {
   FT_Done_FreeType(fonts_->library);
 }
 
-float Lettering::Measure(std::string_view text, const TextStyle& style) {
-  FT_Face face = fonts_->Face(style);
-  float width = 0;
+namespace {
+
+// Lays the line out from pen position 0, kerned and tracked: calls place(glyph, pen) for
+// every glyph FreeType loads with `load`, and gives the line's advance.
+template <typename Place>
+float LayOut(FT_Face face, std::string_view text, const TextStyle& style, FT_Int32 load, Place place) {
+  float pen = 0;
   FT_UInt previous = 0;
   for (char32_t code : DecodeUtf8(text)) {
     FT_UInt glyph = FT_Get_Char_Index(face, code);
     if (previous && FT_HAS_KERNING(face)) {
       FT_Vector kerning;
       FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
-      width += kerning.x / 64.0f;
+      pen += kerning.x / 64.0f;
     }
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) == 0) width += face->glyph->advance.x / 64.0f + style.tracking;
     previous = glyph;
+    if (FT_Load_Glyph(face, glyph, load) != 0) continue;
+    place(face->glyph, pen);
+    pen += face->glyph->advance.x / 64.0f + style.tracking;
   }
-  return std::max(0.0f, width - style.tracking);
+  return std::max(0.0f, pen - style.tracking);
+}
+
+}  // namespace
+
+float Lettering::Measure(std::string_view text, const TextStyle& style) {
+  return LayOut(fonts_->Face(style), text, style, FT_LOAD_DEFAULT, [](FT_GlyphSlot, float) {});
 }
 
 TextStyle Lettering::Fit(std::string_view text, TextStyle style, float maxWidth) {
@@ -148,29 +160,17 @@ void Lettering::Draw(Image& image, std::string_view text, const TextStyle& style
   int maskHeight = static_cast<int>(style.size * 1.45f) + 2 * margin;
   Image mask(maskWidth, maskHeight);
 
-  FT_Face face = fonts_->Face(style);
-  float pen = x - left;
-  FT_UInt previous = 0;
-  for (char32_t code : DecodeUtf8(text)) {
-    FT_UInt glyph = FT_Get_Char_Index(face, code);
-    if (previous && FT_HAS_KERNING(face)) {
-      FT_Vector kerning;
-      FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
-      pen += kerning.x / 64.0f;
-    }
-    previous = glyph;
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0) continue;
-    const FT_Bitmap& bitmap = face->glyph->bitmap;
-    int gx = static_cast<int>(std::lround(pen)) + face->glyph->bitmap_left;
-    int gy = static_cast<int>(std::lround(baseline - top)) - face->glyph->bitmap_top;
+  LayOut(fonts_->Face(style), text, style, FT_LOAD_RENDER, [&](FT_GlyphSlot slot, float pen) {
+    const FT_Bitmap& bitmap = slot->bitmap;
+    int gx = static_cast<int>(std::lround(x - left + pen)) + slot->bitmap_left;
+    int gy = static_cast<int>(std::lround(baseline - top)) - slot->bitmap_top;
     for (unsigned row = 0; row < bitmap.rows; ++row) {
       for (unsigned column = 0; column < bitmap.width; ++column) {
         float coverage = bitmap.buffer[row * bitmap.pitch + column] / 255.0f;
         mask.Over(gx + static_cast<int>(column), gy + static_cast<int>(row), {1, 1, 1, 1}, coverage);
       }
     }
-    pen += face->glyph->advance.x / 64.0f + style.tracking;
-  }
+  });
 
   Image layer(maskWidth, maskHeight);
   auto lay = [&](const Image& coverage, Colour colour, float gain) {
