@@ -1,6 +1,6 @@
 // fixed_function.h — Direct3D 9's fixed-function pipeline as generated GLSL programs.
 //
-// Use: MakeFixedFunctionKey(state, fvf, texturesBound) packs every state that changes the
+// Use: MakeFixedFunctionKey(state, textureBound) packs every state that changes the
 // shape of the program (lighting, light types, fog mode, stage operations and arguments,
 // texture-coordinate sources, the vertex format...) into a small key; the device keeps one
 // compiled program per key (FixedFunctionVertexSource / FixedFunctionFragmentSource) and
