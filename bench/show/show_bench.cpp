@@ -1,0 +1,103 @@
+// Show benchmark: the show's frames at 1024 x 768 on the GL device, on a constant frame
+// step, each timed to glFinish and paired with the rasteriser's limit for it (plain
+// OpenGL writing as many fragments, in a context of its own, timed right after it).
+//
+//   show_bench times FRAMES.tsv STEP   per-scene table on stdout, every frame to the file
+//   show_bench instructions STEP       the frames with drawing suppressed, for callgrind
+//                                      (count ShowPlayer::PlayFrame)
+//
+// Run it from the build folder, where the content is generated.
+#include <epoxy/gl.h>
+#include <platform/device_control.h>
+#include <platform/media_path.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio/soundtrack.h"
+#include "fill_limit.h"
+#include "frame/dispatch.h"
+#include "gl_test_context.h"
+#include "scene_table.h"
+#include "show_player.h"
+
+namespace {
+
+constexpr unsigned kWidth = 1024, kHeight = 768;
+
+int TimeFrames(const std::string& framesFile, double step) {
+  GlTestContext deviceContext(kWidth, kHeight), plainContext(kWidth, kHeight);
+  if (!deviceContext.Device() || !plainContext.Device()) {
+    std::fprintf(stderr, "show_bench: no GL device: %s\n", deviceContext.Error());
+    return 1;
+  }
+  FillLimit fill{int(kWidth), int(kHeight)};  // built in the plain context, current last
+  deviceContext.MakeCurrent();
+  IDirect3DDevice9* device = deviceContext.Device();
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("%s, LP_NUM_THREADS=%s, %ux%u, a frame every %.3f s of the show\n\n",
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), threads ? threads : "unset", kWidth, kHeight,
+              step);
+
+  std::vector<FrameRecord> frames;
+  {
+    ShowPlayer player(device, step);
+    player.Load();
+    uint64_t counted = DeviceSamplesPassed(device);  // starts the count, waits for the loading
+    while (!player.Finished()) {
+      const double t = player.Time();
+      auto start = std::chrono::steady_clock::now();
+      player.PlayFrame();
+      uint64_t total = DeviceSamplesPassed(device);
+      glFinish();
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      plainContext.MakeCurrent();
+      double limit = fill.Milliseconds(total - counted);
+      deviceContext.MakeCurrent();
+      frames.push_back({t, g_nScene, ms, total - counted, limit});
+      counted = total;
+    }
+  }
+  if (!WriteFrames(framesFile, frames)) {
+    std::fprintf(stderr, "show_bench: %s: cannot be written\n", framesFile.c_str());
+    return 1;
+  }
+  PrintSceneTable(frames, double(kWidth) * kHeight);
+  return 0;
+}
+
+int PlaySuppressed(double step) {
+  GlTestContext context(kWidth, kHeight);
+  if (!context.Device()) {
+    std::fprintf(stderr, "show_bench: no GL device: %s\n", context.Error());
+    return 1;
+  }
+  ShowPlayer player(context.Device(), step);
+  player.Load();
+  SetDrawingSuppressed(context.Device(), true);
+  long frames = 0;
+  for (; !player.Finished(); ++frames) player.PlayFrame();
+  std::printf("frames %ld\n", frames);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetExecutableFolder(std::filesystem::absolute(argv[0]).parent_path().string());
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const bool times = mode == "times" && argc == 4, instructions = mode == "instructions" && argc == 3;
+  const double step = times || instructions ? std::atof(argv[argc - 1]) : 0;
+  if (step <= 0) {
+    std::fprintf(stderr, "usage: show_bench times FRAMES.tsv STEP | show_bench instructions STEP\n");
+    return 2;
+  }
+  InitShowAudio();
+  int status = times ? TimeFrames(argv[2], step) : PlaySuppressed(step);
+  FreeSoundtrack();
+  return status;
+}
