@@ -2,8 +2,8 @@
 //
 // Master scales the mix to `targetLufs` integrated loudness and limits it so its true peak
 // stays at `ceilingDb` dBFS; because limiting lowers the loudness a little, it measures
-// again and corrects the gain until the target is met within a tenth of a LU. It returns
-// what the meters read on the finished buffer.
+// again and corrects the gain, up to four times, until the target is met within a tenth
+// of a LU. It returns what the meters read on the finished buffer.
 #pragma once
 
 #include "stereo_buffer.h"

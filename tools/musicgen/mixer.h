@@ -1,9 +1,10 @@
 // mixer.h — renders a score's instruments and mixes them into one stereo track.
 //
 // Parts go to three buses: drums, bass and music (pad, arpeggio, lead, bell). The bass and
-// music buses duck under every kick; the lead, bell, pad and claps feed a reverb, the lead
-// and arpeggio a ping-pong delay timed to the tempo. The score's fade is applied last. The
-// result is the unmastered mix: levels are relative, the master stage sets the loudness.
+// music buses duck under every kick; most parts send to a reverb, and the arpeggio, lead
+// and bell to a ping-pong delay timed to the tempo, whose echoes also feed the reverb. The
+// score's fade is applied last. The result is the unmastered mix: levels are relative,
+// the master stage sets the loudness.
 #pragma once
 
 #include "drums.h"

@@ -3,7 +3,7 @@
 // The file is 48 kHz joint stereo, variable bit rate at LAME's -V2 setting (about
 // 190 kbit/s), and starts with the encoder's info frame, which records the encoder delay
 // and padding so a gapless decoder returns exactly the frames that were encoded.
-// Samples outside [-1, 1] are clipped by the encoder; the master stage keeps them inside.
+// Samples are expected inside [-1, 1]; the master stage keeps them there.
 #pragma once
 
 #include <string>

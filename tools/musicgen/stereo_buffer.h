@@ -1,10 +1,11 @@
 // stereo_buffer.h — a block of 48 kHz stereo float audio that instruments render into.
 //
-// Instruments add into a buffer at a frame offset with a pan position; writes past the end
-// are dropped, so a note may ring beyond the track without bounds checks at every caller.
+// Instruments add sample pairs into a buffer at a frame offset; writes past the end are
+// dropped, so a note may ring beyond the track without bounds checks at every caller.
 // Samples are nominally in [-1, 1] but nothing clips here: the master stage owns levels.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -19,12 +20,7 @@ struct StereoBuffer {
   explicit StereoBuffer(size_t frames) : left(frames, 0.0f), right(frames, 0.0f) {}
   size_t Frames() const { return left.size(); }
 
-  // Adds `value` at `frame` with gains for each side (out-of-range frames are dropped).
-  void Add(long frame, float value, float gainLeft, float gainRight) {
-    if (frame < 0 || static_cast<size_t>(frame) >= left.size()) return;
-    left[frame] += value * gainLeft;
-    right[frame] += value * gainRight;
-  }
+  // Adds a sample pair at `frame`; out-of-range frames are dropped.
   void AddStereo(long frame, float valueLeft, float valueRight) {
     if (frame < 0 || static_cast<size_t>(frame) >= left.size()) return;
     left[frame] += valueLeft;
