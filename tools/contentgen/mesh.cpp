@@ -88,12 +88,3 @@ void FlipFaces(Mesh& mesh) {
   for (auto& triangle : mesh.triangles) std::swap(triangle[1], triangle[2]);
   for (Vec3& normal : mesh.normals) normal = normal * -1.0f;
 }
-
-Bounds MeshBounds(const Mesh& mesh) {
-  Bounds bounds{mesh.positions.front(), mesh.positions.front()};
-  for (Vec3 p : mesh.positions) {
-    bounds.min = {std::fmin(bounds.min.x, p.x), std::fmin(bounds.min.y, p.y), std::fmin(bounds.min.z, p.z)};
-    bounds.max = {std::fmax(bounds.max.x, p.x), std::fmax(bounds.max.y, p.y), std::fmax(bounds.max.z, p.z)};
-  }
-  return bounds;
-}

@@ -69,4 +69,3 @@ void FlipFaces(Mesh& mesh);
 struct Bounds {
   Vec3 min, max;
 };
-Bounds MeshBounds(const Mesh& mesh);

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Bilinear sample of premultiplied pixels at (u, v) in 0…1, clamped at the edges.
 Colour SampleImage(const Image& image, float u, float v) {
   float x = std::clamp(u * image.Width() - 0.5f, 0.0f, image.Width() - 1.0f);
   float y = std::clamp(v * image.Height() - 0.5f, 0.0f, image.Height() - 1.0f);
@@ -14,6 +17,8 @@ Colour SampleImage(const Image& image, float u, float v) {
   Colour bottom = MixColour(image.At(x0, y1), image.At(x1, y1), fx);
   return MixColour(top, bottom, fy);
 }
+
+}  // namespace
 
 Image ScreenPicture(int size, ScreenCrop crop, const std::function<void(Image& screen)>& paint) {
   Image screen(1024, 768);

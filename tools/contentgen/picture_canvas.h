@@ -25,6 +25,3 @@ Image ScreenPicture(int size, ScreenCrop crop, const std::function<void(Image& s
 // Paints at the proportions the texture is seen at (width × height) and scales the result
 // to the texture's own size.
 Image Stretched(int seenWidth, int seenHeight, int width, int height, const std::function<void(Image& seen)>& paint);
-
-// Bilinear sample of premultiplied pixels at (u, v) in 0…1, clamped at the edges.
-Colour SampleImage(const Image& image, float u, float v);

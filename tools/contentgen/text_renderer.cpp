@@ -21,8 +21,6 @@ struct FontRequest {
 
 FontRequest RequestFor(Font font) {
   switch (font) {
-    case Font::Sans:
-      return {"DejaVu Sans", "Book"};
     case Font::SansBold:
       return {"DejaVu Sans", "Bold"};
     case Font::SerifBold:
@@ -30,7 +28,7 @@ FontRequest RequestFor(Font font) {
     case Font::MonoBold:
       return {"DejaVu Sans Mono", "Bold"};
   }
-  return {"DejaVu Sans", "Book"};
+  return {"DejaVu Sans", "Bold"};
 }
 
 // The file fontconfig has for exactly this family; another family would change the pictures.
@@ -94,7 +92,7 @@ struct Lettering::Fonts {
 
 Lettering::Lettering() : fonts_(std::make_unique<Fonts>()) {
   if (FT_Init_FreeType(&fonts_->library) != 0) throw std::runtime_error("FreeType would not start");
-  for (Font font : {Font::Sans, Font::SansBold, Font::SerifBold, Font::MonoBold}) {
+  for (Font font : {Font::SansBold, Font::SerifBold, Font::MonoBold}) {
     std::string file = FindFontFile(RequestFor(font));
     FT_Face face = nullptr;
     if (FT_New_Face(fonts_->library, file.c_str(), 0, &face) != 0)

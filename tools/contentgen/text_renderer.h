@@ -16,7 +16,7 @@
 #include "image.h"
 
 // All from fonts-dejavu-core; a narrower face is a style with stretch below 1.
-enum class Font { Sans, SansBold, SerifBold, MonoBold };
+enum class Font { SansBold, SerifBold, MonoBold };
 
 struct TextStyle {
   Font font = Font::SansBold;
