@@ -30,6 +30,16 @@ const Phrase kLeadCall = {{0, 1, 76},     {1, 0.5, 81},   {1.5, 0.5, 79},  {2, 1
 const Phrase kLeadAnswer = {{0, 1, 76},   {1, 0.5, 81},   {1.5, 0.5, 83}, {2, 1, 84},  {3, 0.5, 83}, {3.5, 0.5, 81},
                             {4, 1.5, 77}, {5.5, 0.5, 76}, {6, 1, 77},     {7, 1, 81},  {8, 1.5, 79}, {9.5, 0.5, 76},
                             {10, 1, 72},  {11, 1, 76},    {12, 1, 74},    {13, 1, 71}, {14, 2, 69}};
+// The call, then the answer: the lead's whole 32-beat tune.
+Phrase Joined(const Phrase& first, const Phrase& second, double secondAt) {
+  Phrase both = first;
+  for (PhraseNote note : second) {
+    note.beat += secondAt;
+    both.push_back(note);
+  }
+  return both;
+}
+const Phrase kLeadTune = Joined(kLeadCall, kLeadAnswer, 16);
 const Phrase kIslandTune = {{0, 2, 72},   {2, 1, 76},     {3, 1, 77},  {4, 2, 79},  {6, 2, 74},
                             {8, 1.5, 76}, {9.5, 0.5, 74}, {10, 2, 71}, {12, 3, 72}, {15, 1, 76}};
 
@@ -65,8 +75,7 @@ void AddFullBand(SongScore& song, Span span, float brightness, bool lead) {
   AddChords(song.pad, kTempo, span, kMain, 4, 0, Constant(1.0f), Constant(brightness * 0.8f));
   AddArpeggio(song.pluck, kTempo, span, kMain, 4, kArpUp, 0.25, 12, Constant(0.9f), Constant(brightness));
   if (lead) {
-    AddPhrase(song.lead, kTempo, {span.from, span.from + 16}, kLeadCall, 16, 0, Constant(1.0f), Constant(brightness));
-    AddPhrase(song.lead, kTempo, {span.from + 16, span.to}, kLeadAnswer, 16, 0, Constant(1.0f), Constant(brightness));
+    AddPhrase(song.lead, kTempo, span, kLeadTune, 32, 0, Constant(1.0f), Constant(brightness));
   }
 }
 
@@ -145,10 +154,7 @@ void ComposeLaunch(SongScore& song) {
               Ramp(kBandIn, 0.6f, kClimax, 0.9f));
   AddHits(song.claps, kTempo, {kBandIn, kBuild}, 2.0, 1.0, {1.0f});
   AddHits(song.openHats, kTempo, {kBandIn, kClimax}, 1.0, 0.5, {0.8f}, -0.1f);
-  AddPhrase(song.lead, kTempo, {kBandIn, kBandIn + 16}, kLeadCall, 16, 0, Constant(0.9f),
-            Ramp(kBandIn, 0.4f, kClimax, 1.0f));
-  AddPhrase(song.lead, kTempo, {kBandIn + 16, kBuild}, kLeadAnswer, 16, 0, Constant(0.9f),
-            Ramp(kBandIn, 0.4f, kClimax, 1.0f));
+  AddPhrase(song.lead, kTempo, {kBandIn, kBuild}, kLeadTune, 32, 0, Constant(0.9f), Ramp(kBandIn, 0.4f, kClimax, 1.0f));
   AddHits(song.snares, kTempo, {kBuild, kBuild + 8}, 1.0, 0.0, {0.5f});
   AddSnareRun(song, {kBuild + 8, kClimax});
   song.risers.push_back({kTempo.Seconds(kBuild), kTempo.Seconds(kClimax - kBuild), 1.0f});
@@ -161,7 +167,7 @@ void ComposeClimax(SongScore& song) {
   song.crashes.push_back({kTempo.Seconds(kClimax + 8), 0.8f, 0.0f});
   song.crashes.push_back({kTempo.Seconds(kClimax + 16), 0.8f, 0.0f});
   AddFullBand(song, all, 1.0f, false);
-  AddPhrase(song.lead, kTempo, all, kLeadAnswer, 16, 12, Constant(0.9f), Constant(1.0f));
+  AddPhrase(song.lead, kTempo, all, kLeadAnswer, 16, 0, Constant(1.0f), Constant(1.0f));
   // The sub under the rolling bass: the loudest low end of the track.
   AddBassline(song.bass, kTempo, all, kMain, 4, kHeld, Constant(1.6f), Constant(0.0f));
 }
