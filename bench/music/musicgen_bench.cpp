@@ -28,7 +28,7 @@ int main() {
   const std::string scratch = (std::filesystem::temp_directory_path() / "musicgen_bench.mp3").string();
   const double compose = Seconds([&] { score = ComposeSoundtrack(); });
   const double mix = Seconds([&] { music = MixScore(score, SoundtrackMix()); });
-  const double master = Seconds([&] { Master(music, -14.0, -1.8); });
+  const double master = Seconds([&] { Master(music, -14.0, -2.0); });
   const double encode = Seconds([&] { WriteMp3(music, scratch); });
   const double loop = Seconds([] { RenderLoadingLoop(); });
   std::filesystem::remove(scratch);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kTargetLufs = -14.0;
 // Encoding adds a few tenths of a dB of overshoot; the files must stay below -1 dBFS.
-constexpr double kCeilingDb = -1.8;
+constexpr double kCeilingDb = -2.0;
 
 bool Write(const StereoBuffer& audio, const std::filesystem::path& path) {
   const std::string problem = WriteMp3(audio, path.string());
