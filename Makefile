@@ -22,6 +22,10 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark in one run: one table on stdout, the frame-time chart in docs/perf.png.
+bench: build
+	@bash bench/run_bench.sh $(BUILD) docs/perf.png
+
 # The whole show as a video, rendered as fast as the machine can (no display needed).
 video: build
 	@cd $(BUILD) && ./quellbright -capture:quellbright.mp4 -automation

@@ -13,6 +13,10 @@ double Percentile(std::vector<double> values, double fraction) {
   return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
 }
 
+const char* Met(bool met) {
+  return met ? "met" : "**missed**";
+}
+
 }  // namespace
 
 bool WriteFrames(const std::string& path, const std::vector<FrameRecord>& frames) {
@@ -30,10 +34,6 @@ void PrintSceneTable(const std::vector<FrameRecord>& frames, double screenSample
   for (const FrameRecord& f : frames)
     if (std::find(order.begin(), order.end(), f.scene) == order.end()) order.push_back(f.scene);
 
-  std::printf(
-      "| scene | frames | median ms | fps at median | p95 ms | screens of fragments | fill limit ms | "
-      "ratio to fill limit |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int scene : order) {
     std::vector<double> times, limits, screens;
     for (const FrameRecord& f : frames) {
@@ -42,8 +42,12 @@ void PrintSceneTable(const std::vector<FrameRecord>& frames, double screenSample
       limits.push_back(f.fillLimitMilliseconds);
       screens.push_back(double(f.samples) / screenSamples);
     }
-    double median = Percentile(times, 0.5), limit = Percentile(limits, 0.5);
-    std::printf("| %d | %zu | %.2f | %.0f | %.2f | %.1f | %.2f | %.2f |\n", scene, times.size(), median, 1000 / median,
-                Percentile(times, 0.95), Percentile(screens, 0.5), limit, median / limit);
+    const double median = Percentile(times, 0.5), limit = Percentile(limits, 0.5), ratio = median / limit;
+    std::printf(
+        "| scene %d: frame time | median %.2f ms (%.0f fps), p95 %.2f ms, %zu frames | median 60 fps or more | %s |\n",
+        scene, median, 1000 / median, Percentile(times, 0.95), times.size(), Met(1000 / median >= 60));
+    std::printf(
+        "| scene %d: against the fill limit | %.2f (%.2f ms for %.1f screens of fragments) | 1.3 or less | %s |\n",
+        scene, ratio, limit, Percentile(screens, 0.5), Met(ratio <= 1.3));
   }
 }

@@ -2,11 +2,11 @@
 // per-scene summary the benchmark table shows.
 //
 // WriteFrames writes "t scene ms samples fill_ms" rows (tab-separated, a header first)
-// for the frame-time chart. PrintSceneTable prints one Markdown row per scene, in the
-// order the scenes first appear: frames, median and 95th-percentile frame time, frames a
-// second at the median, fragments written as screens, and the distance from the fill
-// limit: the median frame against the median time plain OpenGL took for the same
-// fragments (1.0 is the limit).
+// for the frame-time chart. PrintSceneTable prints two rows of the benchmark's Markdown
+// table per scene, in the order the scenes first appear: the median, 95th-percentile and
+// count of its frame times, and its distance from the fill limit: the median frame
+// against the median time plain OpenGL took to write the same fragments (1.0 is the
+// limit), each with its target and whether it was met.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,8 @@
 // step, each timed to glFinish and paired with the rasteriser's limit for it (plain
 // OpenGL writing as many fragments, in a context of its own, timed right after it).
 //
-//   show_bench times FRAMES.tsv STEP   per-scene table on stdout, every frame to the file
+//   show_bench times FRAMES.tsv STEP   per-scene rows of the benchmark table on stdout,
+//                                      every frame to the file
 //   show_bench instructions STEP       the frames with drawing suppressed, for callgrind
 //                                      (count ShowPlayer::PlayFrame)
 //
@@ -39,7 +40,7 @@ int TimeFrames(const std::string& framesFile, double step) {
   deviceContext.MakeCurrent();
   IDirect3DDevice9* device = deviceContext.Device();
   const char* threads = std::getenv("LP_NUM_THREADS");
-  std::printf("%s, LP_NUM_THREADS=%s, %ux%u, a frame every %.3f s of the show\n\n",
+  std::printf("| rasteriser | %s, LP_NUM_THREADS=%s, %ux%u, a frame every %.3f s of the show | | |\n",
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), threads ? threads : "unset", kWidth, kHeight,
               step);
 
