@@ -41,6 +41,36 @@ class MetalTone {
   std::array<double, 6> phases_;
 };
 
+// A struck body: a tone that may fall in pitch, an overtone, and filtered noise, each with
+// its own fade (per second) under the hit's overall decay. Snares and ticks are two of these.
+struct StruckTone {
+  double hz, dropHz, dropRate;  // the tone starts dropHz above hz and falls at dropRate
+  float toneLevel, toneFall;
+  double overtoneHz;
+  float overtoneLevel;
+  double noiseHz, noiseResonance;
+  bool noiseHighPass;  // else band-pass
+  float noiseLevel, noiseFall;
+};
+
+void RenderStruck(const HitList& hits, double decay, float gain, const StruckTone& tone, StereoBuffer& out) {
+  RenderDecaying(hits, decay, gain, out, [&tone](const Hit&, uint32_t seed) {
+    Noise noise(seed);
+    Svf filter;
+    filter.SetCutoff(tone.noiseHz, tone.noiseResonance);
+    Sine body(0.0), overtone(0.0);
+    return [=](long, double t) mutable {
+      const float time = static_cast<float>(t);
+      const double hz = tone.hz + tone.dropHz * std::exp(-time * static_cast<float>(tone.dropRate));
+      const SvfOutputs filtered = filter.Process(noise.Next());
+      const float hiss = (tone.noiseHighPass ? filtered.high : filtered.band) * tone.noiseLevel;
+      const float s = body.Next(hz) * tone.toneLevel * std::exp(-time * tone.toneFall) +
+                      tone.overtoneLevel * overtone.Next(tone.overtoneHz) + hiss * std::exp(-time * tone.noiseFall);
+      return StereoSample{s, s};
+    };
+  });
+}
+
 }  // namespace
 
 void RenderKicks(const HitList& hits, const KickShape& shape, StereoBuffer& out) {
@@ -91,18 +121,8 @@ void RenderClaps(const HitList& hits, StereoBuffer& out) {
 }
 
 void RenderSnares(const HitList& hits, StereoBuffer& out) {
-  RenderDecaying(hits, 0.09, 0.9f, out, [](const Hit&, uint32_t seed) {
-    Noise noise(seed);
-    Svf wires;
-    wires.SetCutoff(1800.0, 0.1);
-    Sine shell(0.0);
-    return [=](long, double t) mutable {
-      const float fall = std::exp(static_cast<float>(-t) * 100.0f);
-      const float tone = 0.7f * shell.Next(185.0 + 60.0 * fall) * std::exp(static_cast<float>(-t) * 20.0f);
-      const float s = tone + 0.6f * wires.High(noise.Next());
-      return StereoSample{s, s};
-    };
-  });
+  const StruckTone snare{185.0, 60.0, 100.0, 0.7f, 20.0f, 0.0, 0.0f, 1800.0, 0.1, true, 0.6f, 0.0f};
+  RenderStruck(hits, 0.09, 0.9f, snare, out);
 }
 
 void RenderHats(const HitList& hits, double decay, StereoBuffer& out) {
@@ -123,17 +143,8 @@ void RenderHats(const HitList& hits, double decay, StereoBuffer& out) {
 }
 
 void RenderTicks(const HitList& hits, StereoBuffer& out) {
-  RenderDecaying(hits, 0.1, 1.0f, out, [](const Hit&, uint32_t seed) {
-    Noise noise(seed);
-    Svf strike;
-    strike.SetCutoff(3000.0, 0.5);
-    Sine body(0.0), overtone(0.0);
-    return [=](long, double t) mutable {
-      const float attack = strike.Band(noise.Next()) * std::exp(static_cast<float>(-t) * 300.0f);
-      const float s = body.Next(2906.0) + 0.3f * overtone.Next(4410.0) + attack;
-      return StereoSample{s, s};
-    };
-  });
+  const StruckTone clave{2906.0, 0.0, 0.0, 1.0f, 0.0f, 4410.0, 0.3f, 3000.0, 0.5, false, 1.0f, 300.0f};
+  RenderStruck(hits, 0.1, 1.0f, clave, out);
 }
 
 void RenderShakers(const HitList& hits, StereoBuffer& out) {
