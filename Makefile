@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The inner builds print their own progress; directory lines would only add noise.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build run test bench video fuzz clean
 
