@@ -69,7 +69,7 @@ void AddFullBand(SongScore& song, Span span, float brightness, bool lead) {
   AddHits(song.claps, kTempo, span, 2.0, 1.0, {1.0f});
   AddHits(song.hats, kTempo, span, 0.25, 0.0, kHatSixteenths, 0.15f);
   AddHits(song.openHats, kTempo, span, 1.0, 0.5, {0.8f}, -0.1f);
-  AddHits(song.shakers, kTempo, span, 0.25, 0.125, {0.5f, 0.8f}, 0.4f);
+  AddHits(song.shakers, kTempo, span, 0.5, 0.25, {0.5f, 0.8f}, 0.4f);
   AddHits(song.ticks, kTempo, span, 0.25, 0.0, {0.6f, 0.8f, 1.0f, 0.8f}, -0.3f);
   AddBassline(song.bass, kTempo, span, kMain, 4, kRolling, Constant(1.0f), Constant(brightness));
   AddChords(song.pad, kTempo, span, kMain, 4, 0, Constant(1.0f), Constant(brightness * 0.8f));
