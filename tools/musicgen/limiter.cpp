@@ -65,17 +65,24 @@ std::vector<float> TrailingMinimum(const std::vector<float>& values, size_t widt
 
 }  // namespace
 
-std::vector<float> InterpolatedPeaks(const StereoBuffer& buffer) {
+std::vector<float> InterpolatedPeaks(const StereoBuffer& buffer, float quiet) {
   static const Kernels kernels = MakeKernels();
-  std::vector<float> peaks(buffer.Frames());
-  for (size_t n = 0; n < peaks.size(); ++n) {
-    peaks[n] = std::max(SidePeak(buffer.left, n, kernels), SidePeak(buffer.right, n, kernels));
+  const size_t frames = buffer.Frames();
+  std::vector<float> peaks(frames);
+  for (size_t n = 0; n < frames; ++n) {
+    float nearby = 0.0f;
+    for (size_t i = n > 0 ? n - 1 : 0; i <= std::min(frames - 1, n + 2); ++i) {
+      nearby = std::max({nearby, std::abs(buffer.left[i]), std::abs(buffer.right[i])});
+    }
+    peaks[n] = nearby < quiet ? std::max(std::abs(buffer.left[n]), std::abs(buffer.right[n]))
+                              : std::max(SidePeak(buffer.left, n, kernels), SidePeak(buffer.right, n, kernels));
   }
   return peaks;
 }
 
 void LimitTruePeak(StereoBuffer& buffer, float ceiling, double lookaheadSeconds, double releaseSeconds) {
-  const std::vector<float> peaks = InterpolatedPeaks(buffer);
+  // Between samples this far under the ceiling, no peak of band-limited sound reaches it.
+  const std::vector<float> peaks = InterpolatedPeaks(buffer, 0.5f * ceiling);
   std::vector<float> needed(peaks.size());
   for (size_t n = 0; n < peaks.size(); ++n) needed[n] = peaks[n] > ceiling ? ceiling / peaks[n] : 1.0f;
 

@@ -12,4 +12,6 @@
 void LimitTruePeak(StereoBuffer& buffer, float ceiling, double lookaheadSeconds = 0.0025, double releaseSeconds = 0.15);
 
 // The highest absolute value of the 4x-interpolated signal around each frame, both sides.
-std::vector<float> InterpolatedPeaks(const StereoBuffer& buffer);
+// Where frames n-1 .. n+2 all stay below `quiet`, frame n's own sample peak is given instead,
+// which spares the interpolation where it cannot matter.
+std::vector<float> InterpolatedPeaks(const StereoBuffer& buffer, float quiet = 0.0f);

@@ -66,11 +66,10 @@ class Buses {
     reverb_.Mix(echoes, 0.5f);
     const StereoBuffer room = Reverb(reverb_, ReverbSettings{settings.reverbRoom, 0.45});
     StereoBuffer mix(drums.Frames());
-    mix.Mix(drums, 1.0f);
-    mix.Mix(bass, 1.0f);
-    mix.Mix(music, 1.0f);
-    mix.Mix(echoes, 1.0f);
-    mix.Mix(room, 1.0f);
+    for (size_t i = 0; i < mix.Frames(); ++i) {
+      mix.left[i] = drums.left[i] + bass.left[i] + music.left[i] + echoes.left[i] + room.left[i];
+      mix.right[i] = drums.right[i] + bass.right[i] + music.right[i] + echoes.right[i] + room.right[i];
+    }
     return mix;
   }
 
@@ -100,10 +99,19 @@ class Buses {
     for (size_t i = 0; i < parts_.size(); ++i) Send(parts_[i], rendered[i]);
   }
 
+  // One pass over the part for all three destinations: the mix is bound by memory, not sums.
   void Send(const Part& part, const StereoBuffer& rendered) {
-    part.bus->Mix(rendered, part.levels.bus);
-    if (part.levels.reverb > 0.0f) reverb_.Mix(rendered, part.levels.reverb);
-    if (part.levels.delay > 0.0f) delay_.Mix(rendered, part.levels.delay);
+    StereoBuffer& bus = *part.bus;
+    const PartLevels& to = part.levels;
+    for (size_t i = 0; i < rendered.Frames(); ++i) {
+      const float left = rendered.left[i], right = rendered.right[i];
+      bus.left[i] += left * to.bus;
+      bus.right[i] += right * to.bus;
+      reverb_.left[i] += left * to.reverb;
+      reverb_.right[i] += right * to.reverb;
+      delay_.left[i] += left * to.delay;
+      delay_.right[i] += right * to.delay;
+    }
   }
 
   std::vector<Part> parts_;
