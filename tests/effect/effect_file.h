@@ -4,6 +4,7 @@
 
 #include <d3dx9.h>
 #include <platform/report.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,10 +12,15 @@
 #include <vector>
 
 // Writes `text` to effect_test_files/<name> under the working directory and returns the
-// Windows-style path the program would use for it.
+// Windows-style path the program would use for it. CTest runs tests in parallel, several
+// writing the same file: each writes a file of its own and renames it into place, so a
+// reader never sees a half-written one.
 inline std::wstring WriteEffectFile(const std::string& name, const std::string& text) {
   std::filesystem::create_directories("effect_test_files");
-  std::ofstream("effect_test_files/" + name, std::ios::binary) << text;
+  std::string path = "effect_test_files/" + name;
+  std::string scratch = path + "." + std::to_string(getpid());
+  std::ofstream(scratch, std::ios::binary) << text;
+  std::filesystem::rename(scratch, path);
   return L"effect_test_files\\" + std::wstring(name.begin(), name.end());
 }
 
