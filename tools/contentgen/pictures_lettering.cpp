@@ -90,8 +90,8 @@ Image PaintClosingRoll(Lettering& lettering) {
     line(crews, small, 28);
   }
   y += 30;
-  line("made with our own", small, 26);
-  line("platform layer, on Linux", small, 58);
+  line("every mesh, picture and note", small, 26);
+  line("made by our own programs", small, 58);
   line("thanks for watching", {Font::SansBold, 32}, 44);
   line("QB  ·  271", {Font::MonoBold, 22}, 0);
   return roll;
