@@ -165,9 +165,12 @@ Image PaintHrkRedz2(Lettering& lettering) {
       Colour rim = std::fmod(u * 96, 1.0f) < 0.5f ? Rgb(0xffd040) : Rgb(0xff8a10);
       return v < 0.58f ? centre : v > 0.86f ? rim : Rgb(0x2a0410);
     });
+    // Four names round the rim, each within its quarter so none is cut at the wrap.
+    const char* name = "QUELLBRIGHT  •";
+    TextStyle style = lettering.Fit(name, {Font::SansBold, 58, 1, 6}, 500);
     for (int i = 0; i < 4; ++i) {
-      lettering.Draw(disc, "QUELLBRIGHT  ✦", {Font::SansBold, 58, 1, 6}, {Rgb(0xffe0a0), Rgb(0xffa040), {}, 0, {}, 0},
-                     280 + 560 * i, 404, Align::Centre);
+      lettering.Draw(disc, name, style, {Rgb(0xffe0a0), Rgb(0xffa040), {}, 0, {}, 0}, 280 + 560 * i, 404,
+                     Align::Centre);
     }
   });
 }

@@ -91,9 +91,9 @@ Image PaintCave(Lettering&) {
   image.Shade([](float u, float v) {
     float n = Fbm(u * 8, v * 8, 0.5f, 6, 8, 8);
     float cracks = Ridged(u * 4, v * 4, 3.5f, 5, 4, 4);
-    Colour rock = Ramp({{0, 0x1e1814}, {0.45f, 0x4a3c32}, {0.7f, 0x7a6856}, {1, 0xa89478}}, Clamp01(0.5f + 0.6f * n));
+    Colour rock = Ramp({{0, 0x2a221c}, {0.45f, 0x6a5a4a}, {0.7f, 0x9a8670}, {1, 0xd0bc9c}}, Clamp01(0.5f + 0.6f * n));
     Colour vein = MixColour(Rgb(0x2a9a9a), Rgb(0x9af0e0), Clamp01(n + 0.5f));
-    return MixColour(Scale(rock, 0.8f + 0.3f * cracks), vein, Smoothstep(0.86f, 0.97f, cracks) * 0.8f);
+    return MixColour(Scale(rock, 0.8f + 0.3f * cracks), vein, Smoothstep(0.8f, 0.95f, cracks) * 0.85f);
   });
   return image;
 }
