@@ -154,6 +154,19 @@ TEST_F(ContentTest, PanelFacesTheCameraWithThePictureUpright) {
   }
 }
 
+TEST_F(ContentTest, PanelJustCoversTheViewAtTheUsualPanelScale) {
+  // Scale 0.84 × 0.62 at z = 10.25, seen from z = -20 through a 126-degree, 4:3 projection.
+  MeshData panel = Read(LoadMesh("kebab_for_you.X"));
+  float halfWidth = 0, halfHeight = 0;
+  for (Point p : panel.positions)
+    halfWidth = std::fmax(halfWidth, std::fabs(p.x)), halfHeight = std::fmax(halfHeight, std::fabs(p.y));
+  float viewHalfHeight = 30.25f * std::tan(0.35f * 3.14159265f), viewHalfWidth = viewHalfHeight * 4 / 3;
+  EXPECT_GE(halfWidth * 0.84f, viewHalfWidth);
+  EXPECT_GE(halfHeight * 0.62f, viewHalfHeight);
+  EXPECT_LT(halfWidth * 0.84f, viewHalfWidth * 1.05f) << "much of the picture would fall outside the view";
+  EXPECT_LT(halfHeight * 0.62f, viewHalfHeight * 1.05f) << "much of the picture would fall outside the view";
+}
+
 TEST_F(ContentTest, IslandHasItsLandingPlaceAndSinksUnderTheWaterAtItsEdge) {
   MeshData island = Read(LoadMesh("fy_faen_ass.X"));
   // Scene 18's head comes down at world (-18, 1, -102), the island scaled by 0.3.
