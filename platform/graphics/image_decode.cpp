@@ -80,6 +80,19 @@ std::string DecodeDds(const uint8_t* bytes, size_t size, DecodedImage& image) {
   return "";
 }
 
+// stb_image fills a BMP's missing rows with black instead of refusing a file cut short, so
+// an uncompressed BMP must hold every row its header promises.
+bool BmpCutShort(const uint8_t* bytes, size_t size) {
+  constexpr size_t kHeaders = 14 + 40;
+  if (size < kHeaders) return false;  // stb refuses it with its own reason
+  const uint32_t compression = ReadLe32(bytes + 30);
+  if (compression != 0 && compression != 3) return false;  // run-length data has no fixed size
+  const int64_t width = int32_t(ReadLe32(bytes + 18)), height = int32_t(ReadLe32(bytes + 22));
+  const uint32_t bits = uint32_t(bytes[28]) | uint32_t(bytes[29]) << 8;
+  const uint64_t rowBytes = (uint64_t(width < 0 ? -width : width) * bits + 31) / 32 * 4;
+  return ReadLe32(bytes + 10) + rowBytes * uint64_t(height < 0 ? -height : height) > size;
+}
+
 std::string DecodeWithStb(const uint8_t* bytes, size_t size, D3DXIMAGE_FILEFORMAT format, DecodedImage& image) {
   int width = 0, height = 0, channels = 0;
   if (size > size_t(INT32_MAX)) return "file too large";
@@ -112,6 +125,9 @@ std::string DecodeImage(const uint8_t* bytes, size_t size, DecodedImage& image) 
   if (size >= 2 && bytes[0] == 0xff && bytes[1] == 0xd8) return DecodeWithStb(bytes, size, D3DXIFF_JPG, image);
   if (size >= 8 && std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) == 0)
     return DecodeWithStb(bytes, size, D3DXIFF_PNG, image);
-  if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeWithStb(bytes, size, D3DXIFF_BMP, image);
+  if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+    if (BmpCutShort(bytes, size)) return "truncated BMP file (pixel data incomplete)";
+    return DecodeWithStb(bytes, size, D3DXIFF_BMP, image);
+  }
   return "not a JPEG, PNG, BMP or DDS file";
 }
