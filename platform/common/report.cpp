@@ -1,6 +1,7 @@
 #include <platform/report.h>
 
 #include <cstdio>
+#include <set>
 #include <utility>
 
 namespace {
@@ -19,7 +20,9 @@ void Report(std::string_view subject, std::string_view reason) {
     Sink()(line);
     return;
   }
-  std::fprintf(stderr, "%s\n", line.c_str());
+  // A file loaded into several holders, or again after the device is re-created, is named once.
+  static std::set<std::string> said;
+  if (said.insert(line).second) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void SetReportSink(std::function<void(const std::string& line)> sink) { Sink() = std::move(sink); }

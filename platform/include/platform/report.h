@@ -2,7 +2,8 @@
 //
 // Report("Textures/env.jpg", "not a JPEG file (bad SOI marker)") prints one line,
 // "quellbright: Textures/env.jpg: not a JPEG file (bad SOI marker)", on stderr. A good run
-// prints nothing. Tests may capture the lines instead of letting them reach stderr.
+// prints nothing, and a line already printed is not printed again. Tests may capture the
+// lines instead of letting them reach stderr (every line reaches the capture).
 #pragma once
 
 #include <functional>
