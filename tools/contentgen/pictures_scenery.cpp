@@ -272,10 +272,11 @@ Image Radial(int size, const std::function<Colour(float r, float angle)>& shade)
   return image;
 }
 
-// Sphere map for the glow target: white-hot where a surface faces the camera, red at the rim.
+// Sphere map for the glow target: hot where a surface faces the camera, red at the rim; not
+// white, since the glow panel it ends up on is added over a bright picture.
 Image PaintGlow(Lettering&) {
   return Radial(256, [](float r, float) {
-    return Ramp({{0, 0xffffff}, {0.2f, 0xfff0b0}, {0.45f, 0xffa030}, {0.75f, 0xa01808}, {1, 0x000000}}, r);
+    return Ramp({{0, 0xffe8b0}, {0.25f, 0xffb040}, {0.5f, 0xd05010}, {0.8f, 0x501004}, {1, 0x000000}}, r);
   });
 }
 
