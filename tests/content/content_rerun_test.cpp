@@ -1,5 +1,6 @@
 // A second run of the generator writes the same bytes as the build's run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>

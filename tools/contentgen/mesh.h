@@ -66,6 +66,7 @@ void Append(Mesh& into, const Mesh& part);
 // Reverses every triangle's winding and every normal.
 void FlipFaces(Mesh& mesh);
 
+// An axis-aligned box, min corner to max corner.
 struct Bounds {
   Vec3 min, max;
 };
