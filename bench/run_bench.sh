@@ -24,6 +24,7 @@ readonly kCaptureSeconds=20
 readonly kCaptureFramesPerSecond=60  # the capture's own rate, so real time is 60 frames a second
 
 row() { printf '| %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4"; }
+grouped() { sed ':more; s/\B[0-9]\{3\}\>/,&/; t more' <<< "$1"; }  # 1234567 -> 1,234,567
 met() { if awk "BEGIN { exit !($1) }"; then echo met; else echo '**missed**'; fi; }
 
 echo "| measure | measured | target | |"
@@ -65,7 +66,7 @@ frames=$(awk '/^frames/ { print $2 }' "$results/instructions.txt")
 read -r ours all < <("$here/callgrind_objects.sh" "$results/callgrind.out" show_bench)
 perframe=$((ours / frames))
 row "our own code a frame (callgrind, drawing suppressed, $frames frames)" \
-  "$(printf "%'d" $perframe) instructions ($(printf "%'d" $((all / frames))) with the libraries)" \
+  "$(grouped $perframe) instructions ($(grouped $((all / frames))) with the libraries)" \
   "under 1,000,000" "$(met "$perframe < 1000000")"
 
 # Peak memory of the whole show as the program runs it.
