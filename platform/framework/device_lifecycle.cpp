@@ -104,6 +104,16 @@ void ReleaseFrameworkDevice() {
   state.d3d = nullptr;
 }
 
+HRESULT RecreateFrameworkDevice() {
+  FrameworkState& state = Framework();
+  if (!state.device || state.quitRequested) return E_FAIL;
+  const DXUTDeviceSettings settings = state.settings;
+  ReleaseFrameworkDevice();
+  state.d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  if (!state.d3d) return GiveUp(kExitFailure, "Direct3D 9", "the OpenGL context cannot serve as a device", E_FAIL);
+  return CreateDeviceFromSettings(settings);
+}
+
 HRESULT DXUTCreateDevice(UINT AdapterOrdinal, bool bWindowed, int nSuggestedWidth, int nSuggestedHeight,
                          LPDXUTCALLBACKISDEVICEACCEPTABLE pCallbackIsDeviceAcceptable,
                          LPDXUTCALLBACKMODIFYDEVICESETTINGS pCallbackModifyDeviceSettings, void* pUserContext) {

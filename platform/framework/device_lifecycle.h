@@ -6,6 +6,11 @@
 // is the common end: device-lost for objects that were reset, device-destroyed for
 // objects that were created (also after their callback failed, so that what it made
 // is released), then the device and the Direct3D object. It does not close the window.
+// RecreateFrameworkDevice releases the device so and makes it again from the same settings,
+// with the device-created and device-reset callbacks (for -inject).
 #pragma once
 
+#include <windows.h>
+
 void ReleaseFrameworkDevice();
+HRESULT RecreateFrameworkDevice();

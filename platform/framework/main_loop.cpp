@@ -9,6 +9,7 @@
 #include "fast_forward.h"
 #include "frame_clock.h"
 #include "framework_state.h"
+#include "injected_events.h"
 #include "stills.h"
 #include "video_capture.h"
 #include "window.h"
@@ -21,6 +22,7 @@ struct RunExtras {
   FastForward fastForward;
   StillCamera stills;
   VideoCapture capture;
+  InjectedEvents injected;
 };
 
 void RunFrame(RunExtras& extras) {
@@ -75,7 +77,8 @@ HRESULT DXUTMainLoop(HACCEL) {
 
   const FrameworkSwitches& switches = state.switches;
   RunExtras extras{FastForward(switches.start), StillCamera(switches.stills, switches.screenshotDir),
-                   VideoCapture(switches.capture, ConstantFrameTime(), "data\\music.mp3")};
+                   VideoCapture(switches.capture, ConstantFrameTime(), "data\\music.mp3"),
+                   InjectedEvents(switches.injected)};
   if (extras.capture.Wanted()) {
     if (!extras.capture.Open()) DXUTShutdown(kExitFailure);
     SetFrameworkSwapInterval(0);
@@ -83,6 +86,7 @@ HRESULT DXUTMainLoop(HACCEL) {
 
   DXUTGetGlobalTimer()->Reset();
   while (!state.quitRequested) {
+    extras.injected.BeforeFrame(state.frameIndex);
     PumpWindowMessages();
     if (state.quitRequested) break;
     if (state.timePaused) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -89,6 +90,33 @@ std::string ParseStills(std::string_view list, std::vector<StillRequest>& out) {
     begin = comma + 1;
   }
   out = std::move(stills);
+  return {};
+}
+
+std::optional<InjectedEvent> ParseInjected(std::string_view item) {
+  constexpr std::pair<std::string_view, InjectedKind> kKinds[] = {{"altenter", InjectedKind::kAltEnter},
+                                                                  {"escape", InjectedKind::kEscape},
+                                                                  {"recreate", InjectedKind::kRecreateDevice}};
+  for (const auto& [name, kind] : kKinds) {
+    if (item.size() <= name.size() || strncasecmp(item.data(), name.data(), name.size()) != 0) continue;
+    std::optional<long> frame = ParseNumber<long>(item.substr(name.size()));
+    if (!frame || *frame < 0) return std::nullopt;
+    return InjectedEvent{kind, *frame};
+  }
+  return std::nullopt;
+}
+
+std::string ParseInjectedList(std::string_view list, std::vector<InjectedEvent>& out) {
+  std::vector<InjectedEvent> events;
+  for (size_t begin = 0; begin <= list.size();) {
+    const size_t comma = std::min(list.find(',', begin), list.size());
+    const std::string_view item = list.substr(begin, comma - begin);
+    std::optional<InjectedEvent> event = ParseInjected(item);
+    if (!event) return std::string(1, '"').append(item).append("\" is not altenterN, escapeN or recreateN");
+    events.push_back(*event);
+    begin = comma + 1;
+  }
+  out = std::move(events);
   return {};
 }
 
@@ -196,6 +224,10 @@ constexpr SwitchRule kRules[] = {
        s.capture = std::string(v);
        return Accepted();
      }},
+    {"inject", Takes::kValue, "-inject:LIST",
+     "for tests: before frame N, press Alt+Enter (altenterN) or Escape (escapeN), or re-create the "
+     "device (recreateN); frames count from 0, loading included",
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInjectedList(v, s.injected); }},
 };
 
 const SwitchRule* FindRule(std::string_view name) {

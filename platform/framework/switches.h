@@ -23,6 +23,14 @@ struct StillRequest {
   double second = 0;      // seconds since the show started
 };
 
+// One event -inject asks for: before frame `frame`'s messages (frames counted from 0, as
+// loadingN counts them), a key press as a person makes it, or a re-created device.
+enum class InjectedKind { kAltEnter, kEscape, kRecreateDevice };
+struct InjectedEvent {
+  InjectedKind kind;
+  long frame = 0;
+};
+
 struct FrameworkSwitches {
   std::optional<UINT> adapter;
   std::optional<bool> windowed;
@@ -41,6 +49,7 @@ struct FrameworkSwitches {
   std::vector<StillRequest> stills;
   std::string screenshotDir;
   std::string capture;
+  std::vector<InjectedEvent> injected;
 };
 
 inline constexpr double kDefaultConstantFrameTime = 1.0 / 30.0;

@@ -74,6 +74,9 @@ TEST(Switches, BadValuesAndUnknownSwitchesGetOneLineNamingThemAndKeepTheDefault)
       {L"-screenshots:60,soon", [](auto& s) { return s.stills.empty(); }},
       {L"-screenshots:60,,61", [](auto& s) { return s.stills.empty(); }},
       {L"-screenshots:loading", [](auto& s) { return s.stills.empty(); }},
+      {L"-inject:escape", [](auto& s) { return s.injected.empty(); }},
+      {L"-inject:recreate3,press5", [](auto& s) { return s.injected.empty(); }},
+      {L"-inject:altenter-1", [](auto& s) { return s.injected.empty(); }},
       {L"-frobnicate", [](auto&) { return true; }},
       {L"windowed", [](auto& s) { return !s.windowed; }},
   };
@@ -109,6 +112,18 @@ TEST(Switches, ScreenshotListKeepsItemsAsWrittenAndTellsSecondsFromLoadingFrames
   EXPECT_EQ(switches.stills[3].loadingFrame, 0);
 }
 
+TEST(Switches, InjectListKeepsEachEventWithItsFrame) {
+  FrameworkSwitches switches = Parse({L"-inject:AltEnter3,escape40,recreate0,altenter3"});
+  ASSERT_EQ(switches.injected.size(), 4u);
+  EXPECT_EQ(switches.injected[0].kind, InjectedKind::kAltEnter);
+  EXPECT_EQ(switches.injected[0].frame, 3);
+  EXPECT_EQ(switches.injected[1].kind, InjectedKind::kEscape);
+  EXPECT_EQ(switches.injected[1].frame, 40);
+  EXPECT_EQ(switches.injected[2].kind, InjectedKind::kRecreateDevice);
+  EXPECT_EQ(switches.injected[2].frame, 0);
+  EXPECT_EQ(switches.injected[3].frame, 3);
+}
+
 TEST(Switches, HelpListsEverySwitch) {
   const std::string help = SwitchHelpText();
   for (const char* name : {"adapter",        "windowed",
@@ -122,7 +137,7 @@ TEST(Switches, HelpListsEverySwitch) {
                            "nostats",        "automation",
                            "help",           "start",
                            "screenshots",    "screenshotdir",
-                           "capture"})
+                           "capture",        "inject"})
     EXPECT_NE(help.find(std::string("-") + name), std::string::npos) << name;
 }
 
