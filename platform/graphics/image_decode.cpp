@@ -12,6 +12,7 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -93,6 +94,37 @@ bool BmpCutShort(const uint8_t* bytes, size_t size) {
   return ReadLe32(bytes + 10) + rowBytes * uint64_t(height < 0 ? -height : height) > size;
 }
 
+// stb_image writes a Huffman table's symbols into a 256-entry array without checking that
+// the table declares at most 256: a JPEG that does would overrun it. Walks every segment,
+// between scans too (progressive files define tables there), and checks each DHT table.
+bool JpegHuffmanTablesFit(const uint8_t* bytes, size_t size) {
+  size_t at = 2;
+  while (at + 4 <= size) {
+    if (bytes[at] != 0xff) {  // entropy-coded data: on to the next marker
+      ++at;
+      continue;
+    }
+    const uint8_t marker = bytes[at + 1];
+    if (marker == 0x00 || marker == 0xff || (marker >= 0xd0 && marker <= 0xd7)) {  // stuffing, fill, restarts
+      at += marker == 0xff ? 1 : 2;
+      continue;
+    }
+    if (marker == 0xd9) return true;  // end of image
+    const size_t length = size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    const size_t end = std::min(size, at + 2 + length);
+    if (marker == 0xc4) {
+      for (size_t table = at + 4; table < end;) {
+        size_t symbols = 0;  // counts past the end of the file read as 0, as stb reads them
+        for (size_t i = 1; i <= 16 && table + i < size; ++i) symbols += bytes[table + i];
+        if (symbols > 256) return false;
+        table += 17 + symbols;
+      }
+    }
+    at += 2 + std::max<size_t>(length, 2);
+  }
+  return true;
+}
+
 std::string DecodeWithStb(const uint8_t* bytes, size_t size, D3DXIMAGE_FILEFORMAT format, DecodedImage& image) {
   int width = 0, height = 0, channels = 0;
   if (size > size_t(INT32_MAX)) return "file too large";
@@ -122,7 +154,10 @@ std::string DecodeWithStb(const uint8_t* bytes, size_t size, D3DXIMAGE_FILEFORMA
 std::string DecodeImage(const uint8_t* bytes, size_t size, DecodedImage& image) {
   if (!bytes || size == 0) return "file is empty";
   if (size >= 4 && std::memcmp(bytes, "DDS ", 4) == 0) return DecodeDds(bytes, size, image);
-  if (size >= 2 && bytes[0] == 0xff && bytes[1] == 0xd8) return DecodeWithStb(bytes, size, D3DXIFF_JPG, image);
+  if (size >= 2 && bytes[0] == 0xff && bytes[1] == 0xd8) {
+    if (!JpegHuffmanTablesFit(bytes, size)) return "corrupt JPEG (a Huffman table has more than 256 codes)";
+    return DecodeWithStb(bytes, size, D3DXIFF_JPG, image);
+  }
   if (size >= 8 && std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) == 0)
     return DecodeWithStb(bytes, size, D3DXIFF_PNG, image);
   if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
