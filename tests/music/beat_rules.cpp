@@ -24,7 +24,7 @@ std::vector<EchoWindowScenes> RunEchoWindows(const Recording& recording) {
       if (frame.bin1 >= 0.04f && timer <= 0.0f) {
         timer = 1.0f;
         ++flipCount;
-        ++scenes.beats;
+        scenes.beats.push_back(frame.t);
         if (scene == 16 && flipCount >= 20) flipCount = 0;
       }
     }

@@ -7,12 +7,14 @@
 // (a step on bin 1 >= 0.05 once its half-rate timer has run out).
 #pragma once
 
+#include <vector>
+
 #include "show_listener.h"
 
 struct EchoWindowScenes {
   int framesOf15 = 0, framesOf16 = 0;
-  int handOvers = 0;  // changes between scenes 15 and 16 within the window
-  int beats = 0;
+  int handOvers = 0;          // changes between scenes 15 and 16 within the window
+  std::vector<double> beats;  // the times of the beats taken, in seconds
 };
 
 // Both echo windows in turn (71-99.5 s, 156-171 s), the counters carried from one to the next.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "beat_rules.h"
 #include "loudness.h"
@@ -33,8 +34,19 @@ StereoBuffer Excerpt(const StereoBuffer& audio, Window window) {
   return part;
 }
 
+// Seconds to a tenth, with `point` between whole seconds and tenths: "99.5", "71".
+std::string Seconds(double seconds, const char* point) {
+  const long tenths = std::lround(seconds * 10.0);
+  return std::to_string(tenths / 10) + (tenths % 10 != 0 ? point + std::to_string(tenths % 10) : "");
+}
+
 std::string Name(Window window) {
-  return std::to_string(window.from) + "-" + std::to_string(window.to) + " s";
+  return Seconds(window.from, ".") + "-" + Seconds(window.to, ".") + " s";
+}
+
+// A test name for a window, in the characters GoogleTest allows: "From71To99_5s".
+std::string TestName(Window window) {
+  return "From" + Seconds(window.from, "_") + "To" + Seconds(window.to, "_") + "s";
 }
 
 }  // namespace
@@ -69,15 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
     Timeline, SoundtrackSections,
     testing::Values(SectionLevel{{0.0, 28.7}, -26.0, -15.0}, SectionLevel{{71.0, 99.5}, -14.0, -10.0},
                     SectionLevel{{99.5, 128.0}, -24.0, -15.0}, SectionLevel{{156.0, 171.0}, -14.0, -10.0},
-                    SectionLevel{{227.5, 238.0}, -13.0, -9.0}, SectionLevel{{270.0, 271.0}, -kSilent, -60.0}));
+                    SectionLevel{{227.5, 238.0}, -13.0, -9.0}, SectionLevel{{270.0, 271.0}, -kSilent, -60.0}),
+    [](const testing::TestParamInfo<SectionLevel>& info) { return TestName(info.param.window); });
 
-// In both echo windows the kicks lift bin 1 at least every second and bin 31 keeps the
-// echo panels lit.
+// In both echo windows the kicks lift bin 1 at least every second, the held bass keeps it
+// up between them, and bin 31 keeps the echo panels lit.
 class EchoWindows : public testing::TestWithParam<Window> {};
 
 TEST_P(EchoWindows, KicksLiftBin1EverySecondAndBin31LightsThePanels) {
   const Window window = GetParam();
   EXPECT_LE(LongestGap(Heard(), window, [](const ShowFrame& f) { return f.bin1 >= 0.04f; }), 1.0);
+  EXPECT_GE(FractionOf(Heard(), window, [](const ShowFrame& f) { return f.bin1 >= 0.04f; }), 0.98);
   EXPECT_GE(FractionOf(Heard(), window, [](const ShowFrame& f) { return f.bin31 >= 0.05f; }), 0.5);
   EXPECT_GE(Mean(Heard(), window, &ShowFrame::bin31), 0.05);
   EXPECT_LE(Mean(Heard(), window, &ShowFrame::bin31), 0.3);
@@ -87,18 +101,32 @@ void PrintTo(const Window& window, std::ostream* out) {
   *out << Name(window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Timeline, EchoWindows, testing::Values(Window{71.0, 99.5}, Window{156.0, 171.0}));
+INSTANTIATE_TEST_SUITE_P(Timeline, EchoWindows, testing::Values(Window{71.0, 99.5}, Window{156.0, 171.0}),
+                         [](const testing::TestParamInfo<Window>& info) { return TestName(info.param); });
 
 TEST(EchoScenes, HandOverBetween15And16InBothWindows) {
   const std::vector<EchoWindowScenes> windows = RunEchoWindows(Heard());
   ASSERT_EQ(windows.size(), 2u);
   // The first window has room for a whole stint of each scene and the start of the next.
+  // A beat takes 61 frames at the fastest (the timer of 1.0 s, lowered by 1/60 in single
+  // precision, is still above 0 after 60), so the second window, entered at a counter of
+  // 5, holds 14 beats: room for one hand-over only.
   EXPECT_GE(windows[0].handOvers, 2);
   EXPECT_GE(windows[1].handOvers, 1);
   for (const EchoWindowScenes& scenes : windows) {
     EXPECT_GT(scenes.framesOf15, 0);
     EXPECT_GT(scenes.framesOf16, 0);
   }
+}
+
+// Bin 1 holds up between the kicks, so each beat comes the moment the scene's timer runs
+// out: the same beats as a bin 1 that never falls.
+TEST(EchoScenes, TakeEveryBeatAsSoonAsTheTimerAllows) {
+  Recording loudest = Heard();
+  for (ShowFrame& frame : loudest) frame.bin1 = 1.0f;
+  const std::vector<EchoWindowScenes> heard = RunEchoWindows(Heard()), fastest = RunEchoWindows(loudest);
+  ASSERT_EQ(heard.size(), fastest.size());
+  for (size_t w = 0; w < heard.size(); ++w) EXPECT_EQ(heard[w].beats, fastest[w].beats) << "echo window " << w + 1;
 }
 
 TEST(DrivingPart, BeatsCountTheNumberCardToFourAndTheBandsFlash) {

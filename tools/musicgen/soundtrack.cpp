@@ -47,6 +47,8 @@ const Phrase kIslandTune = {{0, 2, 72},   {2, 1, 76},     {3, 1, 77},  {4, 2, 79
 const std::vector<BassStep> kOffBeat = {{0.5, 0.4, 1}};
 const std::vector<BassStep> kRolling = {{0.25, 0.2, 1}, {0.5, 0.2, 1}, {0.75, 0.2, 2}};
 const std::vector<BassStep> kHeld = {{0.0, 0.95, 1}};
+// Whole beats end to end: the notes of a chord join into one unbroken tone.
+const std::vector<BassStep> kSustained = {{0.0, 1.0, 1}};
 
 const std::vector<int> kArpUp = {0, 1, 2, 3, 2, 1, 3, 2};
 const std::vector<int> kArpWide = {0, 2, 1, 3, 0, 3, 2, 1};
@@ -77,6 +79,12 @@ void AddFullBand(SongScore& song, Span span, float brightness, bool lead) {
   if (lead) {
     AddPhrase(song.lead, kTempo, span, kLeadTune, 32, 0, Constant(1.0f), Constant(brightness));
   }
+}
+
+// A dark bass held without a break on the chord's root an octave up (87-131 Hz, within
+// bin 1's band), so bin 1 holds up between the kicks.
+void AddSub(SongScore& song, Span span, float level) {
+  AddBassline(song.bass, kTempo, span, kMain, 4, kSustained, Constant(level), Constant(0.0f));
 }
 
 // A snare run over `span` that doubles its rate halfway, rising in level.
@@ -114,6 +122,8 @@ void ComposeHard(SongScore& song, Span span) {
   AddFullBand(song, {span.from, span.to}, 0.85f, true);
   // A pushed kick before every second downbeat drives the bars on.
   AddHits(song.kicks, kTempo, {span.from, span.to}, 8.0, 7.5, {0.8f});
+  // Under the kicks, so the echo scenes take a beat the moment their timers run out.
+  AddSub(song, span, 0.85f);
   AddSnareRun(song, {span.to - 2, span.to});
 }
 
@@ -131,7 +141,8 @@ void ComposeIsland(SongScore& song) {
 
 void ComposePulse(SongScore& song) {
   const Span all{kPulse, kHard2};
-  AddHits(song.pulseKicks, kTempo, all, 1.0, 0.0, {0.14f});
+  // Each thump lifts bin 1 to about 0.05, the leaf badge's full fade.
+  AddHits(song.pulseKicks, kTempo, all, 1.0, 0.0, {0.16f});
   AddChords(song.pad, kTempo, all, kMain, 4, 12, Constant(1.5f), Ramp(kPulse, 0.3f, kHard2, 0.6f));
   AddArpeggio(song.pluck, kTempo, all, kMain, 4, kArpWide, 0.25, 12, Constant(1.2f), Ramp(kPulse, 0.3f, kHard2, 0.8f));
   AddHits(song.hats, kTempo, all, 1.0, 0.5, {0.7f}, 0.15f);
@@ -169,7 +180,7 @@ void ComposeClimax(SongScore& song) {
   AddFullBand(song, all, 1.0f, false);
   AddPhrase(song.lead, kTempo, all, kLeadAnswer, 16, 0, Constant(1.0f), Constant(1.0f));
   // The sub under the rolling bass: the loudest low end of the track.
-  AddBassline(song.bass, kTempo, all, kMain, 4, kHeld, Constant(1.6f), Constant(0.0f));
+  AddSub(song, all, 1.8f);
 }
 
 void ComposeOutro(SongScore& song) {

@@ -54,14 +54,17 @@ void RenderPad(const NoteList& notes, StereoBuffer& out) {
 
 void RenderBass(const NoteList& notes, StereoBuffer& out) {
   const Adsr adsr{0.003, 0.25, 0.8, 0.04};
-  RenderNotes(notes, adsr, 0.5f, out, [](const Note& note, uint32_t seed) {
-    Noise random(seed);
-    Saw saw(random.Unit());
-    Sine sub(0.0);
+  RenderNotes(notes, adsr, 0.5f, out, [](const Note& note, uint32_t) {
+    // Every voice of a pitch starts where a tone running since 0 s would be, so a held
+    // note and the short notes over it on the same pitch add instead of cancelling. The
+    // saw runs half a cycle on, where its fundamental is in phase with the sine's.
+    const double hz = MidiToHz(note.midi);
+    const double phase = std::fmod(hz * note.start, 1.0);
+    Saw saw(std::fmod(phase + 0.5, 1.0));
+    Sine sub(phase);
     Svf filter, bite;
     // A formant near 2.9 kHz gives the bright basses their snarl.
     bite.SetCutoff(2906.0, 0.8);
-    const double hz = MidiToHz(note.midi);
     const double brightness = note.brightness;
     const float snarl = static_cast<float>(4.0 * brightness * brightness);
     return [=](long frame, double t) mutable {
