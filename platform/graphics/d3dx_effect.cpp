@@ -1,12 +1,14 @@
 #include "d3dx_effect.h"
 
 #include <platform/com_object.h>
+#include <platform/device_control.h>
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "effect_compile_log.h"
 #include "effect_layout.h"
 
 namespace effect {
@@ -280,7 +282,7 @@ IUnknown* CompileProgram(IDirect3DDevice9* device, const EffectSource& source, c
   }
   if (SUCCEEDED(hr) && shader) return shader;
   if (shader) shader->Release();
-  error = {program.bodyLine, "the device cannot compile the program " + program.name};
+  error = CompileLogError(LastShaderCompileLog(device), program.name, program.bodyLine);
   return nullptr;
 }
 

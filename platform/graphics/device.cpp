@@ -301,3 +301,8 @@ uint64_t DeviceSamplesPassed(IDirect3DDevice9* device) {
   GlDevice* glDevice = AsGlDevice(device);
   return glDevice ? glDevice->SamplesPassed() : 0;
 }
+
+std::string LastShaderCompileLog(IDirect3DDevice9* device) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice ? glDevice->ShaderCompileLog() : std::string();
+}

@@ -14,6 +14,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -140,6 +141,7 @@ class GlDevice final : public IDirect3DDevice9 {
   void ForgetShader(uint64_t serial);
   void SetDrawingSuppressed(bool suppressed) { drawingSuppressed_ = suppressed; }
   uint64_t SamplesPassed();
+  const std::string& ShaderCompileLog() const { return shaderCompileLog_; }
   // Tells the device a GL texture or buffer is being deleted, so that a later object
   // given the same name is bound afresh.
   void ForgetTexture(GLuint name) { cache_.ForgetTexture(name); }
@@ -183,6 +185,7 @@ class GlDevice final : public IDirect3DDevice9 {
   bool destroying_ = false;
   std::unordered_map<const void*, ChildKind> children_;
   uint64_t serial_ = 0;
+  std::string shaderCompileLog_;  // of the last shader creation; empty when it compiled
 
   D3DPRESENT_PARAMETERS parameters_{};
   DeviceState state_;

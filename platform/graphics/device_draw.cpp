@@ -221,7 +221,7 @@ bool GlDevice::ApplyProgram() {
     int fogMode = ActiveFogMode(state_);
     if (vertexShader_ && pixelShader_) {
       int alphaFunc = state_.render[D3DRS_ALPHATESTENABLE] ? int(state_.render[D3DRS_ALPHAFUNC]) : D3DCMP_ALWAYS;
-      program_ = programs_.Shaders(*vertexShader_, *pixelShader_, fogMode, alphaFunc);
+      program_ = programs_.Shaders(*vertexShader_, *pixelShader_, {fogMode, alphaFunc});
     } else {
       bool bound[kStageCount];
       for (int stage = 0; stage < kStageCount; ++stage) bound[stage] = textures_[stage] != nullptr;

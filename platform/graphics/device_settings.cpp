@@ -77,7 +77,16 @@ HRESULT HandOut(T* object, T** out) {
 template <typename Shader, typename Interface>
 HRESULT GlDevice::CreateShader(const DWORD* function, Interface** shader) {
   if (!function || !shader) return D3DERR_INVALIDCALL;
-  *shader = new Shader(*this, reinterpret_cast<const char*>(function), NextSerial());
+  *shader = nullptr;
+  // Compiled now, so that a program that cannot compile fails here rather than at its
+  // first draw; the caller learns why from LastShaderCompileLog.
+  auto* created = new Shader(*this, reinterpret_cast<const char*>(function), NextSerial());
+  shaderCompileLog_.clear();
+  if (!created->Object({}, shaderCompileLog_)) {
+    created->Release();
+    return D3DERR_INVALIDCALL;
+  }
+  *shader = created;
   return D3D_OK;
 }
 

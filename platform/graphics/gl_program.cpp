@@ -7,11 +7,6 @@
 
 namespace {
 
-std::string FirstLine(const std::string& log) {
-  size_t end = log.find('\n');
-  return end == std::string::npos ? log : log.substr(0, end);
-}
-
 std::string InfoLog(GLuint object, bool isShader) {
   GLint length = 0;
   if (isShader)
@@ -26,20 +21,13 @@ std::string InfoLog(GLuint object, bool isShader) {
   return text.data();
 }
 
-GLuint Compile(GLenum kind, const std::string& body, std::string_view name) {
-  GLuint shader = glCreateShader(kind);
-  std::string source = std::string(GlslVersionLine()) + body;
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    Report(name, std::string(kind == GL_VERTEX_SHADER ? "vertex" : "pixel") +
-                     " program does not compile: " + FirstLine(InfoLog(shader, true)));
-    glDeleteShader(shader);
-    return 0;
-  }
+// Compiles one stage for LinkGlProgram, reporting a failure under the program's name.
+GLuint CompileReported(GLenum stage, const std::string& body, std::string_view name) {
+  std::string log;
+  GLuint shader = CompileGlShader(stage, body, log);
+  if (!shader)
+    Report(name, std::string(stage == GL_VERTEX_SHADER ? "vertex" : "pixel") +
+                     " program does not compile: " + FirstLogLine(log));
   return shader;
 }
 
@@ -49,26 +37,48 @@ const char* GlslVersionLine() {
   return "#version 330 core\n";
 }
 
-GLuint LinkGlProgram(const std::string& vertexBody, const std::string& fragmentBody, std::string_view name) {
-  GLuint vertex = Compile(GL_VERTEX_SHADER, vertexBody, name);
-  GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fragmentBody, name) : 0;
-  if (!fragment) {
-    if (vertex) glDeleteShader(vertex);
-    return 0;
-  }
+std::string FirstLogLine(const std::string& log) {
+  size_t end = log.find('\n');
+  return end == std::string::npos ? log : log.substr(0, end);
+}
+
+GLuint CompileGlShader(GLenum stage, const std::string& body, std::string& log) {
+  GLuint shader = glCreateShader(stage);
+  std::string source = std::string(GlslVersionLine()) + body;
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return shader;
+  log = InfoLog(shader, true);
+  glDeleteShader(shader);
+  return 0;
+}
+
+GLuint LinkGlShaders(GLuint vertex, GLuint fragment, std::string_view name) {
   GLuint program = glCreateProgram();
   glAttachShader(program, vertex);
   glAttachShader(program, fragment);
   glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
+  glDetachShader(program, vertex);
+  glDetachShader(program, fragment);
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (!ok) {
-    Report(name, "programs do not link: " + FirstLine(InfoLog(program, false)));
+    Report(name, "programs do not link: " + FirstLogLine(InfoLog(program, false)));
     glDeleteProgram(program);
     return 0;
   }
+  return program;
+}
+
+GLuint LinkGlProgram(const std::string& vertexBody, const std::string& fragmentBody, std::string_view name) {
+  GLuint vertex = CompileReported(GL_VERTEX_SHADER, vertexBody, name);
+  GLuint fragment = vertex ? CompileReported(GL_FRAGMENT_SHADER, fragmentBody, name) : 0;
+  GLuint program = fragment ? LinkGlShaders(vertex, fragment, name) : 0;
+  if (vertex) glDeleteShader(vertex);
+  if (fragment) glDeleteShader(fragment);
   return program;
 }
 

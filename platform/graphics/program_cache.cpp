@@ -1,13 +1,14 @@
 #include "program_cache.h"
 
+#include <platform/report.h>
+
 #include "gl_program.h"
 
 ProgramCache::~ProgramCache() = default;
 
-std::unique_ptr<DeviceProgram> ProgramCache::Build(const std::string& vertex, const std::string& fragment,
-                                                   const char* name, const char* samplerPrefix) {
+std::unique_ptr<DeviceProgram> ProgramCache::Adopt(GLuint name, const char* samplerPrefix) {
   auto program = std::make_unique<DeviceProgram>();
-  program->name = LinkGlProgram(vertex, fragment, name);
+  program->name = name;
   if (program->name) {
     program->FindLocations();
     BindSamplerUnits(program->name, samplerPrefix);
@@ -17,23 +18,30 @@ std::unique_ptr<DeviceProgram> ProgramCache::Build(const std::string& vertex, co
 
 DeviceProgram* ProgramCache::FixedFunction(const FixedFunctionKey& key) {
   auto found = fixed_.find(key);
-  if (found == fixed_.end())
-    found = fixed_
-                .emplace(key, Build(FixedFunctionVertexSource(key), FixedFunctionFragmentSource(key),
-                                    "fixed-function pipeline", "uStage"))
-                .first;
+  if (found == fixed_.end()) {
+    const char* name = "fixed-function pipeline";
+    GLuint program = LinkGlProgram(FixedFunctionVertexSource(key), FixedFunctionFragmentSource(key), name);
+    found = fixed_.emplace(key, Adopt(program, "uStage")).first;
+  }
   return found->second->name ? found->second.get() : nullptr;
 }
 
-DeviceProgram* ProgramCache::Shaders(const GlVertexShader& vertexShader, const GlPixelShader& pixelShader, int fogMode,
-                                     int alphaFunc) {
-  PairKey key{vertexShader.Serial(), pixelShader.Serial(), fogMode, alphaFunc};
+DeviceProgram* ProgramCache::Shaders(GlVertexShader& vertexShader, GlPixelShader& pixelShader, ShaderVariant variant) {
+  PairKey key{vertexShader.Serial(), pixelShader.Serial(), variant};
   auto found = shaders_.find(key);
-  if (found == shaders_.end())
-    found = shaders_
-                .emplace(key, Build(WrapVertexShader(vertexShader.Text()),
-                                    WrapPixelShader(pixelShader.Text(), fogMode, alphaFunc), "shader", "s"))
-                .first;
+  if (found == shaders_.end()) {
+    // Both plain stages compiled when their shaders were made; only another variant of
+    // the pixel stage can fail to compile here.
+    std::string log;
+    GLuint vertex = vertexShader.Object({}, log);
+    GLuint fragment = pixelShader.Object(variant, log);
+    GLuint program = 0;
+    if (fragment)
+      program = LinkGlShaders(vertex, fragment, "shader");
+    else
+      Report("shader", "pixel program does not compile: " + FirstLogLine(log));
+    found = shaders_.emplace(key, Adopt(program, "s")).first;
+  }
   return found->second->name ? found->second.get() : nullptr;
 }
 

@@ -2,14 +2,9 @@
 
 #include "device.h"
 #include "fixed_function.h"
+#include "gl_program.h"
 
-template <typename Interface, ChildKind Kind>
-GlShader<Interface, Kind>::~GlShader() {
-  this->device_.ForgetShader(serial_);
-}
-
-template class GlShader<IDirect3DVertexShader9, ChildKind::kVertexShader>;
-template class GlShader<IDirect3DPixelShader9, ChildKind::kPixelShader>;
+namespace {
 
 std::string WrapVertexShader(const std::string& text) {
   return "layout(location = 0) in vec3 inPosition;\n"
@@ -32,7 +27,7 @@ std::string WrapVertexShader(const std::string& text) {
          "}\n";
 }
 
-std::string WrapPixelShader(const std::string& text, int fogMode, int alphaFunc) {
+std::string WrapPixelShader(const std::string& text, ShaderVariant variant) {
   std::string s =
       "in float vFogDepth;\n"
       "out vec4 outColor;\n"
@@ -40,7 +35,30 @@ std::string WrapPixelShader(const std::string& text, int fogMode, int alphaFunc)
       "uniform vec4 uFog;\nuniform vec4 uFogColor;\nuniform float uAlphaRef;\n";
   for (int i = 0; i < 8; ++i) s += "uniform sampler2D s" + std::to_string(i) + ";\n";
   s += "#define main qbShaderMain\n" + text + "\n#undef main\nvoid main() {\n  qbShaderMain();\n";
-  s += AlphaTestSource(alphaFunc, "outColor");
-  s += FogSource(fogMode, "outColor", "vFogDepth");
+  s += AlphaTestSource(variant.alphaFunc, "outColor");
+  s += FogSource(variant.fogMode, "outColor", "vFogDepth");
   return s + "}\n";
 }
+
+}  // namespace
+
+template <typename Interface, ChildKind Kind>
+GlShader<Interface, Kind>::~GlShader() {
+  this->device_.ForgetShader(serial_);
+  for (const auto& [variant, object] : objects_) glDeleteShader(object);
+}
+
+template <typename Interface, ChildKind Kind>
+GLuint GlShader<Interface, Kind>::Object(ShaderVariant variant, std::string& log) {
+  constexpr bool kVertex = Kind == ChildKind::kVertexShader;
+  if (kVertex) variant = {};
+  for (const auto& [known, object] : objects_)
+    if (known == variant) return object;
+  GLuint object = kVertex ? CompileGlShader(GL_VERTEX_SHADER, WrapVertexShader(text_), log)
+                          : CompileGlShader(GL_FRAGMENT_SHADER, WrapPixelShader(text_, variant), log);
+  if (object) objects_.emplace_back(variant, object);
+  return object;
+}
+
+template class GlShader<IDirect3DVertexShader9, ChildKind::kVertexShader>;
+template class GlShader<IDirect3DPixelShader9, ChildKind::kPixelShader>;

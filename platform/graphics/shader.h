@@ -1,16 +1,30 @@
 // shader.h — IDirect3DVertexShader9 and IDirect3DPixelShader9 as GLSL text.
 //
 // Use: the device's CreateVertexShader / CreatePixelShader keep the program text they are
-// given (GLSL 3.30 without #version, docs/effects.md); ShaderProgramSource wraps a pair
-// into complete stages: the fixed inputs, constants vc[256] / pc[32], samplers s0..s7,
+// given (GLSL 3.30 without #version, docs/effects.md) and compile it at once through
+// Object(), so a program that does not compile fails its creation. The text is wrapped
+// into a complete stage: the fixed inputs, constants vc[256] / pc[32], samplers s0..s7,
 // the conversion of Direct3D's clip position to GL's after the program's own main, and
-// the alpha test and fog that Direct3D 9 still applies after a 2.0 pixel shader.
-// Compiling and caching the pair is the program cache's work.
+// the alpha test and fog that Direct3D 9 still applies after a 2.0 pixel shader. Each
+// fog mode and alpha function is a variant of the pixel stage, compiled when first asked
+// for. Linking a pair and caching the program is the program cache's work.
 #pragma once
 
+#include <epoxy/gl.h>
+
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "device_child.h"
+
+// The fog and alpha test Direct3D applies after a pixel shader; a vertex shader has only
+// the plain variant.
+struct ShaderVariant {
+  int fogMode = D3DFOG_NONE;
+  int alphaFunc = D3DCMP_ALWAYS;
+  bool operator==(const ShaderVariant&) const = default;
+};
 
 template <typename Interface, ChildKind Kind>
 class GlShader final : public DeviceChild<Interface> {
@@ -19,16 +33,15 @@ class GlShader final : public DeviceChild<Interface> {
       : DeviceChild<Interface>(device, Kind), text_(std::move(text)), serial_(serial) {}
   ~GlShader() override;
 
-  const std::string& Text() const { return text_; }
   uint64_t Serial() const { return serial_; }
+  // The compiled GL object of the variant, or 0 with the compiler's log in `log`.
+  GLuint Object(ShaderVariant variant, std::string& log);
 
  private:
   std::string text_;
   uint64_t serial_;
+  std::vector<std::pair<ShaderVariant, GLuint>> objects_;
 };
 
 using GlVertexShader = GlShader<IDirect3DVertexShader9, ChildKind::kVertexShader>;
 using GlPixelShader = GlShader<IDirect3DPixelShader9, ChildKind::kPixelShader>;
-
-std::string WrapVertexShader(const std::string& text);
-std::string WrapPixelShader(const std::string& text, int fogMode, int alphaFunc);

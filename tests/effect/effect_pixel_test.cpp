@@ -196,4 +196,29 @@ TEST_F(EffectPixels, EndGivesTheCallerItsStatesAndTheFixedFunctionPipelineBack) 
   EXPECT_EQ(Probe(), std::make_pair(0xFFFF0000u, 0xFF00FFFFu));
 }
 
+TEST(EffectCompileErrors, AGlslErrorFailsTheCreationWithOneLineNamingFileAndLine) {
+  GlTestContext context(kWidth, kHeight);
+  ASSERT_NE(context.Device(), nullptr) << context.Error();
+  // Line 6 assigns a float to a vec4, a type error the GLSL compiler finds.
+  std::wstring path = WriteEffectFile("type_error.fx", R"(float4 g_Color = {1, 0, 0, 1};
+vertexshader VS { void main() { gl_Position = vec4(inPosition, 1.0); } }
+pixelshader PS {
+  void main() {
+    float level = 0.5;
+    vec4 color = level;
+    outColor = color * g_Color;
+  }
+}
+technique T { pass P0 { VertexShader = VS; PixelShader = PS; } }
+)");
+  CapturedReports reports;
+  ID3DXEffect* effect = reinterpret_cast<ID3DXEffect*>(1);
+  EXPECT_EQ(CreateEffect(context.Device(), path, &effect), D3DXERR_INVALIDDATA);
+  EXPECT_EQ(effect, nullptr);
+  ASSERT_EQ(reports.lines.size(), 1u);
+  EXPECT_TRUE(reports.lines[0].starts_with("quellbright: effect_test_files/type_error.fx:6: in the program PS: "))
+      << reports.lines[0];
+  EXPECT_EQ(reports.lines[0].find('\n'), std::string::npos);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Output states by readback: every blend factor pair the show uses and the rest of the
 // documented ones, culling both ways, depth testing, indexed draws and the shader path.
 #include <gtest/gtest.h>
+#include <platform/device_control.h>
 
 #include <cstring>
 
@@ -202,6 +203,56 @@ TEST_F(OutputStateTest, ShaderPairDrawsWithTheDeviceRenderStates) {
   device->SetPixelShader(nullptr);
   vs->Release();
   ps->Release();
+}
+
+TEST_F(OutputStateTest, ShaderPairAppliesTheAlphaTestAfterTheProgram) {
+  const char* vertexText = "void main() { gl_Position = vec4(inPosition.xy, 0.5, 1.0); }";
+  const char* pixelText = "void main() { outColor = vec4(1.0, 1.0, 1.0, pc[0].a); }";
+  IDirect3DVertexShader9* vs = nullptr;
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertexText), &vs), D3D_OK);
+  ASSERT_EQ(device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixelText), &ps), D3D_OK);
+  device->SetVertexShader(vs);
+  device->SetPixelShader(ps);
+  device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+  device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+  device->SetRenderState(D3DRS_ALPHAREF, 0x80);
+  for (float alpha : {0.25f, 0.75f}) {
+    const float color[4] = {0, 0, 0, alpha};
+    device->SetPixelShaderConstantF(0, color, 1);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
+    device->BeginScene();
+    DrawQuadAt(device, 0, 0, 0, 1);
+    device->EndScene();
+    EXPECT_EQ(Centre() & 0xffffff, alpha > 0.5f ? 0xffffffu : 0u) << "alpha " << alpha;
+  }
+  device->SetVertexShader(nullptr);
+  device->SetPixelShader(nullptr);
+  vs->Release();
+  ps->Release();
+}
+
+// Creates a shader from `text` with `create` and releases it, giving the result; the
+// shader handed back is null exactly when the creation fails.
+template <typename Shader>
+HRESULT CreateShader(IDirect3DDevice9* device, HRESULT (IDirect3DDevice9::*create)(const DWORD*, Shader**),
+                     const char* text) {
+  Shader* shader = reinterpret_cast<Shader*>(1);
+  HRESULT result = (device->*create)(reinterpret_cast<const DWORD*>(text), &shader);
+  EXPECT_EQ(shader == nullptr, FAILED(result));
+  if (shader) shader->Release();
+  return result;
+}
+
+TEST_F(OutputStateTest, ShaderCreationRefusesAProgramThatDoesNotCompileAndKeepsTheLog) {
+  const auto vertex = &IDirect3DDevice9::CreateVertexShader;
+  const auto pixel = &IDirect3DDevice9::CreatePixelShader;
+  EXPECT_EQ(CreateShader(device, vertex, "void main() { gl_Position = 1.0 + vec2(0.0); }"), D3DERR_INVALIDCALL);
+  EXPECT_NE(LastShaderCompileLog(device).find("error"), std::string::npos) << LastShaderCompileLog(device);
+  EXPECT_EQ(CreateShader(device, pixel, "void main() { outColor = vec4(1.0); }"), D3D_OK);
+  EXPECT_EQ(LastShaderCompileLog(device), "");
+  EXPECT_EQ(CreateShader(device, pixel, "void main() { outColor = undeclaredName; }"), D3DERR_INVALIDCALL);
+  EXPECT_NE(LastShaderCompileLog(device).find("undeclaredName"), std::string::npos) << LastShaderCompileLog(device);
 }
 
 }  // namespace

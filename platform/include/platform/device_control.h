@@ -5,11 +5,16 @@
 // (-start) and arrive with the same state. DeviceSamplesPassed counts the samples the
 // device's draws have written since it was created (for the fill-rate benchmark; it
 // waits for the GL to finish). Both do nothing for a device that is not the GL device.
+// LastShaderCompileLog gives the GLSL compiler's log when the device's last
+// CreateVertexShader / CreatePixelShader failed (it compiles at creation), empty
+// otherwise or for a device that is not the GL device.
 #pragma once
 
 #include <d3d9.h>
 
 #include <cstdint>
+#include <string>
 
 void SetDrawingSuppressed(IDirect3DDevice9* device, bool suppressed);
 uint64_t DeviceSamplesPassed(IDirect3DDevice9* device);
+std::string LastShaderCompileLog(IDirect3DDevice9* device);
