@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "null_device.h"
+
 namespace {
 
 void Log(std::string line) {
@@ -40,10 +42,12 @@ struct FakeTexture : ComObject<IDirect3DTexture9> {
   HRESULT UnlockRect(UINT) override { return E_NOTIMPL; }
 };
 
-struct FakeDevice : ComObject<IDirect3DDevice9> {
+// Accepts every call that sends something; answers the ones the framework reads back.
+struct FakeDevice : NullDevice {
   FakeSurface* backBuffer;
+  ULONG references = 1;
   explicit FakeDevice(const D3DPRESENT_PARAMETERS& pp)
-      : backBuffer(new FakeSurface(pp.BackBufferWidth, pp.BackBufferHeight, pp.BackBufferFormat)) {
+      : NullDevice(D3D_OK), backBuffer(new FakeSurface(pp.BackBufferWidth, pp.BackBufferHeight, pp.BackBufferFormat)) {
     World().device = this;
   }
   ~FakeDevice() override {
@@ -51,10 +55,16 @@ struct FakeDevice : ComObject<IDirect3DDevice9> {
     World().device = nullptr;
     Log("device released");
   }
-  HRESULT TestCooperativeLevel() override { return D3D_OK; }
-  HRESULT GetDirect3D(IDirect3D9**) override { return E_NOTIMPL; }
-  HRESULT GetDeviceCaps(D3DCAPS9*) override { return E_NOTIMPL; }
-  HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS*) override { return E_NOTIMPL; }
+  HRESULT QueryInterface(REFIID, void** object) override {
+    if (object) *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++references; }
+  ULONG Release() override {
+    ULONG left = --references;
+    if (left == 0) delete this;
+    return left;
+  }
   HRESULT Reset(D3DPRESENT_PARAMETERS* pp) override {
     Log("Reset windowed=" + std::to_string(pp->Windowed));
     return D3D_OK;
@@ -64,19 +74,6 @@ struct FakeDevice : ComObject<IDirect3DDevice9> {
     backBuffer->AddRef();
     return *out = backBuffer, D3D_OK;
   }
-  HRESULT CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DTexture9**, HANDLE*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9**, HANDLE*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9**, HANDLE*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT CreateDepthStencilSurface(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL, IDirect3DSurface9**,
-                                    HANDLE*) override {
-    return E_NOTIMPL;
-  }
   HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL, IDirect3DSurface9** out,
                                       HANDLE*) override {
     return *out = new FakeSurface(width, height, format), D3D_OK;
@@ -85,51 +82,10 @@ struct FakeDevice : ComObject<IDirect3DDevice9> {
     static_cast<FakeSurface*>(to)->pixels = static_cast<FakeSurface*>(from)->pixels;
     return D3D_OK;
   }
-  HRESULT SetRenderTarget(DWORD, IDirect3DSurface9*) override { return D3D_OK; }
-  HRESULT GetRenderTarget(DWORD, IDirect3DSurface9**) override { return E_NOTIMPL; }
-  HRESULT SetDepthStencilSurface(IDirect3DSurface9*) override { return D3D_OK; }
-  HRESULT GetDepthStencilSurface(IDirect3DSurface9**) override { return E_NOTIMPL; }
-  HRESULT BeginScene() override { return D3D_OK; }
-  HRESULT EndScene() override { return D3D_OK; }
   HRESULT Clear(DWORD, const D3DRECT*, DWORD flags, D3DCOLOR colour, float, DWORD) override {
     if (flags & D3DCLEAR_TARGET) std::fill(backBuffer->pixels.begin(), backBuffer->pixels.end(), colour);
     return D3D_OK;
   }
-  HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3D_OK; }
-  HRESULT GetTransform(D3DTRANSFORMSTATETYPE, D3DMATRIX*) override { return E_NOTIMPL; }
-  HRESULT SetViewport(const D3DVIEWPORT9*) override { return D3D_OK; }
-  HRESULT GetViewport(D3DVIEWPORT9*) override { return E_NOTIMPL; }
-  HRESULT SetMaterial(const D3DMATERIAL9*) override { return D3D_OK; }
-  HRESULT GetMaterial(D3DMATERIAL9*) override { return E_NOTIMPL; }
-  HRESULT SetLight(DWORD, const D3DLIGHT9*) override { return D3D_OK; }
-  HRESULT GetLight(DWORD, D3DLIGHT9*) override { return E_NOTIMPL; }
-  HRESULT LightEnable(DWORD, BOOL) override { return D3D_OK; }
-  HRESULT GetLightEnable(DWORD, BOOL*) override { return E_NOTIMPL; }
-  HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return D3D_OK; }
-  HRESULT GetRenderState(D3DRENDERSTATETYPE, DWORD*) override { return E_NOTIMPL; }
-  HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return D3D_OK; }
-  HRESULT GetTexture(DWORD, IDirect3DBaseTexture9**) override { return E_NOTIMPL; }
-  HRESULT SetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD) override { return D3D_OK; }
-  HRESULT GetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD*) override { return E_NOTIMPL; }
-  HRESULT SetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD) override { return D3D_OK; }
-  HRESULT GetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD*) override { return E_NOTIMPL; }
-  HRESULT DrawPrimitive(D3DPRIMITIVETYPE, UINT, UINT) override { return D3D_OK; }
-  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, INT, UINT, UINT, UINT, UINT) override { return D3D_OK; }
-  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override { return D3D_OK; }
-  HRESULT SetFVF(DWORD) override { return D3D_OK; }
-  HRESULT GetFVF(DWORD*) override { return E_NOTIMPL; }
-  HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override { return D3D_OK; }
-  HRESULT GetStreamSource(UINT, IDirect3DVertexBuffer9**, UINT*, UINT*) override { return E_NOTIMPL; }
-  HRESULT SetIndices(IDirect3DIndexBuffer9*) override { return D3D_OK; }
-  HRESULT GetIndices(IDirect3DIndexBuffer9**) override { return E_NOTIMPL; }
-  HRESULT CreateVertexShader(const DWORD*, IDirect3DVertexShader9**) override { return E_NOTIMPL; }
-  HRESULT SetVertexShader(IDirect3DVertexShader9*) override { return D3D_OK; }
-  HRESULT GetVertexShader(IDirect3DVertexShader9**) override { return E_NOTIMPL; }
-  HRESULT SetVertexShaderConstantF(UINT, const float*, UINT) override { return D3D_OK; }
-  HRESULT CreatePixelShader(const DWORD*, IDirect3DPixelShader9**) override { return E_NOTIMPL; }
-  HRESULT SetPixelShader(IDirect3DPixelShader9*) override { return D3D_OK; }
-  HRESULT GetPixelShader(IDirect3DPixelShader9**) override { return E_NOTIMPL; }
-  HRESULT SetPixelShaderConstantF(UINT, const float*, UINT) override { return D3D_OK; }
 };
 
 struct FakeDirect3D : ComObject<IDirect3D9> {
