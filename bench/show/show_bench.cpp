@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ int TimeFrames(const std::string& framesFile, double step) {
     std::fprintf(stderr, "show_bench: no GL device: %s\n", deviceContext.Error());
     return 1;
   }
-  FillLimit fill{int(kWidth), int(kHeight)};  // built in the plain context, current last
+  // Built in the plain context, current as the last made; released there too.
+  auto fill = std::make_unique<FillLimit>(int(kWidth), int(kHeight));
   deviceContext.MakeCurrent();
   IDirect3DDevice9* device = deviceContext.Device();
   const char* threads = std::getenv("LP_NUM_THREADS");
@@ -57,12 +59,14 @@ int TimeFrames(const std::string& framesFile, double step) {
       glFinish();
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       plainContext.MakeCurrent();
-      double limit = fill.Milliseconds(total - counted);
+      double limit = fill->Milliseconds(total - counted);
       deviceContext.MakeCurrent();
       frames.push_back({t, g_nScene, ms, total - counted, limit});
       counted = total;
     }
   }
+  plainContext.MakeCurrent();
+  fill.reset();
   if (!WriteFrames(framesFile, frames)) {
     std::fprintf(stderr, "show_bench: %s: cannot be written\n", framesFile.c_str());
     return 1;
