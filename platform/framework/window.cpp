@@ -44,7 +44,12 @@ HRESULT OpenFrameworkWindow(const std::string& title, bool softwareRendering) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("GALLIUM_DRIVER", "llvmpipe", 1);
   }
-  if (!HasDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (!HasDisplay()) {
+    // Said only when nobody chose a driver: a person expecting a window learns why none comes.
+    if (!EnvironmentHas("SDL_VIDEODRIVER"))
+      Report("display", "none found (no DISPLAY or WAYLAND_DISPLAY); drawing offscreen");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("video");
   Window().videoStarted = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
