@@ -1,5 +1,7 @@
 #include "beat_rules.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kDt = 1.0f / kShowFps;
@@ -45,4 +47,30 @@ int NumberCardAtEndOfScene13(const Recording& recording) {
     }
   }
   return number;
+}
+
+PictureCardFlashes PictureCardInScene13(const Recording& recording) {
+  constexpr Window kScene{57.0, 71.0};
+  PictureCardFlashes card;
+  float fade = 0.0f;
+  bool opaque = false;
+  double lastFlash = kScene.from;
+  int frames = 0, opaqueFrames = 0, seeThroughFrames = 0;
+  for (const ShowFrame& frame : FramesIn(recording, kScene)) {
+    if (frame.bin90 * 20.0f >= fade) fade = frame.bin31 * 20.0f;
+    fade = std::max(0.0f, fade - kDt * 0.33333334f);
+    ++frames;
+    if (fade < 0.5f) ++seeThroughFrames;
+    const bool wasOpaque = opaque;
+    opaque = fade >= 1.0f;
+    if (!opaque) continue;
+    ++opaqueFrames;
+    if (!wasOpaque) ++card.flashes;
+    card.longestWithoutFlash = std::max(card.longestWithoutFlash, frame.t - lastFlash);
+    lastFlash = frame.t;
+  }
+  card.longestWithoutFlash = std::max(card.longestWithoutFlash, kScene.to - lastFlash);
+  card.opaqueFraction = frames > 0 ? static_cast<double>(opaqueFrames) / frames : 0.0;
+  card.seeThroughFraction = frames > 0 ? static_cast<double>(seeThroughFrames) / frames : 0.0;
+  return card;
 }

@@ -134,7 +134,18 @@ TEST(DrivingPart, BeatsCountTheNumberCardToFourAndTheBandsFlash) {
   EXPECT_LE(LongestGap(Heard(), window, [](const ShowFrame& f) { return f.bin1 >= 0.05f; }), 2.0);
   EXPECT_GE(NumberCardAtEndOfScene13(Heard()), 4);
   EXPECT_LE(LongestGap(Heard(), window, [](const ShowFrame& f) { return f.bin90 >= 0.04f; }), 0.5);
-  EXPECT_LE(LongestGap(Heard(), window, [](const ShowFrame& f) { return f.bin31 >= 0.05f; }), 0.5);
+  // The accented ticks, once a second; between them bin 31 is low (see the picture card).
+  EXPECT_LE(LongestGap(Heard(), window, [](const ShowFrame& f) { return f.bin31 >= 0.05f; }), 1.1);
+}
+
+// Scene 13's picture card, nearly as large as the view, flashes on the accents and fades
+// so the turning spheres show through between them.
+TEST(DrivingPart, PictureCardFlashesOnAccentsAndClearsBetween) {
+  const PictureCardFlashes card = PictureCardInScene13(Heard());
+  EXPECT_LE(card.opaqueFraction, 0.35);
+  EXPECT_GE(card.seeThroughFraction, 0.4);
+  EXPECT_LE(card.longestWithoutFlash, 2.0);
+  EXPECT_GE(card.flashes, 7);
 }
 
 TEST(Titles, HatsMakeTheFigureFlicker) {

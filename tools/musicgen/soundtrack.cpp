@@ -64,15 +64,26 @@ void AddFourOnTheFloor(SongScore& song, Span span, float velocity) {
   AddHits(song.kicks, kTempo, span, 1.0, 0.0, {velocity});
 }
 
+// The full band's 2.9 kHz ticks: one every `step` beats from `offset`, accents in turn.
+struct TickLine {
+  double step, offset;
+  std::vector<float> accents;
+};
+// On every sixteenth, bin 31 stays up: the echo panels are lit throughout.
+const TickLine kTicksRolling{0.25, 0.0, {0.6f, 0.8f, 1.0f, 0.8f}};
+// One loud tick on the off-beat of every other beat, on an accented hat: scene 13's picture
+// card (set to 20 x bin 31 on the hats) flashes once a second and is clear between.
+const TickLine kTicksAccented{2.0, 1.5, {1.2f}};
+
 // The full band of the driving and hard sections; with `lead`, the melody's call and
 // answer over it.
-void AddFullBand(SongScore& song, Span span, float brightness, bool lead) {
+void AddFullBand(SongScore& song, Span span, float brightness, bool lead, const TickLine& ticks) {
   AddFourOnTheFloor(song, span, 1.0f);
   AddHits(song.claps, kTempo, span, 2.0, 1.0, {1.0f});
   AddHits(song.hats, kTempo, span, 0.25, 0.0, kHatSixteenths, 0.15f);
   AddHits(song.openHats, kTempo, span, 1.0, 0.5, {0.8f}, -0.1f);
   AddHits(song.shakers, kTempo, span, 0.5, 0.25, {0.5f, 0.8f}, 0.4f);
-  AddHits(song.ticks, kTempo, span, 0.25, 0.0, {0.6f, 0.8f, 1.0f, 0.8f}, -0.3f);
+  AddHits(song.ticks, kTempo, span, ticks.step, ticks.offset, ticks.accents, -0.3f);
   AddBassline(song.bass, kTempo, span, kMain, 4, kRolling, Constant(1.0f), Constant(brightness));
   AddChords(song.pad, kTempo, span, kMain, 4, 0, Constant(1.0f), Constant(brightness * 0.8f));
   AddArpeggio(song.pluck, kTempo, span, kMain, 4, kArpUp, 0.25, 12, Constant(0.9f), Constant(brightness));
@@ -113,13 +124,13 @@ void ComposeTitles(SongScore& song) {
 void ComposeDrive(SongScore& song) {
   const Span all{kDrive, kHard};
   song.crashes.push_back({kTempo.Seconds(kDrive), 1.0f, 0.0f});
-  AddFullBand(song, all, 0.65f, false);
+  AddFullBand(song, all, 0.65f, false, kTicksAccented);
   AddPhrase(song.lead, kTempo, {kDrive + 12, kHard}, kLeadCall, 16, -12, Constant(0.8f), Constant(0.5f));
 }
 
 void ComposeHard(SongScore& song, Span span) {
   song.crashes.push_back({kTempo.Seconds(span.from), 1.0f, 0.0f});
-  AddFullBand(song, {span.from, span.to}, 0.85f, true);
+  AddFullBand(song, {span.from, span.to}, 0.85f, true, kTicksRolling);
   // A pushed kick before every second downbeat drives the bars on.
   AddHits(song.kicks, kTempo, {span.from, span.to}, 8.0, 7.5, {0.8f});
   // Under the kicks, so the echo scenes take a beat the moment their timers run out.
@@ -177,7 +188,7 @@ void ComposeClimax(SongScore& song) {
   song.crashes.push_back({kTempo.Seconds(kClimax), 1.0f, 0.0f});
   song.crashes.push_back({kTempo.Seconds(kClimax + 8), 0.8f, 0.0f});
   song.crashes.push_back({kTempo.Seconds(kClimax + 16), 0.8f, 0.0f});
-  AddFullBand(song, all, 1.0f, false);
+  AddFullBand(song, all, 1.0f, false, kTicksRolling);
   AddPhrase(song.lead, kTempo, all, kLeadAnswer, 16, 0, Constant(1.0f), Constant(1.0f));
   // The sub under the rolling bass: the loudest low end of the track.
   AddSub(song, all, 1.8f);
