@@ -175,6 +175,7 @@ void GlDevice::Destroy() {
   cache_.UseProgram(0);
   programs_.Clear();
   glDeleteQueries(1, &sampleQuery_);
+  DeleteReadbacks();
   glDeleteSamplers(GLsizei(samplers_.size()), samplers_.data());
   glDeleteBuffers(1, &streamBuffer_);
   glDeleteVertexArrays(1, &vertexArray_);
@@ -305,4 +306,14 @@ uint64_t DeviceSamplesPassed(IDirect3DDevice9* device) {
 std::string LastShaderCompileLog(IDirect3DDevice9* device) {
   GlDevice* glDevice = AsGlDevice(device);
   return glDevice ? glDevice->ShaderCompileLog() : std::string();
+}
+
+bool BeginBackBufferReadback(IDirect3DDevice9* device) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice && glDevice->BeginBackBufferReadback();
+}
+
+bool FinishBackBufferReadback(IDirect3DDevice9* device, UINT& width, UINT& height, std::vector<uint8_t>& bgra) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice && glDevice->FinishBackBufferReadback(width, height, bgra);
 }

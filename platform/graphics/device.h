@@ -8,7 +8,8 @@
 // (gl_state_cache.h), so a call that changes nothing sends nothing to the GL.
 // Its methods are split by subject: device.cpp (life, scenes, present), device_settings.cpp
 // (Set*/Get*), device_resources.cpp (Create*, targets, readback), device_draw.cpp (draws,
-// Clear). It serves one thread and one swap chain; no queries, state blocks or cube maps.
+// Clear), device_readback.cpp (asynchronous back-buffer readback). It serves one thread
+// and one swap chain; no queries, state blocks or cube maps.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -141,6 +142,10 @@ class GlDevice final : public IDirect3DDevice9 {
   void ForgetShader(uint64_t serial);
   void SetDrawingSuppressed(bool suppressed) { drawingSuppressed_ = suppressed; }
   uint64_t SamplesPassed();
+  // Asynchronous back-buffer readback (device_readback.cpp): at most two copies in
+  // flight, finished oldest first.
+  bool BeginBackBufferReadback();
+  bool FinishBackBufferReadback(UINT& width, UINT& height, std::vector<uint8_t>& bgra);
   const std::string& ShaderCompileLog() const { return shaderCompileLog_; }
   // Tells the device a GL texture or buffer is being deleted, so that a later object
   // given the same name is bound afresh.
@@ -158,6 +163,7 @@ class GlDevice final : public IDirect3DDevice9 {
   HRESULT CreateBackBuffer(const D3DPRESENT_PARAMETERS& parameters);
   void RestoreDefaults();
   void InvalidateAll();
+  void DeleteReadbacks();
 
   // Settings (device_settings.cpp).
   template <typename Shader, typename Interface>
@@ -227,5 +233,16 @@ class GlDevice final : public IDirect3DDevice9 {
   bool sampleQueryActive_ = false;
   bool sampleCounting_ = false;
   uint64_t samplesPassed_ = 0;
+  struct Readback {
+    GLuint buffer = 0;  // a GL_PIXEL_PACK_BUFFER
+    UINT width = 0, height = 0;
+    bool opaque = false;
+    bool bgra = false;  // read as GL_BGRA rather than GL_RGBA
+  };
+  std::array<Readback, 2> readbacks_{};
+  size_t readbacksBegun_ = 0, readbacksFinished_ = 0;
   std::vector<uint8_t> scratch_;
 };
+
+// GL's R, G, B, A bytes in Direct3D's B, G, R, A memory order; `opaque` makes alpha 0xff.
+void CopyRgbaAsBgra(const uint8_t* rgba, uint8_t* bgra, size_t pixels, bool opaque);

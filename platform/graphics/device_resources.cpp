@@ -68,13 +68,7 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3
   glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   // Our framebuffers keep the top row first, as Direct3D's memory does.
   bool opaque = source->Format() == D3DFMT_X8R8G8B8 || target->Format() == D3DFMT_X8R8G8B8;
-  uint8_t* out = target->Memory();
-  for (size_t i = 0; i < size_t(width) * height; ++i) {
-    out[i * 4 + 0] = rgba[i * 4 + 2];
-    out[i * 4 + 1] = rgba[i * 4 + 1];
-    out[i * 4 + 2] = rgba[i * 4 + 0];
-    out[i * 4 + 3] = opaque ? 0xff : rgba[i * 4 + 3];
-  }
+  CopyRgbaAsBgra(rgba.data(), target->Memory(), size_t(width) * height, opaque);
   framebufferDirty_ = true;
   return D3D_OK;
 }

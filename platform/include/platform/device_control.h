@@ -8,13 +8,27 @@
 // LastShaderCompileLog gives the GLSL compiler's log when the device's last
 // CreateVertexShader / CreatePixelShader failed (it compiles at creation), empty
 // otherwise or for a device that is not the GL device.
+//
+// Asynchronous readback, for videos: BeginBackBufferReadback starts a copy of the back
+// buffer as it is now into GL memory (a GPU driver returns without waiting for the
+// frame; Mesa's llvmpipe copies at once); FinishBackBufferReadback
+// waits for the oldest copy begun and not yet finished and gives its pixels as
+// GetRenderTargetData would: B, G, R, A bytes (A = 0xff for X8R8G8B8), top row first,
+// rows packed. Two copies can be in flight, so beginning frame n and then finishing
+// frame n - 1 never stalls on the frame just drawn. Both return false for a device that
+// is not the GL device (callers then read synchronously), Begin when two copies are
+// already waiting, Finish when none is.
 #pragma once
 
 #include <d3d9.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 void SetDrawingSuppressed(IDirect3DDevice9* device, bool suppressed);
 uint64_t DeviceSamplesPassed(IDirect3DDevice9* device);
 std::string LastShaderCompileLog(IDirect3DDevice9* device);
+
+bool BeginBackBufferReadback(IDirect3DDevice9* device);
+bool FinishBackBufferReadback(IDirect3DDevice9* device, UINT& width, UINT& height, std::vector<uint8_t>& bgra);
