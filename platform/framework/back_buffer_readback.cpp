@@ -1,5 +1,7 @@
 #include "back_buffer_readback.h"
 
+#include <platform/device_control.h>
+
 #include <cstring>
 
 #include "message_box.h"
@@ -49,4 +51,42 @@ bool ReadBackBufferPixels(IDirect3DDevice9* device, BackBufferPixels& pixels, st
                 rowBytes);
   copy.object->UnlockRect();
   return true;
+}
+
+bool BackBufferQueue::Push(IDirect3DDevice9* device, std::string& error) {
+  if (mode_ != Mode::kSynchronous) {
+    if (BeginBackBufferReadback(device)) {
+      mode_ = Mode::kAsynchronous;
+      ++waiting_;
+      return true;
+    }
+    if (mode_ == Mode::kAsynchronous) {
+      error = "the device stopped taking asynchronous readbacks";
+      return false;
+    }
+    mode_ = Mode::kSynchronous;  // not our GL device: each frame is read at once
+  }
+  read_.emplace_back();
+  if (!ReadBackBufferPixels(device, read_.back(), error)) {
+    read_.pop_back();
+    return false;
+  }
+  ++waiting_;
+  return true;
+}
+
+bool BackBufferQueue::Pop(IDirect3DDevice9* device, BackBufferPixels& pixels, std::string& error) {
+  if (waiting_ == 0) {
+    error = "no frame is waiting";
+    return false;
+  }
+  --waiting_;
+  if (mode_ == Mode::kSynchronous) {
+    pixels = std::move(read_.front());
+    read_.pop_front();
+    return true;
+  }
+  if (FinishBackBufferReadback(device, pixels.width, pixels.height, pixels.bgra)) return true;
+  error = "the device no longer holds the frame it was reading back";
+  return false;
 }

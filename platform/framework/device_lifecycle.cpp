@@ -92,6 +92,7 @@ HRESULT CreateDeviceFromSettings(const DXUTDeviceSettings& settings) {
 
 void ReleaseFrameworkDevice() {
   FrameworkState& state = Framework();
+  if (state.device && state.beforeDeviceRelease) state.beforeDeviceRelease(state.device);
   LoseDeviceObjects();
   if (state.deviceObjectsCreated) {
     state.deviceObjectsCreated = false;

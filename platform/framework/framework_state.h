@@ -7,6 +7,7 @@
 
 #include <DXUT.h>
 
+#include <functional>
 #include <string>
 
 #include "switches.h"
@@ -59,6 +60,9 @@ struct FrameworkState {
   D3DSURFACE_DESC backBufferDesc{};
   bool deviceObjectsCreated = false;
   bool deviceObjectsReset = false;
+  // Called with the device just before the framework releases it (the capture reads
+  // back the frames still in the device's hands).
+  std::function<void(IDirect3DDevice9*)> beforeDeviceRelease;
 
   // The run.
   bool quitRequested = false;

@@ -82,6 +82,7 @@ HRESULT DXUTMainLoop(HACCEL) {
   if (extras.capture.Wanted()) {
     if (!extras.capture.Open()) DXUTShutdown(kExitFailure);
     SetFrameworkSwapInterval(0);
+    state.beforeDeviceRelease = [&extras](IDirect3DDevice9* device) { extras.capture.Flush(device); };
   }
 
   DXUTGetGlobalTimer()->Reset();
@@ -96,6 +97,7 @@ HRESULT DXUTMainLoop(HACCEL) {
     RunFrame(extras);
   }
   FinishRun(extras);
+  state.beforeDeviceRelease = nullptr;
   ReleaseFrameworkDevice();
   CloseFrameworkWindow();
   return state.exitCode == kExitSuccess ? S_OK : E_FAIL;

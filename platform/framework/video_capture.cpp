@@ -12,7 +12,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "back_buffer_readback.h"
 #include "framework_state.h"
 
 namespace {
@@ -21,7 +20,7 @@ namespace {
 constexpr double kShowSeconds = 271.0;
 
 using Arguments = std::initializer_list<const char*>;
-constexpr Arguments kH264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"};
+constexpr Arguments kH264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p"};
 constexpr Arguments kVp9 = {"-c:v",     "libvpx-vp9", "-crf", "32",      "-b:v", "0",        "-deadline",
                             "realtime", "-cpu-used",  "8",    "-row-mt", "1",    "-pix_fmt", "yuv420p"};
 constexpr Arguments kAac = {"-c:a", "aac", "-b:a", "192k"};
@@ -110,25 +109,38 @@ bool VideoCapture::StartEncoder(UINT width, UINT height, double audioOffset) {
 bool VideoCapture::AddFrame(IDirect3DDevice9* device, const FrameworkState& state) {
   if (failed_) return false;
   if (!IsShowFrame(state)) return true;
-  BackBufferPixels pixels;
+  if (!started_) {
+    started_ = true;
+    firstFrameTime_ = state.time;
+    startTicks_ = lastProgressTicks_ = SDL_GetTicks64();
+  }
   std::string error;
-  if (!ReadBackBufferPixels(device, pixels, error)) {
+  if (!frames_.Push(device, error)) {
     Report(file_, "cannot read the back buffer: " + error);
     return Fail();
   }
-  if (!ffmpeg_.Running()) {
-    // The music plays from the show's start; this frame shows one step after the
-    // previous frame's time, which is where the video's sound begins.
-    firstFrameTime_ = state.time;
-    startTicks_ = lastProgressTicks_ = SDL_GetTicks64();
-    if (!StartEncoder(pixels.width, pixels.height, std::max(0.0, state.time - frameStep_))) return Fail();
+  // The frame before this one is ready by now; this one is still being copied.
+  while (frames_.Waiting() > 1)
+    if (!WriteOldestFrame(device)) return false;
+  ShowProgress(state.time, false);
+  return true;
+}
+
+bool VideoCapture::WriteOldestFrame(IDirect3DDevice9* device) {
+  std::string error;
+  if (!frames_.Pop(device, pixels_, error)) {
+    Report(file_, "cannot read the back buffer: " + error);
+    return Fail();
   }
-  if (!ffmpeg_.Write(pixels.bgra.data(), pixels.bgra.size())) {
+  // The music plays from the show's start; the first frame shows one step after the
+  // previous frame's time, which is where the video's sound begins.
+  if (!ffmpeg_.Running() && !StartEncoder(pixels_.width, pixels_.height, std::max(0.0, firstFrameTime_ - frameStep_)))
+    return Fail();
+  if (!ffmpeg_.Write(pixels_.bgra.data(), pixels_.bgra.size())) {
     Report("ffmpeg", "stopped taking frames, so " + file_ + " cannot be made");
     return Fail();
   }
   ++framesWritten_;
-  ShowProgress(state.time, false);
   return true;
 }
 
@@ -146,8 +158,14 @@ void VideoCapture::ShowProgress(double t, bool last) {
   std::fflush(stderr);
 }
 
+void VideoCapture::Flush(IDirect3DDevice9* device) {
+  while (!failed_ && frames_.Waiting() > 0 && WriteOldestFrame(device)) {
+  }
+}
+
 bool VideoCapture::Finish(bool showEnded) {
   if (!Wanted()) return true;
+  if (frames_.Waiting() > 0) Flush(Framework().device);
   const bool encoderRan = ffmpeg_.Running();
   int status = encoderRan ? ffmpeg_.Finish() : -1;
   if (encoderRan && !failed_) ShowProgress(firstFrameTime_ + framesWritten_ * frameStep_, true);

@@ -195,3 +195,11 @@ void AudioAdvanceVirtualClock(double seconds) {
 void AudioSetPaused(bool paused) {
   Log("audio paused " + std::to_string(paused));
 }
+
+// Not the GL device: the framework falls back to synchronous readback.
+bool BeginBackBufferReadback(IDirect3DDevice9*) {
+  return false;
+}
+bool FinishBackBufferReadback(IDirect3DDevice9*, UINT&, UINT&, std::vector<uint8_t>&) {
+  return false;
+}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "fake_direct3d.h"
 #include "framework_state.h"
@@ -56,9 +57,16 @@ TEST_F(Capture, WritesTheShowFramesWithTheMusicWhenTheRunEndsByItself) {
                          (folder / "data/music.mp3").string())
                             .c_str()),
             0);
+  testing::internal::CaptureStderr();
   ASSERT_EQ(RunProgram({CaptureSwitch("show.mp4"), L"-quitafterframe:12"}), 0);
+  const std::string progress = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(Exists("show.mp4.partial"));
   EXPECT_TRUE(reports.lines.empty());
+  // Progress rewrites one line in place and ends it when the video is done.
+  const size_t first = progress.find("\rquellbright: capture:");
+  ASSERT_NE(first, std::string::npos) << progress;
+  EXPECT_EQ(progress.find('\n', first), progress.size() - 1) << progress;
+  EXPECT_NE(progress.find(" fps, 0:00 left", progress.rfind('\r')), std::string::npos) << progress;
   EXPECT_EQ(LogLinesStartingWith("move").front(), "move t=0.016667 dt=0.016667");  // 1/60 s implied
   // The ten show frames (not the two loading frames) and a sound stream.
   const std::string streams = Output(
@@ -78,6 +86,34 @@ TEST_F(Capture, AMissingFfmpegEndsTheRunAtOnceWithOneLine) {
   EXPECT_FALSE(Exists("show.webm"));
   EXPECT_FALSE(Exists("show.webm.partial"));
 }
+
+// An ffmpeg that gives up at once (its pipe breaks under the frames) or only after
+// taking every frame (as on a full disk): one line naming it, no file, a failed run.
+struct FailingEncoder {
+  const char* script;
+  const char* line;
+};
+
+class CaptureWithFailingEncoder : public Capture, public ::testing::WithParamInterface<FailingEncoder> {};
+
+TEST_P(CaptureWithFailingEncoder, EndsTheRunWithOneLineAndNoFile) {
+  fs::create_directories(folder / "bin");
+  fs::create_directories(folder / "data");
+  std::ofstream(folder / "data/music.mp3") << "only found, never decoded";
+  const fs::path ffmpeg = folder / "bin/ffmpeg";
+  std::ofstream(ffmpeg) << "#!/bin/sh\n" << GetParam().script << "\n";
+  fs::permissions(ffmpeg, fs::perms::owner_all);
+  setenv("PATH", ((folder / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
+  EXPECT_EQ(RunProgram({CaptureSwitch("show.mp4"), L"-quitafterframe:12"}), kExitFailure);
+  ASSERT_EQ(reports.lines.size(), 1u) << testing::PrintToString(reports.lines);
+  EXPECT_NE(reports.lines[0].find(GetParam().line), std::string::npos) << reports.lines[0];
+  EXPECT_FALSE(Exists("show.mp4"));
+  EXPECT_FALSE(Exists("show.mp4.partial"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoders, CaptureWithFailingEncoder,
+                         ::testing::Values(FailingEncoder{"exit 3", "ffmpeg: stopped taking frames"},
+                                           FailingEncoder{"cat >/dev/null; exit 1", "ffmpeg: failed (exit status 1)"}));
 
 TEST_F(Capture, AStoppedCaptureLeavesNoFile) {
   TestProgram().render = [](long frame) {
