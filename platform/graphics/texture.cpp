@@ -93,31 +93,44 @@ HRESULT GlTexture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT*
   if (rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom ||
       rect.right > LONG(level.width) || rect.bottom > LONG(level.height))
     return D3DERR_INVALIDCALL;
-  if (level.memory.empty()) level.memory.assign(size_t(level.width) * level.height * 4, 0);
+  if (!level.memory && !FillMemory(Level)) return E_OUTOFMEMORY;
   level.locked = true;
   level.readOnly = (Flags & D3DLOCK_READONLY) != 0;
   level.rect = rect;
   pLockedRect->Pitch = INT(level.width * 4);
-  pLockedRect->pBits = level.memory.data() + (size_t(rect.top) * level.width + size_t(rect.left)) * 4;
+  pLockedRect->pBits = level.memory.get() + (size_t(rect.top) * level.width + size_t(rect.left)) * 4;
   return D3D_OK;
 }
 
 HRESULT GlTexture::UnlockRect(UINT Level) {
   if (Level >= levels_.size() || !levels_[Level].locked) return D3DERR_INVALIDCALL;
-  levels_[Level].locked = false;
-  if (!levels_[Level].readOnly) Upload(Level);
+  auto& level = levels_[Level];
+  level.locked = false;
+  if (!level.readOnly) Upload(Level);
+  if (pool_ == D3DPOOL_MANAGED && level.uploaded) level.memory.reset();
   return D3D_OK;
 }
 
+bool GlTexture::FillMemory(UINT levelIndex) {
+  Level& level = levels_[levelIndex];
+  level.memory.reset(static_cast<uint8_t*>(std::calloc(size_t(level.width) * level.height, 4)));
+  if (!level.memory) return false;
+  if (level.uploaded) {
+    device_.Cache().BindTexture(0, name_);
+    glGetTexImage(GL_TEXTURE_2D, GLint(levelIndex), GL_BGRA, GL_UNSIGNED_BYTE, level.memory.get());
+  }
+  return true;
+}
+
 void GlTexture::Upload(UINT levelIndex) {
-  const Level& level = levels_[levelIndex];
+  Level& level = levels_[levelIndex];
   const RECT& r = level.rect;
   size_t width = size_t(r.right - r.left), height = size_t(r.bottom - r.top);
   bool opaque = format_ == D3DFMT_X8R8G8B8;
   std::vector<uint8_t>& rgba = device_.Scratch();
   rgba.resize(width * height * 4);
   for (size_t y = 0; y < height; ++y) {
-    const uint8_t* source = level.memory.data() + ((size_t(r.top) + y) * level.width + size_t(r.left)) * 4;
+    const uint8_t* source = level.memory.get() + ((size_t(r.top) + y) * level.width + size_t(r.left)) * 4;
     uint8_t* target = rgba.data() + y * width * 4;
     for (size_t x = 0; x < width; ++x, source += 4, target += 4) {
       target[0] = source[2];
@@ -130,5 +143,6 @@ void GlTexture::Upload(UINT levelIndex) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexSubImage2D(GL_TEXTURE_2D, GLint(levelIndex), r.left, r.top, GLsizei(width), GLsizei(height), GL_RGBA,
                   GL_UNSIGNED_BYTE, rgba.data());
+  level.uploaded = true;
   if (levelIndex == 0 && (usage_ & D3DUSAGE_AUTOGENMIPMAP)) glGenerateMipmap(GL_TEXTURE_2D);
 }

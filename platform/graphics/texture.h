@@ -2,13 +2,16 @@
 //
 // Use: the device's CreateTexture makes one. A8R8G8B8 and X8R8G8B8 only (X8 reads alpha
 // 1: its uploads store 255, its render targets keep no alpha); rows are stored top row first, so v = 0 is the top.
-// Levels of managed, system-memory and dynamic textures lock into a copy kept in memory and
-// are uploaded on unlock; render-target textures cannot be locked and expose their level 0
-// as a surface the device can draw into.
+// Levels of managed, system-memory and dynamic textures lock into a copy in memory and are
+// uploaded on unlock. A managed level's copy is freed after its upload (GL keeps the level
+// and survives Reset) and read back from GL at its next lock, so loaded pictures are not
+// held twice. Render-target textures cannot be locked and expose their level 0 as a
+// surface the device can draw into.
 #pragma once
 
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -35,7 +38,10 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
  private:
   struct Level {
     UINT width = 0, height = 0;
-    std::vector<uint8_t> memory;  // BGRA rows, allocated at the first lock
+    // BGRA rows while the level is locked (and after, unless managed). calloc's zeroes
+    // come from fresh pages, so a first lock of a large level writes no bytes.
+    std::unique_ptr<uint8_t[], decltype(&std::free)> memory{nullptr, &std::free};
+    bool uploaded = false;  // GL holds the level's pixels
     bool locked = false;
     bool readOnly = false;
     RECT rect{};
@@ -43,6 +49,7 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
   };
 
   GlTexture(GlDevice& device, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+  bool FillMemory(UINT level);
   void Upload(UINT level);
 
   DWORD usage_;

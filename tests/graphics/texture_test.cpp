@@ -148,6 +148,63 @@ TEST_F(TextureFileTest, LosslessFilesArriveExactlyTopRowFirst) {
   }
 }
 
+// Reads a texel of a locked level, B, G, R, A bytes as 0xAARRGGBB.
+uint32_t TexelAt(const D3DLOCKED_RECT& locked, int x, int y) {
+  uint32_t texel;
+  std::memcpy(&texel, static_cast<const char*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+  return texel;
+}
+
+TEST_F(TextureFileTest, EachMipLevelAveragesTwoByTwoTexelsOfTheOneAbove) {
+  WriteBytes("chain.dds", Dds(4, 2,
+                              {0x10203040, 0x30405060, 0x50607080, 0x708090a0,  //
+                               0x20304050, 0x40506070, 0x60708090, 0x8090a0b0}));
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(Load("chain.dds", &texture), D3D_OK);
+  ASSERT_EQ(texture->GetLevelCount(), 3u);
+  struct Case {
+    UINT level;
+    std::vector<uint32_t> expected;  // (a + b + c + d + 2) / 4 per channel; a side of 1 repeats
+  } cases[] = {{1, {0x28384858, 0x68788898}}, {2, {0x48586878}}};
+  for (const Case& c : cases) {
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(c.level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (size_t x = 0; x < c.expected.size(); ++x)
+      EXPECT_EQ(TexelAt(locked, int(x), 0), c.expected[x]) << "level " << c.level << " texel " << x;
+    texture->UnlockRect(c.level);
+  }
+  texture->Release();
+}
+
+// A managed level's copy goes after its upload; the next lock must bring back what GL holds.
+TEST_F(TextureFileTest, ManagedLevelsKeepWhatEachLockWroteAcrossLaterLocks) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  auto pattern = [](int x, int y) { return 0x80000000u | uint32_t(x * 0x40) << 16 | uint32_t(y * 0x40) << 8; };
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      uint32_t texel = pattern(x, y);
+      std::memcpy(static_cast<char*>(locked.pBits) + y * locked.Pitch + x * 4, &texel, 4);
+    }
+  ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+  const RECT middle{1, 1, 3, 3};
+  const uint32_t written = 0xff123456;
+  ASSERT_EQ(texture->LockRect(0, &locked, &middle, 0), D3D_OK);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) std::memcpy(static_cast<char*>(locked.pBits) + y * locked.Pitch + x * 4, &written, 4);
+  ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      bool inside = x >= 1 && x < 3 && y >= 1 && y < 3;
+      EXPECT_EQ(TexelAt(locked, x, y), inside ? written : pattern(x, y)) << x << ", " << y;
+    }
+  texture->UnlockRect(0);
+  texture->Release();
+}
+
 TEST_F(TextureFileTest, DrawnTexturesShowAlphaOnlyWhereTheFileHasIt) {
   std::vector<uint8_t> rgba(4 * 4 * 4), rgb(4 * 4 * 3);
   for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 200, rgba[i + 3] = 0x40;
