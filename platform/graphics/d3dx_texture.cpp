@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -58,45 +59,47 @@ D3DFORMAT StoredFormat(D3DFORMAT format, bool fileHasAlpha) {
   return FormatHasAlpha(format) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
 }
 
-// Halves a B, G, R, A picture in each direction that is larger than 1, averaging boxes.
-std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, UINT width, UINT height) {
+// Halves a B, G, R, A picture in each direction that is larger than 1, averaging 2 x 2
+// boxes (a side of 1 repeats its one row or column), into `half`.
+void HalfSize(const uint8_t* pixels, UINT width, UINT height, uint8_t* half) {
   UINT halfWidth = std::max(1u, width / 2), halfHeight = std::max(1u, height / 2);
-  std::vector<uint8_t> half(size_t(halfWidth) * halfHeight * 4);
-  for (UINT y = 0; y < halfHeight; ++y)
-    for (UINT x = 0; x < halfWidth; ++x) {
-      UINT x0 = std::min(x * 2, width - 1), x1 = std::min(x * 2 + 1, width - 1);
-      UINT y0 = std::min(y * 2, height - 1), y1 = std::min(y * 2 + 1, height - 1);
-      for (int c = 0; c < 4; ++c) {
-        auto at = [&](UINT px, UINT py) { return UINT(pixels[(size_t(py) * width + px) * 4 + c]); };
-        half[(size_t(y) * halfWidth + x) * 4 + c] =
-            uint8_t((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
-      }
-    }
-  return half;
+  size_t right = width > 1 ? 4 : 0;
+  for (UINT y = 0; y < halfHeight; ++y) {
+    const uint8_t* top = pixels + size_t(std::min(y * 2, height - 1)) * width * 4;
+    const uint8_t* bottom = pixels + size_t(std::min(y * 2 + 1, height - 1)) * width * 4;
+    for (size_t at = 0; at < size_t(halfWidth) * 8; at += 8, half += 4)
+      for (size_t c = 0; c < 4; ++c)
+        half[c] = uint8_t((top[at + c] + top[at + right + c] + bottom[at + c] + bottom[at + right + c] + 2) / 4);
+  }
 }
 
-HRESULT FillLevel(IDirect3DTexture9* texture, UINT level, const std::vector<uint8_t>& pixels, UINT width) {
+HRESULT FillLevel(IDirect3DTexture9* texture, UINT level, const uint8_t* pixels, UINT width, UINT height) {
   D3DLOCKED_RECT locked;
   HRESULT result = texture->LockRect(level, &locked, nullptr, 0);
   if (FAILED(result)) return result;
-  size_t rowBytes = size_t(width) * 4, rows = pixels.size() / rowBytes;
-  for (size_t y = 0; y < rows; ++y)
-    std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * size_t(locked.Pitch), pixels.data() + y * rowBytes, rowBytes);
+  size_t rowBytes = size_t(width) * 4;
+  for (UINT y = 0; y < height; ++y)
+    std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * size_t(locked.Pitch), pixels + y * rowBytes, rowBytes);
   return texture->UnlockRect(level);
 }
 
-HRESULT FillTexture(IDirect3DTexture9* texture, std::vector<uint8_t> pixels, UINT width, UINT height) {
+// Level 0 from `pixels`, each further level a box-filtered half of the one before. One
+// buffer holds level 1 and then each smaller level in turn, halved in place: a pixel is
+// written only after the last read of every byte it overwrites.
+HRESULT FillTexture(IDirect3DTexture9* texture, const uint8_t* pixels, UINT width, UINT height) {
+  HRESULT result = FillLevel(texture, 0, pixels, width, height);
   DWORD levels = texture->GetLevelCount();
-  for (DWORD level = 0; level < levels; ++level) {
-    if (level > 0) {
-      pixels = HalfSize(pixels, width, height);
-      width = std::max(1u, width / 2);
-      height = std::max(1u, height / 2);
-    }
-    HRESULT result = FillLevel(texture, level, pixels, width);
-    if (FAILED(result)) return result;
+  if (FAILED(result) || levels == 1) return result;
+  auto chain =
+      std::make_unique_for_overwrite<uint8_t[]>(size_t(std::max(1u, width / 2)) * std::max(1u, height / 2) * 4);
+  for (DWORD level = 1; level < levels && SUCCEEDED(result); ++level) {
+    HalfSize(pixels, width, height, chain.get());
+    pixels = chain.get();
+    width = std::max(1u, width / 2);
+    height = std::max(1u, height / 2);
+    result = FillLevel(texture, level, pixels, width, height);
   }
-  return D3D_OK;
+  return result;
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -163,14 +166,14 @@ HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR p
   UINT levels = MipLevels == D3DX_DEFAULT ? 0 : MipLevels == D3DX_FROM_FILE ? 1 : MipLevels;
   D3DFORMAT format = StoredFormat(Format, image.hasAlpha || keyed);
 
-  std::vector<uint8_t> pixels;
-  if (width == image.width && height == image.height) {
-    pixels = std::move(image.bgra);
-  } else {
-    pixels.resize(size_t(width) * height * 4);
-    stbir_resize_uint8_generic(image.bgra.data(), int(image.width), int(image.height), 0, pixels.data(), int(width),
+  const uint8_t* pixels = image.bgra.data();
+  std::unique_ptr<uint8_t[]> scaled;
+  if (width != image.width || height != image.height) {
+    scaled = std::make_unique_for_overwrite<uint8_t[]>(size_t(width) * height * 4);
+    stbir_resize_uint8_generic(image.bgra.data(), int(image.width), int(image.height), 0, scaled.get(), int(width),
                                int(height), 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE,
                                STBIR_COLORSPACE_LINEAR, nullptr);
+    pixels = scaled.get();
   }
   IDirect3DTexture9* texture = nullptr;
   HRESULT result = pDevice->CreateTexture(width, height, levels, Usage, format, Pool, &texture, nullptr);
@@ -178,7 +181,7 @@ HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR p
     Report(name, "the device cannot make a texture of this size and format");
     return result;
   }
-  result = FillTexture(texture, std::move(pixels), width, height);
+  result = FillTexture(texture, pixels, width, height);
   if (FAILED(result)) {
     texture->Release();
     Report(name, "the texture's levels cannot be filled");
