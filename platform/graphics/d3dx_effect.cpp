@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,7 @@ class Effect final : public ComObject<ID3DXEffect> {
     for (size_t i = 0; i < source_.parameters.size(); ++i) {
       const std::vector<float>& initial = source_.parameters[i].initialValue;
       std::copy(initial.begin(), initial.end(), Components(i));
+      parameterIndex_.emplace(source_.parameters[i].name, int(i));
     }
   }
 
@@ -100,7 +103,8 @@ class Effect final : public ComObject<ID3DXEffect> {
     if (index < 0 || !pVector) return D3DERR_INVALIDCALL;
     ParameterType type = source_.parameters[index].type;
     if (type != ParameterType::Float3 && type != ParameterType::Float4) return D3DERR_INVALIDCALL;
-    return SetValue(hParameter, pVector, static_cast<UINT>(ComponentCount(type) * sizeof(float)));
+    std::memcpy(Components(index), pVector, ComponentCount(type) * sizeof(float));
+    return D3D_OK;
   }
 
   HRESULT SetMatrix(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) override {
@@ -188,9 +192,8 @@ class Effect final : public ComObject<ID3DXEffect> {
 
   int FindParameter(D3DXHANDLE name) const {
     if (!name) return -1;
-    for (size_t i = 0; i < source_.parameters.size(); ++i)
-      if (source_.parameters[i].name == name) return static_cast<int>(i);
-    return -1;
+    auto found = parameterIndex_.find(name);
+    return found == parameterIndex_.end() ? -1 : found->second;
   }
 
   // A numeric parameter whose value is exactly `bytes` long.
@@ -258,6 +261,8 @@ class Effect final : public ComObject<ID3DXEffect> {
   std::vector<std::vector<PassPrograms>> programs_;  // per technique, per pass
   std::vector<float> registers_;                     // the parameters' values, four floats a register
   std::vector<IDirect3DBaseTexture9*> textures_;     // per parameter; null unless a texture is set
+  // Name to parameter, views into source_'s names; the first of a repeated name wins.
+  std::unordered_map<std::string_view, int> parameterIndex_;
   size_t technique_ = 0;
   bool begun_ = false;
   int activePass_ = -1;

@@ -231,6 +231,7 @@ bool GlDevice::ApplyProgram() {
   }
   if (!program_) return false;
   cache_.UseProgram(program_->name);
+  uniforms_.Refresh(state_);
   UploadUniforms(*program_, uniforms_, state_);
   return true;
 }

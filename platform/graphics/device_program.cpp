@@ -74,6 +74,12 @@ void UniformValues::UpdateLighting(const DeviceState& state) {
   Bump(kLightingGroup);
 }
 
+void UniformValues::Refresh(const DeviceState& state) {
+  if (invalid & (1u << kTransformGroup)) UpdateTransforms(state);
+  if (invalid & (1u << kLightingGroup)) UpdateLighting(state);
+  invalid = 0;
+}
+
 void UniformValues::UpdateFog(const DeviceState& state) {
   fog[0] = BitsFloat(state.render[D3DRS_FOGSTART]);
   fog[1] = BitsFloat(state.render[D3DRS_FOGEND]);

@@ -45,8 +45,13 @@ struct UniformValues {
   std::array<std::array<float, 4>, 256> vertexConstants{};
   std::array<std::array<float, 4>, 32> pixelConstants{};
   UINT vertexConstantsUsed = 0, pixelConstantsUsed = 0;
+  uint32_t invalid = 0;  // bit per group: derived values to recompute at the next Refresh
 
   void Bump(UniformGroup group) { ++versions[group]; }
+  // Defers the transform and lighting groups' recomputing to the next draw's Refresh, so a
+  // scene's run of SetTransform and SetLight calls costs one.
+  void Invalidate(UniformGroup group) { invalid |= 1u << group; }
+  void Refresh(const DeviceState& state);
   // Recomputes the camera-space and packed values of these groups from the state.
   void UpdateTransforms(const DeviceState& state);
   void UpdateLighting(const DeviceState& state);

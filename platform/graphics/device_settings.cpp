@@ -128,8 +128,8 @@ HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMa
     uniforms_.Bump(kTextureMatrixGroup);
     return D3D_OK;
   }
-  uniforms_.UpdateTransforms(state_);
-  if (State == D3DTS_VIEW) uniforms_.UpdateLighting(state_);  // lights live in camera space
+  uniforms_.Invalidate(kTransformGroup);
+  if (State == D3DTS_VIEW) uniforms_.Invalidate(kLightingGroup);  // lights live in camera space
   return D3D_OK;
 }
 
@@ -188,7 +188,7 @@ HRESULT GlDevice::SetLight(DWORD Index, const D3DLIGHT9* pLight) {
   if (state_.lights[Index].Type != pLight->Type) programDirty_ = true;
   state_.lights[Index] = *pLight;
   state_.lightSet[Index] = true;
-  uniforms_.UpdateLighting(state_);
+  uniforms_.Invalidate(kLightingGroup);
   return D3D_OK;
 }
 
@@ -227,7 +227,7 @@ HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
       outputDirty_ = true;
       break;
     case RenderStateEffect::kLighting:
-      uniforms_.UpdateLighting(state_);
+      uniforms_.Invalidate(kLightingGroup);
       break;
     case RenderStateEffect::kFog:
       uniforms_.UpdateFog(state_);
