@@ -78,9 +78,13 @@ void PlaceFrameworkWindow(int width, int height, bool windowed, int x, int y, in
     int top = y == CW_USEDEFAULT ? SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex) : y;
     SDL_SetWindowPosition(window, left, top);
   } else {
-    // Full screen on the chosen display: move there first, then cover it.
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex));
+    // Full screen on the chosen display: cover it first, then ask for full screen. Without
+    // a window manager (a bare X server) the request is ignored and the covering stays.
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(displayIndex, &display) == 0) {
+      SDL_SetWindowPosition(window, display.x, display.y);
+      SDL_SetWindowSize(window, display.w, display.h);
+    }
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   SDL_ShowWindow(window);
