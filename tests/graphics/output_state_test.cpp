@@ -44,6 +44,17 @@ class OutputStateTest : public ::testing::Test {
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
   }
   uint32_t Centre() { return ReadBackBuffer(device)[(kSize / 2) * kSize + kSize / 2]; }
+  // Creates a shader pair from its GLSL text and sets it; the device's binding keeps it.
+  void SetShaders(const char* vertexText, const char* pixelText) {
+    IDirect3DVertexShader9* vs = nullptr;
+    IDirect3DPixelShader9* ps = nullptr;
+    ASSERT_EQ(device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertexText), &vs), D3D_OK);
+    ASSERT_EQ(device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixelText), &ps), D3D_OK);
+    device->SetVertexShader(vs);
+    device->SetPixelShader(ps);
+    vs->Release();
+    ps->Release();
+  }
 };
 
 TEST_F(OutputStateTest, BlendFactorsFollowTheDocumentedEquation) {
@@ -177,17 +188,11 @@ TEST_F(OutputStateTest, IndexedDrawsReadBothIndexSizesFromTheBaseVertex) {
 }
 
 TEST_F(OutputStateTest, ShaderPairDrawsWithTheDeviceRenderStates) {
-  const char* vertexText = "void main() { gl_Position = vec4(inPosition.xy * vc[0].x, 0.5, 1.0); }";
-  const char* pixelText = "void main() { outColor = pc[1]; }";
-  IDirect3DVertexShader9* vs = nullptr;
-  IDirect3DPixelShader9* ps = nullptr;
-  ASSERT_EQ(device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertexText), &vs), D3D_OK);
-  ASSERT_EQ(device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixelText), &ps), D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(SetShaders("void main() { gl_Position = vec4(inPosition.xy * vc[0].x, 0.5, 1.0); }",
+                                     "void main() { outColor = pc[1]; }"));
   const float scale[4] = {1, 0, 0, 0}, color[4] = {0.25f, 0.5f, 0.75f, 1};
   device->SetVertexShaderConstantF(0, scale, 1);
   device->SetPixelShaderConstantF(1, color, 1);
-  device->SetVertexShader(vs);
-  device->SetPixelShader(ps);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
   device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
@@ -199,21 +204,11 @@ TEST_F(OutputStateTest, ShaderPairDrawsWithTheDeviceRenderStates) {
   EXPECT_NEAR(Channel(pixel, 'r'), 0x10 + 64, 2);
   EXPECT_NEAR(Channel(pixel, 'g'), 0x10 + 128, 2);
   EXPECT_NEAR(Channel(pixel, 'b'), 0x10 + 191, 2);
-  device->SetVertexShader(nullptr);
-  device->SetPixelShader(nullptr);
-  vs->Release();
-  ps->Release();
 }
 
 TEST_F(OutputStateTest, ShaderPairAppliesTheAlphaTestAfterTheProgram) {
-  const char* vertexText = "void main() { gl_Position = vec4(inPosition.xy, 0.5, 1.0); }";
-  const char* pixelText = "void main() { outColor = vec4(1.0, 1.0, 1.0, pc[0].a); }";
-  IDirect3DVertexShader9* vs = nullptr;
-  IDirect3DPixelShader9* ps = nullptr;
-  ASSERT_EQ(device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertexText), &vs), D3D_OK);
-  ASSERT_EQ(device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixelText), &ps), D3D_OK);
-  device->SetVertexShader(vs);
-  device->SetPixelShader(ps);
+  ASSERT_NO_FATAL_FAILURE(SetShaders("void main() { gl_Position = vec4(inPosition.xy, 0.5, 1.0); }",
+                                     "void main() { outColor = vec4(1.0, 1.0, 1.0, pc[0].a); }"));
   device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
   device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
   device->SetRenderState(D3DRS_ALPHAREF, 0x80);
@@ -226,10 +221,6 @@ TEST_F(OutputStateTest, ShaderPairAppliesTheAlphaTestAfterTheProgram) {
     device->EndScene();
     EXPECT_EQ(Centre() & 0xffffff, alpha > 0.5f ? 0xffffffu : 0u) << "alpha " << alpha;
   }
-  device->SetVertexShader(nullptr);
-  device->SetPixelShader(nullptr);
-  vs->Release();
-  ps->Release();
 }
 
 // Creates a shader from `text` with `create` and releases it, giving the result; the
