@@ -29,6 +29,13 @@ TEST(ValueNames, PrintEnumsFlagsFloatsAndMatrices) {
       {FormatFloat(1.3f), "1.3"},
       {FormatFloat(1.5707964f), "1.5707964"},
       {FormatFloat(-0.25f), "-0.25"},
+      {FormatFloat(20), "20"},
+      {FormatFloat(90), "90"},
+      {FormatFloat(-1000), "-1000"},
+      {FormatFloat(0), "0"},
+      {FormatFloat(0.0001f), "0.0001"},
+      {FormatFloat(1e-7f), "1e-07"},
+      {FormatFloat(3e20f), "3e+20"},
       {FormatMatrix(D3DMATRIX{{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1.25f, 1}}}),
        "[1 0 0 0; 0 1 0 0; 0 0 1 0; 0 0 1.25 1]"},
   };
@@ -93,15 +100,52 @@ TEST(RecordingDevice, FailedFileLoadReportsOnceAndHandsBackNull) {
 TEST(RecordingDevice, NotesUseAfterReleaseAndDrawsOutsideAScene) {
   RecordingDevice device;
   RecordingMesh* mesh = device.recorder.Keep(std::make_unique<RecordingMesh>(device.recorder, "sphere"));
+  device.BeginScene();
   mesh->DrawSubset(0);
   EXPECT_EQ(device.log.Lines().back(), "sphere.DrawSubset(0)");
+  device.EndScene();
   EXPECT_EQ(device.LiveObjects(),
             (std::vector<std::string>{"backbuffer", "depthstencil", "sphere", "sphere.indices", "sphere.vertices"}));
   mesh->Release();
   mesh->DrawSubset(0);
   device.DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
   EXPECT_EQ(device.Misuses(), (std::vector<std::string>{"sphere.DrawSubset(0) after release",
+                                                        "sphere.DrawSubset outside BeginScene/EndScene",
                                                         "DrawPrimitive outside BeginScene/EndScene"}));
+}
+
+TEST(RecordingDevice, DrawsAreInASceneBetweenTheDevicesOrARenderToSurfacesSceneCalls) {
+  enum class Scene { kNone, kDevice, kRenderToSurface };
+  const struct {
+    Scene scene;
+    std::vector<std::string> misuses;
+  } cases[] = {
+      {Scene::kNone,
+       {"sphere.DrawSubset outside BeginScene/EndScene", "DrawPrimitive outside BeginScene/EndScene",
+        "DrawPrimitiveUP outside BeginScene/EndScene"}},
+      {Scene::kDevice, {}},
+      {Scene::kRenderToSurface, {}},
+  };
+  for (const auto& c : cases) {
+    RecordingDevice device;
+    RecordingMesh* mesh = device.recorder.Keep(std::make_unique<RecordingMesh>(device.recorder, "sphere"));
+    ID3DXRenderToSurface* rts = nullptr;
+    ASSERT_EQ(device.factory.CreateRenderToSurface(16, 16, D3DFMT_A8R8G8B8, TRUE, D3DFMT_D16, &rts), S_OK);
+    IDirect3DSurface9* target = nullptr;
+    device.GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
+    if (c.scene == Scene::kDevice) device.BeginScene();
+    if (c.scene == Scene::kRenderToSurface) rts->BeginScene(target, nullptr);
+    const float vertices[9] = {};
+    mesh->DrawSubset(0);
+    device.DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
+    device.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 12);
+    if (c.scene == Scene::kDevice) device.EndScene();
+    if (c.scene == Scene::kRenderToSurface) rts->EndScene(D3DX_FILTER_NONE);
+    EXPECT_EQ(device.Misuses(), c.misuses) << int(c.scene);
+    target->Release();
+    rts->Release();
+    mesh->Release();
+  }
 }
 
 TEST(RecordingDevice, LockedMemoryAndEffectParametersReadBack) {

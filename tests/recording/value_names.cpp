@@ -2,8 +2,9 @@
 
 #include <platform/media_path.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -258,12 +259,14 @@ std::string TexCoordIndex(DWORD value) {
 }  // namespace
 
 std::string FormatFloat(float value) {
-  char text[32];
-  for (int precision = 1; precision <= 9; ++precision) {
-    std::snprintf(text, sizeof text, "%.*g", precision, value);
-    if (std::strtof(text, nullptr) == value) break;
-  }
-  return text;
+  // The shortest text that reads back as the same float; plain decimals for the
+  // magnitudes a scene uses, an exponent only for the very small and very large.
+  float magnitude = std::fabs(value);
+  bool plain = magnitude == 0 || (magnitude >= 1e-4f && magnitude < 1e15f);
+  char text[64];
+  auto end = plain ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr
+                   : std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
 }
 
 std::string FormatMatrix(const D3DMATRIX& matrix) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-std::string FormatFloat(float value);
+std::string FormatFloat(float value);  // "20", "1.5707964", "1e-07"
 std::string FormatMatrix(const D3DMATRIX& matrix);
 std::string FormatFloats(const float* values, int count);  // "(1, 2, 3)"
 std::string FormatColor(D3DCOLOR color);                   // "0xFF000000"
