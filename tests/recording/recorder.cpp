@@ -42,6 +42,10 @@ void RecordedObject::Log(const std::string& call) {
   recorder_.log.Add(std::move(line));
 }
 
+void Recorder::CheckDrawInScene(std::string_view draw) {
+  if (!inScene) NoteMisuse(std::string(draw) + " outside BeginScene/EndScene");
+}
+
 unsigned long RecordedObject::AddReference() {
   Log("AddRef()");
   return ++references_;

@@ -52,6 +52,8 @@ class Recorder {
   std::vector<std::string> LiveObjects() const;
 
   void NoteMisuse(std::string what) { misuses_.push_back(std::move(what)); }
+  // Notes "<draw> outside BeginScene/EndScene" unless a scene is open.
+  void CheckDrawInScene(std::string_view draw);
   const std::vector<std::string>& Misuses() const { return misuses_; }
 
  private:

@@ -176,10 +176,6 @@ HRESULT RecordingDevice::Make(const std::string& call, bool valid, Interface** o
   return D3D_OK;
 }
 
-void RecordingDevice::CheckDrawInScene(const char* call) {
-  if (!recorder.inScene) recorder.NoteMisuse(std::string(call) + " outside BeginScene/EndScene");
-}
-
 // ---- IUnknown ------------------------------------------------------------------------
 HRESULT RecordingDevice::QueryInterface(REFIID riid, void** ppvObject) {
   if (riid == IID_IObjectFactory) return factory.QueryInterface(riid, ppvObject);
@@ -485,7 +481,7 @@ HRESULT RecordingDevice::GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type
 // ---- Drawing -------------------------------------------------------------------------
 HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
   Log(Call("DrawPrimitive", {PrimitiveName(PrimitiveType), Number(StartVertex), Number(PrimitiveCount)}));
-  CheckDrawInScene("DrawPrimitive");
+  recorder.CheckDrawInScene("DrawPrimitive");
   return D3D_OK;
 }
 
@@ -494,14 +490,14 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, IN
   Log(Call("DrawIndexedPrimitive",
            {PrimitiveName(PrimitiveType), std::to_string(BaseVertexIndex), Number(MinVertexIndex), Number(NumVertices),
             Number(StartIndex), Number(PrimitiveCount)}));
-  CheckDrawInScene("DrawIndexedPrimitive");
+  recorder.CheckDrawInScene("DrawIndexedPrimitive");
   return D3D_OK;
 }
 
 HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount, const void*,
                                          UINT VertexStreamZeroStride) {
   Log(Call("DrawPrimitiveUP", {PrimitiveName(PrimitiveType), Number(PrimitiveCount), Number(VertexStreamZeroStride)}));
-  CheckDrawInScene("DrawPrimitiveUP");
+  recorder.CheckDrawInScene("DrawPrimitiveUP");
   return D3D_OK;
 }
 

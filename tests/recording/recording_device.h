@@ -14,7 +14,8 @@
 // writes its expected line with the same helpers. State starts at Direct3D 9's
 // documented defaults. Objects outlive their last Release (Misuses() lists any call
 // made on them afterwards); LiveObjects() lists what is still referenced. Draws outside
-// BeginScene/EndScene and unpaired scenes are misuses too.
+// BeginScene/EndScene (the device's or a render-to-surface's, a mesh's DrawSubset too) and
+// unpaired scenes are misuses too.
 //
 // Not a renderer: no pixel is produced, no shader runs, Present only counts frames.
 // Binding an object (SetTexture, SetStreamSource...) takes no reference on it.
@@ -151,7 +152,6 @@ class RecordingDevice final : public IDirect3DDevice9 {
   static constexpr int kLights = 8;
 
   void Log(std::string line) { recorder.log.Add(std::move(line)); }
-  void CheckDrawInScene(const char* call);
   template <typename T>
   static HRESULT Answer(T** out, T* object);  // hands out object with a reference
   template <typename Interface, typename MakeObject>

@@ -32,6 +32,7 @@ void RecordingMesh::LastReferenceReleased() {
 
 HRESULT RecordingMesh::DrawSubset(DWORD AttribId) {
   Log(Call("DrawSubset", {std::to_string(AttribId)}));
+  recorder().CheckDrawInScene(Name() + ".DrawSubset");
   return D3D_OK;
 }
 

@@ -1,7 +1,8 @@
 // recording_mesh.h — an ID3DXMesh that logs its calls and holds real buffers.
 //
 // Make one with the vertex format a test needs: RecordingMesh(recorder, "sphere",
-// D3DFVF_XYZ) logs "sphere.DrawSubset(0)" and lets LoadMeshWithNormals see a mesh without
+// D3DFVF_XYZ) logs "sphere.DrawSubset(0)" (a misuse outside a scene, as the device's
+// draws) and lets LoadMeshWithNormals see a mesh without
 // normals. Its vertex, index and attribute buffers are real memory (the vertices are
 // zeros); CloneMeshFVF makes "<name>.clone" with the new format; GenerateAdjacency
 // answers "no neighbour" for every edge. It neither draws nor optimises anything.

@@ -53,7 +53,7 @@ using DrawPatterns = SceneTest;
 TEST_F(DrawPatterns, ObjectDrawSetsTheNineParametersThenDrawsEveryPassDoubleSided) {
   Effect("Fade.fx")->SetPasses(2);
   const Camera camera = PanelCamera();
-  device.log.Clear();
+  OpenScene();
   ObjectDraw(&device, camera, g_pEffectFade, g_pMeshSphere, g_pTexFire.Get(),
              {.scale = {2, 2, 2}, .translation = {{0, 0, 5}}}, 0.5f, 0.25f);
 
@@ -115,6 +115,7 @@ TEST_F(DrawPatterns, VariantsMoveOnlyTheirOwnCalls) {
       {"inherit blend", kInheritBlend, {}, {texture, cullNone, draw, cullCcw}},
       {"alpha states first", kAlphaStatesFirst, alphaFirst, {texture, cullNone, draw, cullCcw}},
   };
+  OpenScene();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     device.log.Clear();
@@ -144,7 +145,7 @@ TEST_F(DrawPatterns, AnEffectWithNoPassesDrawsNothing) {
 
 TEST_F(DrawPatterns, BillboardFacesTheCameraWhereverItStands) {
   const D3DXMATRIX view = LookAt({60 * std::sin(2.0f), 10, 20 * std::cos(2.0f)});
-  device.log.Clear();
+  OpenScene();
   BillboardDraw(&device, view, {5, -7, 9}, 14, 7, g_pTexCloud1.Get());
   const D3DXMATRIX world = device.Transform(D3DTS_WORLD);
   // Seen through the view, the quad's axes are the screen's, scaled by its size.

@@ -80,14 +80,15 @@ void SceneTest::SetUp() {
 }
 
 void SceneTest::TearDown() {
+  if (device.InScene()) device.EndScene();
   LoseDeviceResources();
   DestroyDeviceResources();
-  // The recording render-to-surface does not open a device scene as D3DX's does, so draws
-  // into a target count as outside one; every other misuse is a fault.
-  std::vector<std::string> misuses;
-  for (const std::string& misuse : device.Misuses())
-    if (misuse != "DrawPrimitive outside BeginScene/EndScene") misuses.push_back(misuse);
-  EXPECT_EQ(misuses, std::vector<std::string>{});
+  EXPECT_EQ(device.Misuses(), std::vector<std::string>{});
+}
+
+void SceneTest::OpenScene() {
+  device.BeginScene();
+  device.log.Clear();
 }
 
 void SceneTest::Frame(SceneFunction scene, double t, float dt) {

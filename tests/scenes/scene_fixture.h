@@ -32,6 +32,9 @@ class SceneTest : public ::testing::Test {
   void Frame(SceneFunction scene, double t, float dt);
   // Runs `frames` frames of the scene from t0, dt apart; the log keeps only the last.
   void Frames(SceneFunction scene, double t0, float dt, int frames);
+  // Opens a device scene and clears the log, for tests that call the draw patterns
+  // themselves; TearDown ends it.
+  void OpenScene();
 
   void SetSpectrum(int bin, float value);
   const std::vector<std::string>& Lines() const { return device.log.Lines(); }
