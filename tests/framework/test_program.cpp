@@ -75,6 +75,7 @@ D3DCOLOR FrameColour(long frame) {
 void ResetTestProgram() {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);  // chosen, so the framework does not say it lacks a display
   ResetFrameworkState();
   ResetWorld();
   UseConstantFrameTime(0);
