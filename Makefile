@@ -2,10 +2,13 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
 # The inner builds print their own progress; directory lines would only add noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test bench video fuzz clean
+.PHONY: all deps configure build run test bench video sanitize fuzz clean
 
 all: build
 
@@ -32,5 +35,14 @@ bench: build
 video: build
 	@cd $(BUILD) && ./quellbright -capture:quellbright.mp4 -automation
 
+# The program and the tests with AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer: every test, then the whole show on 0.1 s frames; any report fails.
+sanitize:
+	@bash scripts/ci-sanitize.sh $(ASAN_BUILD)
+
+# Every libFuzzer target for FUZZ_SECONDS (CI runs them for 20 s each).
+fuzz:
+	@bash scripts/ci-fuzz.sh $(FUZZ_SECONDS) $(FUZZ_BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

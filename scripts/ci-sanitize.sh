@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The sanitizer pass: builds the program and the tests with AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer in their own folder, runs every test there,
+# then the whole show headless on a constant frame time of 0.1 s. Any report fails the pass.
+# Usage: scripts/ci-sanitize.sh [BUILD_FOLDER] (default build-asan)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-asan}
+jobs=${JOBS:-$(nproc)}
+here=$(pwd)
+
+# Reports stop the program; leaks of the third-party libraries alone are suppressed.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$here/tests/sanitize/lsan.supp:print_suppressions=0"
+export SDL_VIDEODRIVER=offscreen
+
+# SDL loads the GL stack (libEGL, Mesa's EGL vendor, the llvmpipe driver) at run time and
+# unloads it at exit; what those libraries still held then looks leaked from an unknown
+# module. Preloaded, they stay loaded and their memory stays reachable. The sanitizer's
+# runtime must come first in the list.
+libs=/usr/lib/x86_64-linux-gnu
+gl_stack="$libs/libEGL.so.1 $libs/libEGL_mesa.so.0 $libs/dri/swrast_dri.so"
+
+bash scripts/install-deps.sh
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+preload="$(gcc -print-file-name=libasan.so) $gl_stack"
+(cd "$build" && LD_PRELOAD="$preload" ctest --output-on-failure -j "$jobs")
+
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+echo "sanitize: the whole show at -constantframetime:0.1" >&2
+status=0
+(cd "$build" && LD_PRELOAD="$preload" ./quellbright -constantframetime:0.1 -automation) 2>"$log" || status=$?
+if [ "$status" -ne 0 ] || grep -Eq "Sanitizer|runtime error:" "$log"; then
+  cat "$log" >&2
+  echo "sanitize: the show ended with exit code $status or a sanitizer report" >&2
+  exit 1
+fi
+echo "sanitize: no reports" >&2
