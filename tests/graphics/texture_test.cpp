@@ -14,12 +14,16 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace {
 
-const std::filesystem::path kFolder = "gl_device_fixtures";
+// One folder per process: ctest runs each test in a process of its own, in parallel.
+const std::filesystem::path kFolder = "gl_device_fixtures-" + std::to_string(getpid());
 
 std::wstring Wide(const std::string& text) {
   return std::wstring(text.begin(), text.end());
