@@ -4,6 +4,7 @@
 #include <mpg123.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -62,7 +63,12 @@ Mp3Decode DecodeMp3File(const std::string& path) {
 
   Mp3Decode result;
   result.rate = static_cast<int>(rate);
-  if (announced > 0) result.samples.reserve(static_cast<size_t>(announced) * 2);
+  // The info frame is the file's word, not a fact: a forged one must not reserve gigabytes.
+  // No MPEG audio frame shorter than 24 bytes holds more than 1152 sample frames.
+  std::error_code sizeUnknown;
+  const uintmax_t mostFrames = std::filesystem::file_size(path, sizeUnknown) / 24 * 1152;
+  if (announced > 0 && !sizeUnknown && static_cast<uintmax_t>(announced) <= mostFrames)
+    result.samples.reserve(static_cast<size_t>(announced) * 2);
   unsigned char block[16384];
   for (;;) {
     size_t bytes = 0;
