@@ -3,30 +3,32 @@
 // moved and freed. None of it may crash, hang or allocate without bound, whatever the
 // file holds. The output is the library's "no sound" device, so nothing needs a sound card.
 #include <bass.h>
+#include <platform/media_path.h>
 #include <platform/report.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <string>
 
 namespace {
-constexpr const char* kFileName = "fuzz.mp3";
+std::string g_file;  // the input, where the stream finds it: beside the "executable"
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The stream is looked for beside the executable, then in the working directory.
   char folder[] = "/tmp/quellbright-fuzz-mp3-XXXXXX";
-  if (!mkdtemp(folder) || chdir(folder) != 0) abort();
+  if (!mkdtemp(folder)) abort();
+  SetExecutableFolder(folder);  // streams are looked for beside the executable first
+  g_file = std::string(folder) + "/fuzz.mp3";
   SetReportSink([](const std::string&) {});  // bad files are the point; their lines are noise
   if (!BASS_Init(0, 48000, 0, nullptr, nullptr)) abort();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::ofstream(kFileName, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
-  const HSTREAM stream = BASS_StreamCreateFile(FALSE, kFileName, 0, 0, BASS_STREAM_PRESCAN);
+  std::ofstream(g_file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
+  const HSTREAM stream = BASS_StreamCreateFile(FALSE, "fuzz.mp3", 0, 0, BASS_STREAM_PRESCAN);
   if (!stream) return 0;
   float spectrum[256];
   BASS_ChannelPlay(stream, FALSE);
