@@ -10,7 +10,7 @@ jobs=${JOBS:-$(nproc)}
 here=$(pwd)
 
 # Reports stop the program; leaks of the third-party libraries alone are suppressed.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$here/tests/sanitize/lsan.supp:print_suppressions=0"
 export SDL_VIDEODRIVER=offscreen
@@ -18,21 +18,22 @@ export SDL_VIDEODRIVER=offscreen
 # SDL loads the GL stack (libEGL, Mesa's EGL vendor, the llvmpipe driver) at run time and
 # unloads it at exit; what those libraries still held then looks leaked from an unknown
 # module. Preloaded, they stay loaded and their memory stays reachable. The sanitizer's
-# runtime must come first in the list.
+# runtime is linked into our programs, not preloaded, so the tools the tests start (bash,
+# valgrind, ffmpeg) run as they are; verify_asan_link_order=0 lets our programs start
+# with the GL stack ahead of it.
 libs=/usr/lib/x86_64-linux-gnu
 gl_stack="$libs/libEGL.so.1 $libs/libEGL_mesa.so.0 $libs/dri/swrast_dri.so"
 
 bash scripts/install-deps.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
-preload="$(gcc -print-file-name=libasan.so) $gl_stack"
-(cd "$build" && LD_PRELOAD="$preload" ctest --output-on-failure -j "$jobs")
+(cd "$build" && LD_PRELOAD="$gl_stack" ctest --output-on-failure -j "$jobs")
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 echo "sanitize: the whole show at -constantframetime:0.1" >&2
 status=0
-(cd "$build" && LD_PRELOAD="$preload" ./quellbright -constantframetime:0.1 -automation) 2>"$log" || status=$?
+(cd "$build" && LD_PRELOAD="$gl_stack" ./quellbright -constantframetime:0.1 -automation) 2>"$log" || status=$?
 if [ "$status" -ne 0 ] || grep -Eq "Sanitizer|runtime error:" "$log"; then
   cat "$log" >&2
   echo "sanitize: the show ended with exit code $status or a sanitizer report" >&2
