@@ -2,6 +2,7 @@
 
 #include <DXUT.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/resources.h"
@@ -12,6 +13,10 @@
 bool g_bLoading = true;
 int g_nLoadStep = 0;
 bool g_bLoadingMusicStarted = false;
+
+namespace {
+bool g_bLoadedAssetsLost = false;  // the device went with the assets the steps so far had loaded
+}  // namespace
 
 namespace {
 
@@ -157,4 +162,14 @@ void LoaderFrame(IDirect3DDevice9* device) {
 void RestartLoading() {
   g_bLoading = true;
   g_nLoadStep = 0;
+}
+
+void LoadedAssetsLost() { g_bLoadedAssetsLost = true; }
+
+void ReloadLostAssets(IDirect3DDevice9* device) {
+  if (!g_bLoadedAssetsLost) return;
+  g_bLoadedAssetsLost = false;
+  const int stepsRun = std::min(g_nLoadStep, kLoadStepHandOver);
+  for (int step = 0; step < stepsRun; ++step)
+    for (const Asset& asset : Steps()[step].assets) Load(device, asset);
 }

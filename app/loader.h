@@ -6,9 +6,11 @@
 // step's label. Step 40 raises g_nLoadStep to 41, so its frame goes on to the scene
 // dispatch; step 41 loads nothing and clears g_bLoading.
 //
-// RestartLoading runs the whole sequence again (the device was re-created and took the
-// loaded assets with it); the music and the timeline go on untouched. Load failures are
-// not checked here: the loading functions report them and leave the holder null.
+// When the device is destroyed it takes the loaded assets with it. LoadedAssetsLost notes
+// that; at the start of the next frame ReloadLostAssets loads again, all at once, everything
+// the steps run so far had loaded, so the loading screen, the music, the timeline and every
+// frame-counted scene script go on exactly as they would have. Load failures are not
+// checked here: the loading functions report them and leave the holder null.
 #pragma once
 
 #include <d3d9.h>
@@ -20,4 +22,8 @@ extern bool g_bLoadingMusicStarted;  // set by the first loader frame
 inline constexpr int kLoadStepHandOver = 41;  // from this step on, frames go on to the dispatch
 
 void LoaderFrame(IDirect3DDevice9* device);
+// Back to the first step with nothing loaded: for harnesses that run the loading phase
+// more than once in a process (tests, benchmarks).
 void RestartLoading();
+void LoadedAssetsLost();
+void ReloadLostAssets(IDirect3DDevice9* device);

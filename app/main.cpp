@@ -57,12 +57,12 @@ void CALLBACK OnDeviceLost(void*) {
 }
 
 // The audio is freed once, after the main loop: a device re-created during the show must
-// not silence it. The loaded assets go with the device, so the loader runs again.
+// not silence it. The loaded assets go with the device; the next frame loads them again.
 void CALLBACK OnDeviceDestroyed(void*) {
   g_DialogResources.OnDestroyDevice();
   g_SettingsDialog.OnDestroyDevice();
   DestroyDeviceResources();
-  RestartLoading();
+  LoadedAssetsLost();
 }
 
 void CALLBACK OnFrameUpdate(IDirect3DDevice9*, double, float, void*) {
@@ -70,6 +70,7 @@ void CALLBACK OnFrameUpdate(IDirect3DDevice9*, double, float, void*) {
 }
 
 void CALLBACK OnFrameDraw(IDirect3DDevice9* device, double t, float dt, void*) {
+  ReloadLostAssets(device);
   if (g_bLoading) LoaderFrame(device);
   if (g_nLoadStep < kLoadStepHandOver) return;
   SceneDispatch(device, t, dt);

@@ -162,9 +162,12 @@ TEST_F(Resources, ARecreatedDeviceGetsEveryLoadedAssetBackWithoutRestartingTheMu
   EXPECT_EQ(g_pTexCloud3.Get(), nullptr);
   EXPECT_EQ(device.LiveObjects(), (std::vector<std::string>{"backbuffer", "depthstencil"}));
 
+  // The next frame loads everything again at once and goes on with the show.
   CreateAndResetDevice();
-  int frames = FramesUntilLoaded();
-  EXPECT_EQ(frames, 42);
+  const size_t labelsBefore = device.log.CountContaining("DrawTextW");
+  Frame(10.5);
+  EXPECT_FALSE(g_bLoading);
+  EXPECT_EQ(device.log.CountContaining("DrawTextW"), labelsBefore) << "no loading screen again";
   for (ID3DXMesh* mesh : {g_pMeshFyFaenAss, g_pMeshSyktStorKebab, g_pMeshSphere, g_pMeshKebabForYou, g_pMeshTsunami,
                           g_pMeshPemmick, g_pMeshHotTeen, g_pMeshOrlenk, g_pMeshFaenTilMasDa, g_pMeshRing, g_pMeshHead})
     EXPECT_NE(mesh, nullptr);

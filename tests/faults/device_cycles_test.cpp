@@ -1,9 +1,9 @@
 // Device cycles and Escape on the real program, headless, through -inject: Alt+Enter pressed
 // twenty times across loading and the show, the device re-created while loading and while
 // the show plays, and Escape at every phase. Each run must end with exit code 0 and say
-// nothing its plain twin does not; resets and re-creations made while loading must leave
-// every still as it was. A re-creation during the show runs the loader again (the assets go
-// with the device), so the scenes skip those frames: that run must play on to its stills.
+// nothing its plain twin does not, and resets and re-creations, while loading or during the
+// show, must leave every still as it was (a re-created device loads the assets again at the
+// start of the next frame, so no frame of the show is lost).
 // Leaks and freed audio are checked where these tests run under the sanitizers.
 #define STB_IMAGE_IMPLEMENTATION
 #include <gtest/gtest.h>
@@ -81,12 +81,17 @@ TEST(DeviceCycles, TwentyResetsAndThreeRecreationsWhileLoadingLeaveEveryStillAsI
   }
 }
 
-TEST(DeviceCycles, TwoRecreationsDuringTheShowLetItPlayOn) {
+TEST(DeviceCycles, TwoRecreationsDuringTheShowLeaveEveryStillAsItWas) {
   const StillsRun plain({}), recreated({"recreate100", "recreate250"});
   SCOPED_TRACE(recreated.outcome.Describe());
+  ASSERT_TRUE(plain.outcome.ExitedWith(0)) << plain.outcome.Describe();
   EXPECT_TRUE(recreated.outcome.ExitedWith(0));
   EXPECT_EQ(recreated.outcome.stderrLines, plain.outcome.stderrLines);
-  for (const std::string& still : kStills) EXPECT_FALSE(recreated.Still(still).empty()) << still;
+  for (const std::string& still : kStills) {
+    const std::vector<unsigned char> expected = plain.Still(still);
+    ASSERT_FALSE(expected.empty()) << still;
+    EXPECT_TRUE(recreated.Still(still) == expected) << "still " << still << " differs";
+  }
 }
 
 struct EscapeCase {
