@@ -2,7 +2,7 @@
 #include <bass.h>
 #include <platform/media_path.h>
 #include <platform/report.h>
-#include <platform/spectrum.h>
+#include <platform/frequency_bands.h>
 
 #include <algorithm>
 #include <cmath>

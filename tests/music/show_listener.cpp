@@ -3,7 +3,7 @@
 #include <bass.h>
 #include <platform/audio_clock.h>
 #include <platform/media_path.h>
-#include <platform/spectrum.h>
+#include <platform/frequency_bands.h>
 
 #include <algorithm>
 #include <cmath>

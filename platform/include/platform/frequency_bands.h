@@ -1,4 +1,4 @@
-// spectrum.h — the 256-band magnitude spectrum the audio layer hands to the show.
+// frequency_bands.h — the 256-band magnitude spectrum the audio layer hands to the show.
 //
 // ComputeSpectrum512(frames, out) takes 512 interleaved 16-bit stereo sample frames,
 // mixes them to mono as (L + R) / 2 scaled to [-1, 1], applies a periodic Hann window

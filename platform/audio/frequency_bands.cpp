@@ -1,5 +1,5 @@
 #include <fftw3.h>
-#include <platform/spectrum.h>
+#include <platform/frequency_bands.h>
 
 #include <cmath>
 #include <mutex>

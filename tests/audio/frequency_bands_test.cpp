@@ -1,6 +1,6 @@
 // The spectrum's scale and shape on windows made in memory.
 #include <gtest/gtest.h>
-#include <platform/spectrum.h>
+#include <platform/frequency_bands.h>
 
 #include <cmath>
 #include <numbers>
