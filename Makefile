@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 300
 # The inner builds print their own progress; directory lines would only add noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test bench video sanitize fuzz clean
+.PHONY: all deps configure build run test bench profile video sanitize fuzz clean
 
 all: build
 
@@ -30,6 +30,11 @@ test: build
 # Every benchmark in one run: one table on stdout, the frame-time chart in docs/perf.png.
 bench: build
 	@bash bench/run_bench.sh $(BUILD) docs/perf.png
+
+# One frame's draws, one table row each, with their fragments and times: make profile T=157.
+T ?= 90
+profile: build
+	@cd $(BUILD) && ./quellbright -profile:$(T) -automation
 
 # The whole show as a video, rendered as fast as the machine can (no display needed).
 video: build

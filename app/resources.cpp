@@ -1,5 +1,7 @@
 #include "app/resources.h"
 
+#include <platform/device_control.h>
+
 #include <cstring>
 
 #include "frame/draw_patterns.h"
@@ -80,6 +82,7 @@ const LPCWSTR kEffectFiles[] = {L"Data\\Test.fx", L"Data\\Fade.fx", L"Data\\Zarv
 
 RenderTarget* const kTargets[] = {&g_TargetA, &g_TargetB, &g_TargetC, &g_TargetD};
 const UINT kTargetSizes[] = {1024, 256, 16, 1024};
+const char* const kTargetNames[] = {"g_TargetA", "g_TargetB", "g_TargetC", "g_TargetD"};
 
 ID3DXMesh** const kMeshes[] = {&g_pMeshFyFaenAss,    &g_pMeshSyktStorKebab, &g_pMeshSphere,  &g_pMeshKebabForYou,
                                &g_pMeshTsunami,      &g_pMeshPemmick,       &g_pMeshHotTeen, &g_pMeshOrlenk,
@@ -120,9 +123,11 @@ void ReleaseObject(T*& object) {
 }
 
 void CreateTargets(IDirect3DDevice9* device) {
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     D3DXCreateTexture(device, kTargetSizes[i], kTargetSizes[i], 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
                       D3DPOOL_DEFAULT, &kTargets[i]->pTexture);
+    LabelDeviceTexture(device, kTargets[i]->pTexture, kTargetNames[i]);  // for the draw profile
+  }
   // A target whose texture or surface failed stays without the parts built on it.
   for (RenderTarget* target : kTargets) {
     if (!target->pTexture || FAILED(target->pTexture->GetSurfaceLevel(0, &target->pSurface))) continue;

@@ -8,6 +8,7 @@
 #include "device_lifecycle.h"
 #include "fast_forward.h"
 #include "frame_clock.h"
+#include "frame_profile.h"
 #include "framework_state.h"
 #include "injected_events.h"
 #include "stills.h"
@@ -20,6 +21,7 @@ namespace {
 // What the switches ask of a run beyond showing it.
 struct RunExtras {
   FastForward fastForward;
+  FrameProfile profile;
   StillCamera stills;
   VideoCapture capture;
   InjectedEvents injected;
@@ -34,6 +36,7 @@ void RunFrame(RunExtras& extras) {
   state.time = t;
   state.elapsedTime = dt;
   const bool drawn = extras.fastForward.BeginFrame(state.device, state);
+  if (drawn) extras.profile.BeginFrame(state.device, state);
   // On the constant frame time the sound moves by the exact step, not its float rounding.
   const bool steady = ConstantFrameTime() > 0 && !timer->IsStopped();
   AudioAdvanceVirtualClock(steady ? ConstantFrameTime() : dt);
@@ -50,11 +53,12 @@ void RunFrame(RunExtras& extras) {
     if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
     if (state.device) state.device->Present(nullptr, nullptr, nullptr, nullptr);
   }
+  const bool profiled = extras.profile.AfterPresent(state.device);
   ++state.frameIndex;
   if (state.quitRequested) return;
   const bool stillsDone = extras.stills.HasRequests() && extras.stills.AllTaken() && !extras.capture.Wanted();
   const bool lastFrame = state.switches.quitAfterFrame && state.frameIndex >= *state.switches.quitAfterFrame;
-  if (stillsDone || lastFrame) DXUTShutdown(kExitSuccess);
+  if (stillsDone || lastFrame || profiled) DXUTShutdown(kExitSuccess);
 }
 
 // The run's end: the results of stills and capture decide a clean exit's code.
@@ -76,9 +80,12 @@ HRESULT DXUTMainLoop(HACCEL) {
   if (state.quitRequested) return state.exitCode == kExitSuccess ? S_OK : E_FAIL;
 
   const FrameworkSwitches& switches = state.switches;
-  RunExtras extras{FastForward(switches.start), StillCamera(switches.stills, switches.screenshotDir),
-                   VideoCapture(switches.capture, ConstantFrameTime(), "data\\music.mp3"),
-                   InjectedEvents(switches.injected)};
+  // -profile runs forward as -start does, to a few frames before its second.
+  const std::optional<double> drawnFrom =
+      switches.profile ? FrameProfile::DrawnFrom(*switches.profile) : switches.start;
+  RunExtras extras{
+      FastForward(drawnFrom), FrameProfile(switches.profile), StillCamera(switches.stills, switches.screenshotDir),
+      VideoCapture(switches.capture, ConstantFrameTime(), "data\\music.mp3"), InjectedEvents(switches.injected)};
   if (extras.capture.Wanted()) {
     if (!extras.capture.Open()) DXUTShutdown(kExitFailure);
     SetFrameworkSwapInterval(0);

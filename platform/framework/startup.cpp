@@ -12,13 +12,13 @@
 
 namespace {
 
-// -start and -capture need a clock that moves by whole frames; so does the audio,
+// -start, -profile and -capture need a clock that moves by whole frames; so does the audio,
 // which must follow the pictures rather than a sound card.
 void ApplyClockSwitches(FrameworkSwitches& switches) {
   if (!switches.constantFrameTime) {
     if (!switches.capture.empty())
       switches.constantFrameTime = kDefaultCaptureFrameTime;
-    else if (switches.start)
+    else if (switches.start || switches.profile)
       switches.constantFrameTime = kDefaultConstantFrameTime;
   }
   if (!switches.constantFrameTime) return;

@@ -206,6 +206,10 @@ constexpr SwitchRule kRules[] = {
     {"start", Takes::kValue, "-start:SECONDS",
      "begin the show at SECONDS, with the state a full run has there (implies -constantframetime)",
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, 100000.0, s.start); }},
+    {"profile", Takes::kValue, "-profile:SECONDS",
+     "run the show to SECONDS as -start does, draw that frame with every draw completed on its own, "
+     "print a table of its draws (render target, primitives, program, textures, fragments, time) and quit",
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, 100000.0, s.profile); }},
     {"screenshots", Takes::kValue, "-screenshots:LIST",
      "write shot-ITEM.png for each item: a second of the show, or loadingN for loading frame N; "
      "quit after the last (with -constantframetime or -start, every run gives the same frames)",

@@ -46,6 +46,7 @@ struct FrameworkSwitches {
   bool automation = false;
   bool help = false;
   std::optional<double> start;
+  std::optional<double> profile;
   std::vector<StillRequest> stills;
   std::string screenshotDir;
   std::string capture;

@@ -48,7 +48,7 @@ struct SavedDeviceState {
 
 class Effect final : public ComObject<ID3DXEffect> {
  public:
-  Effect(IDirect3DDevice9* device, EffectSource source, EffectLayout layout,
+  Effect(IDirect3DDevice9* device, std::string_view name, EffectSource source, EffectLayout layout,
          std::vector<std::vector<PassPrograms>> programs)
       : device_(device),
         source_(std::move(source)),
@@ -61,6 +61,11 @@ class Effect final : public ComObject<ID3DXEffect> {
       const std::vector<float>& initial = source_.parameters[i].initialValue;
       std::copy(initial.begin(), initial.end(), Components(i));
       parameterIndex_.emplace(source_.parameters[i].name, int(i));
+    }
+    for (const Technique& technique : source_.techniques) {
+      passLabels_.emplace_back();
+      for (const Pass& pass : technique.passes)
+        passLabels_.back().push_back(std::string(name) + " " + technique.name + "/" + pass.name);
     }
   }
 
@@ -150,6 +155,7 @@ class Effect final : public ComObject<ID3DXEffect> {
     for (const StateAssignment& assignment : CurrentTechnique().passes[Pass].states)
       device_->SetRenderState(assignment.state, assignment.value);
     activePass_ = static_cast<int>(Pass);
+    SetDeviceDrawLabel(device_, passLabels_[technique_][Pass].c_str());
     SendParameters();
     return D3D_OK;
   }
@@ -163,6 +169,7 @@ class Effect final : public ComObject<ID3DXEffect> {
   HRESULT EndPass() override {
     if (activePass_ < 0) return D3DERR_INVALIDCALL;
     activePass_ = -1;
+    SetDeviceDrawLabel(device_, nullptr);
     return D3D_OK;
   }
 
@@ -258,9 +265,10 @@ class Effect final : public ComObject<ID3DXEffect> {
   IDirect3DDevice9* device_;
   EffectSource source_;
   EffectLayout layout_;
-  std::vector<std::vector<PassPrograms>> programs_;  // per technique, per pass
-  std::vector<float> registers_;                     // the parameters' values, four floats a register
-  std::vector<IDirect3DBaseTexture9*> textures_;     // per parameter; null unless a texture is set
+  std::vector<std::vector<PassPrograms>> programs_;   // per technique, per pass
+  std::vector<std::vector<std::string>> passLabels_;  // "Zarvel.fx Zarvel/P0", per technique, per pass
+  std::vector<float> registers_;                      // the parameters' values, four floats a register
+  std::vector<IDirect3DBaseTexture9*> textures_;      // per parameter; null unless a texture is set
   // Name to parameter, views into source_'s names; the first of a repeated name wins.
   std::unordered_map<std::string_view, int> parameterIndex_;
   size_t technique_ = 0;
@@ -299,8 +307,8 @@ size_t ProgramIndex(const EffectSource& source, const std::string& name) {
 
 }  // namespace
 
-HRESULT CreateEffectFromText(IDirect3DDevice9* device, std::string_view text, LPD3DXEFFECT* ppEffect,
-                             SourceError& error) {
+HRESULT CreateEffectFromText(IDirect3DDevice9* device, std::string_view text, std::string_view name,
+                             LPD3DXEFFECT* ppEffect, SourceError& error) {
   EffectSource source;
   EffectLayout layout;
   if (!ParseEffect(text, source, error) || !LayoutEffect(source, layout, error)) return D3DXERR_INVALIDDATA;
@@ -335,7 +343,7 @@ HRESULT CreateEffectFromText(IDirect3DDevice9* device, std::string_view text, LP
     }
   }
   releaseShaders();
-  *ppEffect = new Effect(device, std::move(source), std::move(layout), std::move(programs));
+  *ppEffect = new Effect(device, name, std::move(source), std::move(layout), std::move(programs));
   return D3D_OK;
 }
 

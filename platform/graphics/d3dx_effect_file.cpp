@@ -56,7 +56,8 @@ HRESULT WINAPI D3DXCreateEffectFromFileW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrc
   if (!file.read(text.data(), size)) return Fail(D3DERR_NOTFOUND, path, "cannot be read", ppCompilationErrors);
 
   effect::SourceError error;
-  HRESULT hr = effect::CreateEffectFromText(pDevice, text, ppEffect, error);
+  const std::string name = path.substr(path.find_last_of("\\/") + 1);
+  HRESULT hr = effect::CreateEffectFromText(pDevice, text, name, ppEffect, error);
   if (FAILED(hr)) return Fail(hr, path + ":" + std::to_string(error.line), error.message, ppCompilationErrors);
   return D3D_OK;
 }

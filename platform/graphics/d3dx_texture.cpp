@@ -1,6 +1,7 @@
 // D3DXCreateTexture, D3DXCreateTextureFromFileExW and D3DXCreateTextureFromFileW, built on
 // the public device interface: the picture is decoded, scaled to the texture's size with
 // stb_image_resize, its mip levels made by box filtering, and each level locked and filled.
+#include <platform/device_control.h>
 #include <platform/media_path.h>
 #include <platform/object_factory.h>
 #include <platform/report.h>
@@ -187,6 +188,8 @@ HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR p
     Report(name, "the texture's levels cannot be filled");
     return result;
   }
+  const std::string file = name.substr(name.find_last_of("\\/") + 1);
+  LabelDeviceTexture(pDevice, texture, file + " " + std::to_string(width) + "x" + std::to_string(height));
   if (pSrcInfo)
     *pSrcInfo = {image.width,      image.height,    1, 1, image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
                  D3DRTYPE_TEXTURE, image.fileFormat};

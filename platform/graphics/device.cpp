@@ -49,7 +49,6 @@ HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS& parameters) {
   glGenBuffers(1, &streamBuffer_);
   glGenSamplers(GLsizei(samplers_.size()), samplers_.data());
   for (int unit = 0; unit < kStageCount; ++unit) glBindSampler(GLuint(unit), samplers_[unit]);
-  glGenQueries(1, &sampleQuery_);
   // Direct3D's rasteriser: no multisampling, fixed pipeline switches off.
   glDisable(GL_DITHER);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -174,7 +173,8 @@ void GlDevice::Destroy() {
   DropBindings();
   cache_.UseProgram(0);
   programs_.Clear();
-  glDeleteQueries(1, &sampleQuery_);
+  fragments_.reset();
+  profile_.reset();
   DeleteReadbacks();
   glDeleteSamplers(GLsizei(samplers_.size()), samplers_.data());
   glDeleteBuffers(1, &streamBuffer_);
@@ -230,6 +230,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     fittedHeight = int(int64_t(drawableWidth) * height / width);
   int x = (drawableWidth - fittedWidth) / 2, y = (drawableHeight - fittedHeight) / 2;
 
+  if (profile_) profile_->Begin(0);
   cache_.BindDrawFramebuffer(0);
   cache_.Enable(GL_SCISSOR_TEST, false);
   cache_.ColorMask(0xf);
@@ -240,6 +241,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   glBlitFramebuffer(0, 0, width, height, x, y + fittedHeight, x + fittedWidth, y, GL_COLOR_BUFFER_BIT,
                     fittedWidth == width && fittedHeight == height ? GL_NEAREST : GL_LINEAR);
   SDL_GL_SwapWindow(window);
+  if (profile_) profile_->EndPresent();
   framebufferDirty_ = outputDirty_ = true;
   return D3D_OK;
 }
@@ -273,17 +275,21 @@ void GlDevice::ForgetShader(uint64_t serial) {
   programs_.ForgetShader(serial);
 }
 
-uint64_t GlDevice::SamplesPassed() {
+FragmentTotals GlDevice::FragmentsWritten() {
   // Counting starts with the first question, so a device nobody asks pays nothing.
-  sampleCounting_ = true;
-  if (sampleQueryActive_) {
-    glEndQuery(GL_SAMPLES_PASSED);
-    sampleQueryActive_ = false;
-    GLuint64 samples = 0;
-    glGetQueryObjectui64v(sampleQuery_, GL_QUERY_RESULT, &samples);
-    samplesPassed_ += samples;
-  }
-  return samplesPassed_;
+  if (!fragments_) fragments_ = std::make_unique<FragmentCounter>();
+  return fragments_->Resolve();
+}
+
+void GlDevice::BeginDrawProfile() {
+  profile_ = std::make_unique<DrawProfile>(double(parameters_.BackBufferWidth) * parameters_.BackBufferHeight);
+}
+
+std::string GlDevice::FinishDrawProfile() {
+  if (!profile_) return {};
+  std::string table = profile_->Table();
+  profile_.reset();
+  return table;
 }
 
 namespace {
@@ -300,7 +306,31 @@ void SetDrawingSuppressed(IDirect3DDevice9* device, bool suppressed) {
 
 uint64_t DeviceSamplesPassed(IDirect3DDevice9* device) {
   GlDevice* glDevice = AsGlDevice(device);
-  return glDevice ? glDevice->SamplesPassed() : 0;
+  return glDevice ? glDevice->FragmentsWritten().fragments : 0;
+}
+
+uint64_t DeviceTextureTaps(IDirect3DDevice9* device) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice ? glDevice->FragmentsWritten().taps : 0;
+}
+
+void BeginDrawProfile(IDirect3DDevice9* device) {
+  if (GlDevice* glDevice = AsGlDevice(device)) glDevice->BeginDrawProfile();
+}
+
+std::string FinishDrawProfile(IDirect3DDevice9* device) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice ? glDevice->FinishDrawProfile() : std::string();
+}
+
+void SetDeviceDrawLabel(IDirect3DDevice9* device, const char* label) {
+  if (GlDevice* glDevice = AsGlDevice(device)) glDevice->SetDrawLabel(label);
+}
+
+void LabelDeviceTexture(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture, const std::string& label) {
+  GlDevice* glDevice = AsGlDevice(device);
+  if (!glDevice) return;
+  if (GlTexture* found = glDevice->Find<GlTexture>(texture, ChildKind::kTexture)) found->SetLabel(label);
 }
 
 std::string LastShaderCompileLog(IDirect3DDevice9* device) {

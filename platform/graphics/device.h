@@ -15,6 +15,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "device_child.h"
 #include "device_program.h"
 #include "device_state.h"
+#include "draw_profile.h"
+#include "fragment_counter.h"
 #include "gl_state_cache.h"
 #include "program_cache.h"
 
@@ -141,7 +144,14 @@ class GlDevice final : public IDirect3DDevice9 {
   void BindVertexArray() { cache_.BindVertexArray(vertexArray_); }
   void ForgetShader(uint64_t serial);
   void SetDrawingSuppressed(bool suppressed) { drawingSuppressed_ = suppressed; }
-  uint64_t SamplesPassed();
+  // The fragments the draws wrote and the texture taps they made since the first call.
+  FragmentTotals FragmentsWritten();
+  // The draw profile (draw_profile.h) of what is drawn from BeginDrawProfile to
+  // FinishDrawProfile, which returns its table.
+  void BeginDrawProfile();
+  std::string FinishDrawProfile();
+  // What the draws to come are, for the draw profile (an effect's pass); null for none.
+  void SetDrawLabel(const char* label) { drawLabel_ = label; }
   // Asynchronous back-buffer readback (device_readback.cpp): at most two copies in
   // flight, finished oldest first.
   bool BeginBackBufferReadback();
@@ -182,6 +192,10 @@ class GlDevice final : public IDirect3DDevice9 {
   bool ApplyProgram();
   void ApplyVertexLayout(GLuint buffer, size_t offset, UINT stride);
   void ApplyIndexBuffer();
+  // Around each draw (and clear, and Present) when fragments are counted or profiled.
+  void BeginMeasure(int taps);
+  void EndMeasureDraw(D3DPRIMITIVETYPE type, UINT primitives);
+  std::string TextureLabels() const;
 
   IDirect3D9* direct3d_;
   HWND window_;
@@ -229,10 +243,9 @@ class GlDevice final : public IDirect3DDevice9 {
 
   bool inScene_ = false;
   bool drawingSuppressed_ = false;
-  GLuint sampleQuery_ = 0;
-  bool sampleQueryActive_ = false;
-  bool sampleCounting_ = false;
-  uint64_t samplesPassed_ = 0;
+  std::unique_ptr<FragmentCounter> fragments_;  // made by the first FragmentsWritten
+  std::unique_ptr<DrawProfile> profile_;
+  const char* drawLabel_ = nullptr;
   struct Readback {
     GLuint buffer = 0;  // a GL_PIXEL_PACK_BUFFER
     UINT width = 0, height = 0;

@@ -149,6 +149,23 @@ UINT VertexSize(DWORD fvf) {
   return size;
 }
 
+const char* PrimitiveName(D3DPRIMITIVETYPE type) {
+  switch (type) {
+    case D3DPT_POINTLIST:
+      return "points";
+    case D3DPT_LINELIST:
+      return "lines";
+    case D3DPT_LINESTRIP:
+      return "line strip";
+    case D3DPT_TRIANGLELIST:
+      return "triangles";
+    case D3DPT_TRIANGLESTRIP:
+      return "triangle strip";
+    default:
+      return "triangle fan";
+  }
+}
+
 }  // namespace
 
 void GlDevice::ApplyFramebuffer() {
@@ -289,12 +306,36 @@ bool GlDevice::PrepareDraw() {
   ApplyFramebuffer();
   ApplyOutputStates();
   ApplyTextures();
-  if (!ApplyProgram()) return false;
-  if (sampleCounting_ && !sampleQueryActive_) {
-    glBeginQuery(GL_SAMPLES_PASSED, sampleQuery_);
-    sampleQueryActive_ = true;
+  return ApplyProgram();
+}
+
+void GlDevice::BeginMeasure(int taps) {
+  if (profile_)
+    profile_->Begin(taps);
+  else if (fragments_)
+    fragments_->Begin(taps);
+}
+
+std::string GlDevice::TextureLabels() const {
+  std::string labels;
+  for (int stage = 0; stage < kStageCount; ++stage) {
+    if (!textures_[stage]) continue;
+    if (!labels.empty()) labels += ", ";
+    labels += std::to_string(stage) + ": " + textures_[stage]->Label();
   }
-  return true;
+  return labels;
+}
+
+void GlDevice::EndMeasureDraw(D3DPRIMITIVETYPE type, UINT primitives) {
+  if (profile_) {
+    // Effects name their pass; a shader pair set by hand keeps the cache's name.
+    const bool shaders = vertexShader_ && pixelShader_;
+    profile_->EndDraw({renderTarget_->Label(), std::to_string(primitives) + " " + PrimitiveName(type),
+                       shaders && drawLabel_ ? std::string(drawLabel_) : program_->label, TextureLabels(),
+                       program_->taps});
+  } else if (fragments_) {
+    fragments_->End();
+  }
 }
 
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
@@ -303,7 +344,9 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
   if (!PrepareDraw()) return D3D_OK;
   UINT stride = streamStride_ ? streamStride_ : VertexSize(state_.fvf);
   ApplyVertexLayout(stream_->Name(), streamOffset_, stride);
+  BeginMeasure(program_->taps);
   glDrawArrays(shape.mode, GLint(StartVertex), GLsizei(shape.vertices));
+  EndMeasureDraw(PrimitiveType, PrimitiveCount);
   return D3D_OK;
 }
 
@@ -320,8 +363,10 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
   if (!PrepareDraw()) return D3D_OK;
   ApplyVertexLayout(stream_->Name(), size_t(offset), stride);
   cache_.BindElementBuffer(indices_->Name());
+  BeginMeasure(program_->taps);
   glDrawElements(shape.mode, GLsizei(shape.vertices), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                  reinterpret_cast<const void*>(size_t(StartIndex) * indexSize));
+  EndMeasureDraw(PrimitiveType, PrimitiveCount);
   return D3D_OK;
 }
 
@@ -348,7 +393,9 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primitive
   glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * stride), GLsizeiptr(bytes), pVertexStreamZeroData);
   streamBufferUsed_ = first * stride + bytes;
   ApplyVertexLayout(streamBuffer_, 0, UINT(stride));
+  BeginMeasure(program_->taps);
   glDrawArrays(shape.mode, GLint(first), GLsizei(shape.vertices));
+  EndMeasureDraw(PrimitiveType, PrimitiveCount);
   return D3D_OK;
 }
 
@@ -374,6 +421,7 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
   else
     glClearDepthf(std::clamp(Z, 0.0f, 1.0f));
   glClearStencil(GLint(Stencil & 0xff));
+  if (profile_) profile_->Begin(0);
   const D3DVIEWPORT9& v = state_.viewport;
   D3DRECT whole = {LONG(v.X), LONG(v.Y), LONG(v.X + v.Width), LONG(v.Y + v.Height)};
   bool fullTarget = v.X == 0 && v.Y == 0 && v.Width == renderTarget_->Width() && v.Height == renderTarget_->Height();
@@ -390,5 +438,6 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
     if (!everything) cache_.Scissor(x1, y1, x2 - x1, y2 - y1);
     glClear(mask);
   }
+  if (profile_) profile_->EndClear(renderTarget_->Label());
   return D3D_OK;
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "device_state.h"
 
@@ -62,6 +63,8 @@ struct UniformValues {
 
 struct DeviceProgram {
   GLuint name = 0;
+  std::string label;  // for the draw profile: what the program is
+  int taps = 0;       // texture taps one fragment makes
   GLint worldView = -1, projection = -1, normalMatrix = -1, textureMatrix = -1, viewport = -1;
   GLint materialDiffuse = -1, materialAmbient = -1, materialSpecular = -1, materialEmissive = -1;
   GLint materialPower = -1, globalAmbient = -1;

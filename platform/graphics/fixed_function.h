@@ -65,3 +65,12 @@ int ActiveFogMode(const DeviceState& state);
 //   vec4 uLightAttenuation[8] (a0, a1, a2, range), uLightSpot[8] (cos theta/2, cos phi/2, falloff);
 //   vec4 uFog (start, end, density), uFogColor; vec4 uTextureFactor; float uAlphaRef;
 //   sampler2D uStage0..uStage7.
+
+// Whether the stage's colour or alpha operation reads its texture, so the program samples it.
+bool StageSamplesTexture(const FixedFunctionKey::Stage& stage);
+
+// What the generated program does, in a few words for the draw profile
+// ("fixed-function: lit 1 point, fog EXP, stage 0 MODULATE(TEXTURE, DIFFUSE) on camera normals"),
+// and the texture taps one of its fragments makes.
+std::string DescribeFixedFunction(const FixedFunctionKey& key);
+int FixedFunctionTaps(const FixedFunctionKey& key);

@@ -194,7 +194,8 @@ std::string FixedFunctionVertexSource(const FixedFunctionKey& key) {
        "uniform vec4 uLightSpecular[8];\nuniform vec4 uLightAmbient[8];\nuniform vec4 uLightAttenuation[8];\n"
        "uniform vec4 uLightSpot[8];\n"
        "out vec4 vDiffuse;\nout vec4 vSpecular;\nout float vFogDepth;\n";
-  for (int i = 0; i < key.stageCount; ++i) s += "out vec4 vTex" + Number(i) + ";\n";
+  for (int i = 0; i < key.stageCount; ++i)
+    if (StageSamplesTexture(key.stages[i])) s += "out vec4 vTex" + Number(i) + ";\n";
   s += "void main() {\n";
   s += key.hasDiffuse ? "  vec4 color = inColorBgra.zyxw;\n" : "  vec4 color = vec4(1.0);\n";
   if (key.transformed) {
@@ -230,8 +231,10 @@ std::string FixedFunctionVertexSource(const FixedFunctionKey& key) {
   } else {
     s += "  vDiffuse = color;\n  vSpecular = vec4(0.0);\n";
   }
+  // Only the stages that sample need coordinates.
   for (int i = 0; i < key.stageCount; ++i) {
     const Stage& stage = key.stages[i];
+    if (!StageSamplesTexture(stage)) continue;
     std::string input = TexCoordInput(key, stage);
     std::string out = "  vTex" + Number(i) + " = ";
     if (stage.transformCount)
@@ -245,8 +248,8 @@ std::string FixedFunctionVertexSource(const FixedFunctionKey& key) {
 std::string FixedFunctionFragmentSource(const FixedFunctionKey& key) {
   std::string s = "in vec4 vDiffuse;\nin vec4 vSpecular;\nin float vFogDepth;\n";
   for (int i = 0; i < key.stageCount; ++i) {
-    s += "in vec4 vTex" + Number(i) + ";\n";
-    if (key.stages[i].hasTexture) s += "uniform sampler2D uStage" + Number(i) + ";\n";
+    if (!StageSamplesTexture(key.stages[i])) continue;
+    s += "in vec4 vTex" + Number(i) + ";\nuniform sampler2D uStage" + Number(i) + ";\n";
   }
   s += "uniform vec4 uTextureFactor;\nuniform float uAlphaRef;\nuniform vec4 uFog;\nuniform vec4 uFogColor;\n"
        "out vec4 outColor;\n"
@@ -256,7 +259,11 @@ std::string FixedFunctionFragmentSource(const FixedFunctionKey& key) {
     std::string n = Number(i);
     std::string coord = "vTex" + n + ".xy";
     if (stage.transformProjected) coord += " / vTex" + n + "." + "xyzw"[stage.transformCount - 1];
-    s += stage.hasTexture ? "  tex = texture(uStage" + n + ", " + coord + ");\n" : "  tex = vec4(1.0);\n";
+    // A stage without a texture reads opaque white; one whose operations ignore it samples nothing.
+    if (StageSamplesTexture(stage))
+      s += "  tex = texture(uStage" + n + ", " + coord + ");\n";
+    else if (!stage.hasTexture)
+      s += "  tex = vec4(1.0);\n";
     std::string color =
         Operation(stage.colorOp, Argument(stage.colorArg1) + ".rgb", Argument(stage.colorArg2) + ".rgb");
     std::string alpha = stage.alphaOp == D3DTOP_DISABLE ? std::string("current.a")

@@ -22,6 +22,8 @@ DeviceProgram* ProgramCache::FixedFunction(const FixedFunctionKey& key) {
     const char* name = "fixed-function pipeline";
     GLuint program = LinkGlProgram(FixedFunctionVertexSource(key), FixedFunctionFragmentSource(key), name);
     found = fixed_.emplace(key, Adopt(program, "uStage")).first;
+    found->second->label = DescribeFixedFunction(key);
+    found->second->taps = FixedFunctionTaps(key);
   }
   return found->second->name ? found->second.get() : nullptr;
 }
@@ -41,6 +43,8 @@ DeviceProgram* ProgramCache::Shaders(GlVertexShader& vertexShader, GlPixelShader
     else
       Report("shader", "pixel program does not compile: " + FirstLogLine(log));
     found = shaders_.emplace(key, Adopt(program, "s")).first;
+    found->second->label = "shaders " + std::to_string(key.vertexShader) + " and " + std::to_string(key.pixelShader);
+    found->second->taps = pixelShader.TextureCalls();
   }
   return found->second->name ? found->second.get() : nullptr;
 }

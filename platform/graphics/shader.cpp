@@ -1,5 +1,7 @@
 #include "shader.h"
 
+#include <cctype>
+
 #include "device.h"
 #include "fixed_function.h"
 #include "gl_program.h"
@@ -58,6 +60,24 @@ GLuint GlShader<Interface, Kind>::Object(ShaderVariant variant, std::string& log
                           : CompileGlShader(GL_FRAGMENT_SHADER, WrapPixelShader(text_, variant), log);
   if (object) objects_.emplace_back(variant, object);
   return object;
+}
+
+template <typename Interface, ChildKind Kind>
+int GlShader<Interface, Kind>::TextureCalls() const {
+  int calls = 0;
+  for (size_t at = text_.find("texel"); at != std::string::npos; at = text_.find("texel", at + 1))
+    if (text_.compare(at, 10, "texelFetch") == 0) ++calls;
+  for (size_t at = text_.find("texture"); at != std::string::npos; at = text_.find("texture", at + 1)) {
+    // texture(, textureLod(, textureProj(, ... but not a longer name such as textureSize or a macro.
+    if (at > 0 && (std::isalnum(static_cast<unsigned char>(text_[at - 1])) || text_[at - 1] == '_')) continue;
+    size_t end = at + 7;
+    while (end < text_.size() && std::isalpha(static_cast<unsigned char>(text_[end]))) ++end;
+    const std::string name = text_.substr(at, end - at);
+    if (name == "textureSize" || name == "textureQueryLod" || name == "textureQueryLevels") continue;
+    size_t open = text_.find_first_not_of(" \t", end);
+    if (open != std::string::npos && text_[open] == '(') ++calls;
+  }
+  return calls;
 }
 
 template class GlShader<IDirect3DVertexShader9, ChildKind::kVertexShader>;

@@ -34,6 +34,9 @@ class GlShader final : public DeviceChild<Interface> {
   ~GlShader() override;
 
   uint64_t Serial() const { return serial_; }
+  // The texture calls written in the program (texture, textureLod, texelFetch...), which
+  // is what one fragment samples when, as in the show's effects, no loop holds one.
+  int TextureCalls() const;
   // The compiled GL object of the variant, or 0 with the compiler's log in `log`.
   GLuint Object(ShaderVariant variant, std::string& log);
 

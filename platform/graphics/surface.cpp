@@ -119,6 +119,11 @@ HRESULT GlSurface::UnlockRect() {
   return D3D_OK;
 }
 
+std::string GlSurface::Label() const {
+  if (container_) return container_->Label();
+  return kind_ == Kind::kColorBuffer ? "back buffer" : "surface";
+}
+
 bool GlSurface::IsRenderTarget() const {
   return kind_ == Kind::kColorBuffer || (container_ && container_->IsRenderTarget() && level_ == 0);
 }

@@ -12,6 +12,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "device_child.h"
@@ -43,6 +44,8 @@ class GlSurface final : public DeviceChild<IDirect3DSurface9> {
   UINT Height() const { return desc_.Height; }
   D3DFORMAT Format() const { return desc_.Format; }
   bool IsRenderTarget() const;
+  // What the draw profile calls it: its texture's label, or "back buffer".
+  std::string Label() const;
   // The framebuffer that draws into this colour surface (made at the first call).
   GLuint Framebuffer();
   // Attaches `depth` (a depth-stencil surface or null) unless it is attached already.

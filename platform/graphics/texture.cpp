@@ -85,6 +85,13 @@ HRESULT GlTexture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLeve
   return D3D_OK;
 }
 
+std::string GlTexture::Label() const {
+  if (!label_.empty()) return label_;
+  const std::string size =
+      levels_.empty() ? "" : std::to_string(levels_[0].width) + "x" + std::to_string(levels_[0].height);
+  return (IsRenderTarget() ? "target " : "texture ") + size;
+}
+
 HRESULT GlTexture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
   if (!pLockedRect || Level >= levels_.size() || IsRenderTarget()) return D3DERR_INVALIDCALL;
   auto& level = levels_[Level];

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "device_child.h"
@@ -34,6 +35,9 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
 
   GLuint Name() const { return name_; }
   bool IsRenderTarget() const { return (usage_ & D3DUSAGE_RENDERTARGET) != 0; }
+  // What the draw profile calls it: its file name or its role, else its size.
+  std::string Label() const;
+  void SetLabel(std::string label) { label_ = std::move(label); }
 
  private:
   struct Level {
@@ -57,6 +61,7 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
   D3DPOOL pool_;
   GLuint name_ = 0;
   std::vector<Level> levels_;
+  std::string label_;
 };
 
 // Bytes per pixel of the colour formats we store; 0 for any other.

@@ -183,6 +183,15 @@ void SetDrawingSuppressed(IDirect3DDevice9*, bool suppressed) {
   Log("suppress " + std::to_string(suppressed));
 }
 
+void BeginDrawProfile(IDirect3DDevice9*) {
+  Log("profile begin");
+}
+
+std::string FinishDrawProfile(IDirect3DDevice9*) {
+  Log("profile end");
+  return "| draw |\n";
+}
+
 void AudioUseVirtualClock(bool enabled) {
   World().audioVirtualClock = enabled;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fake_direct3d.h"
@@ -78,6 +79,25 @@ TEST_F(ShowRun, StartRunsTheSkippedFramesUndrawnWithTheAudioClockFollowing) {
   EXPECT_EQ(LogLinesStartingWith("render").size(), 10u);
   EXPECT_EQ(World().audioAdvances, std::vector<double>(10, 0.02));
   EXPECT_TRUE(World().audioVirtualClock);
+}
+
+TEST_F(ShowRun, ProfileRunsForwardProfilesTheFrameAtItsSecondAndEndsTheRun) {
+  EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-profile:0.12", L"-quitafterframe:50"}), 0);
+  // Loading frames 0..2, undrawn show frames at 0.02 and 0.04, three drawn before the profiled
+  // frame (0.06 .. 0.1), then the frame at 0.12: its render and Present inside the profile, and
+  // nothing after it.
+  const std::vector<std::string> suppression = LogLinesStartingWith("suppress");
+  EXPECT_EQ(std::count(suppression.begin(), suppression.end(), "suppress 1"), 2);
+  EXPECT_EQ(LogLinesStartingWith("render").size(), 9u);
+  EXPECT_EQ(LogLinesStartingWith("Present").size(), 7u);
+  std::vector<std::string> lastFrame;
+  for (const std::string& line : World().log)
+    if (line.starts_with("profile") || line.starts_with("render") || line.starts_with("Present"))
+      lastFrame.push_back(line.substr(0, line.find(' ')));
+  lastFrame.erase(lastFrame.begin(), lastFrame.end() - 4);
+  EXPECT_EQ(lastFrame, (std::vector<std::string>{"profile", "render", "Present", "profile"}));
+  EXPECT_EQ(LogLinesStartingWith("profile"), (std::vector<std::string>{"profile begin", "profile end"}));
+  EXPECT_TRUE(reports.lines.empty());
 }
 
 TEST_F(ShowRun, StartAloneImpliesTheDefaultConstantFrameTime) {

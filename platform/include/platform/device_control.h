@@ -32,3 +32,20 @@ std::string LastShaderCompileLog(IDirect3DDevice9* device);
 
 bool BeginBackBufferReadback(IDirect3DDevice9* device);
 bool FinishBackBufferReadback(IDirect3DDevice9* device, UINT& width, UINT& height, std::vector<uint8_t>& bgra);
+
+// The texture taps the counted fragments made (DeviceSamplesPassed's fragments, each
+// times what its program samples), counted the same way.
+uint64_t DeviceTextureTaps(IDirect3DDevice9* device);
+
+// The draw profile: from BeginDrawProfile every draw, clear and Present completes on its
+// own (the device waits before and after each) and is recorded with its render target,
+// primitives, program, textures, fragments and time; FinishDrawProfile returns the
+// table (draw_profile.h) and ends it. For -profile.
+void BeginDrawProfile(IDirect3DDevice9* device);
+std::string FinishDrawProfile(IDirect3DDevice9* device);
+
+// Names for the draw profile: what the draws until the next call are (an effect's pass,
+// "Zarvel.fx Zarvel/P0"; the string must outlive them; null for none), and a texture's
+// name (its file, or the role of a render target).
+void SetDeviceDrawLabel(IDirect3DDevice9* device, const char* label);
+void LabelDeviceTexture(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture, const std::string& label);
