@@ -1,9 +1,13 @@
 // Show benchmark: the show's frames at 1024 x 768 on the GL device, on a constant frame
 // step, each timed to glFinish and paired with the rasteriser's limit for it (plain
-// OpenGL writing as many fragments, in a context of its own, timed right after it).
+// OpenGL writing as many fragments, in a context of its own, timed right after it, so
+// each frame alternates with its baseline and both see the same load).
 //
-//   show_bench times FRAMES.tsv STEP   per-scene rows of the benchmark table on stdout,
-//                                      every frame to the file
+//   show_bench times FRAMES.tsv STEP   every frame to the file; the rasteriser's row of the
+//                                      benchmark table on stdout
+//   show_bench table N:RUN.tsv,... M:RUN.tsv,...
+//                                      the per-scene rows of the benchmark table from runs
+//                                      at N and at M rasteriser threads, side by side
 //   show_bench instructions STEP       the frames with drawing suppressed, for callgrind
 //                                      (count ShowPlayer::PlayFrame)
 //
@@ -46,23 +50,25 @@ int TimeFrames(const std::string& framesFile, double step) {
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), threads ? threads : "unset", kWidth, kHeight,
               step);
 
-  std::vector<FrameRecord> frames;
+  ShowRun frames;
   {
     ShowPlayer player(device, step);
     player.Load();
     uint64_t counted = DeviceSamplesPassed(device);  // starts the count, waits for the loading
+    uint64_t tapsCounted = DeviceTextureTaps(device);
     while (!player.Finished()) {
       const double t = player.Time();
       auto start = std::chrono::steady_clock::now();
       player.PlayFrame();
-      uint64_t total = DeviceSamplesPassed(device);
+      uint64_t total = DeviceSamplesPassed(device), taps = DeviceTextureTaps(device);
       glFinish();
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       plainContext.MakeCurrent();
       double limit = fill->Milliseconds(total - counted);
       deviceContext.MakeCurrent();
-      frames.push_back({t, g_nScene, ms, total - counted, limit});
+      frames.push_back({t, g_nScene, ms, total - counted, limit, taps - tapsCounted});
       counted = total;
+      tapsCounted = taps;
     }
   }
   plainContext.MakeCurrent();
@@ -71,7 +77,31 @@ int TimeFrames(const std::string& framesFile, double step) {
     std::fprintf(stderr, "show_bench: %s: cannot be written\n", framesFile.c_str());
     return 1;
   }
-  PrintSceneTable(frames, double(kWidth) * kHeight);
+  return 0;
+}
+
+// "15:a.tsv,b.tsv" -> the runs at 15 threads.
+bool ReadRuns(const std::string& argument, ThreadRuns& runs) {
+  const size_t colon = argument.find(':');
+  if (colon == std::string::npos) return false;
+  runs.threads = argument.substr(0, colon);
+  for (size_t begin = colon + 1; begin <= argument.size();) {
+    const size_t comma = std::min(argument.find(',', begin), argument.size());
+    const std::string path = argument.substr(begin, comma - begin);
+    runs.runs.emplace_back();
+    if (!ReadFrames(path, runs.runs.back())) {
+      std::fprintf(stderr, "show_bench: %s: not a file of measured frames\n", path.c_str());
+      return false;
+    }
+    begin = comma + 1;
+  }
+  return true;
+}
+
+int PrintTable(const std::string& manyArgument, const std::string& fewArgument) {
+  ThreadRuns many, few;
+  if (!ReadRuns(manyArgument, many) || !ReadRuns(fewArgument, few)) return 1;
+  PrintSceneTable(many, few, double(kWidth) * kHeight);
   return 0;
 }
 
@@ -95,10 +125,13 @@ int PlaySuppressed(double step) {
 int main(int argc, char** argv) {
   SetExecutableFolder(std::filesystem::absolute(argv[0]).parent_path().string());
   const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "table" && argc == 4) return PrintTable(argv[2], argv[3]);
   const bool times = mode == "times" && argc == 4, instructions = mode == "instructions" && argc == 3;
   const double step = times || instructions ? std::atof(argv[argc - 1]) : 0;
   if (step <= 0) {
-    std::fprintf(stderr, "usage: show_bench times FRAMES.tsv STEP | show_bench instructions STEP\n");
+    std::fprintf(stderr,
+                 "usage: show_bench times FRAMES.tsv STEP | show_bench table N:RUN.tsv,... M:RUN.tsv,... | "
+                 "show_bench instructions STEP\n");
     return 2;
   }
   InitShowAudio();

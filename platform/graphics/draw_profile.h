@@ -42,8 +42,9 @@ class DrawProfile {
     uint64_t fragments;
     double milliseconds;
   };
-  // Waits for this draw to finish: its fragments and time.
-  void Finish(uint64_t& fragments, double& milliseconds);
+  // Waits for this draw to finish: its fragments and time. Out of line, so that callgrind
+  // can count exactly the rasteriser's work on the profiled draws (--toggle-collect).
+  [[gnu::noinline]] void Finish(uint64_t& fragments, double& milliseconds);
 
   double screenPixels_;
   FragmentCounter counter_;

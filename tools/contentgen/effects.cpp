@@ -62,16 +62,20 @@ pixelshader ZarvelPS {
     float glow = 1.0 - exp(-max(g_fFadeAmnt - 1.0, 0.0) / 6.0);
     vec4 c = texture(StageSampler, uv);
     // Bloom: light from brighter neighbours spills over, but only onto pixels that are not
-    // dark themselves, so dark lettering on the white opening keeps its ink.
-    vec3 bloom = vec3(0.0);
+    // dark themselves, so dark lettering on the white opening keeps its ink. Eight taps in
+    // eight directions, the axes six texels out and the diagonals fifteen, each standing for
+    // two of a ring of sixteen (eight directions at both distances).
     vec3 floorLevel = max(c.rgb, vec3(0.6));
-    for (int i = 0; i < 8; ++i) {
-      vec2 offset = vec2(cos(float(i) * 0.7854), sin(float(i) * 0.7854)) * 0.006;
-      bloom += max(texture(StageSampler, uv + offset).rgb - floorLevel, 0.0);
-      bloom += max(texture(StageSampler, uv + offset * 2.4).rgb - floorLevel, 0.0);
-    }
+    vec3 bloom = max(texture(StageSampler, uv + vec2(0.006, 0.0)).rgb - floorLevel, 0.0) +
+                 max(texture(StageSampler, uv + vec2(-0.006, 0.0)).rgb - floorLevel, 0.0) +
+                 max(texture(StageSampler, uv + vec2(0.0, 0.006)).rgb - floorLevel, 0.0) +
+                 max(texture(StageSampler, uv + vec2(0.0, -0.006)).rgb - floorLevel, 0.0) +
+                 max(texture(StageSampler, uv + vec2(0.0102, 0.0102)).rgb - floorLevel, 0.0) +
+                 max(texture(StageSampler, uv + vec2(-0.0102, 0.0102)).rgb - floorLevel, 0.0) +
+                 max(texture(StageSampler, uv + vec2(0.0102, -0.0102)).rgb - floorLevel, 0.0) +
+                 max(texture(StageSampler, uv + vec2(-0.0102, -0.0102)).rgb - floorLevel, 0.0);
     float receives = smoothstep(0.25, 0.6, dot(c.rgb, vec3(0.3, 0.59, 0.11)));
-    vec3 colour = c.rgb * (1.0 + 0.1 * glow * step(0.6, c.rgb)) + glow * receives * bloom * (1.5 / 16.0);
+    vec3 colour = c.rgb * (1.0 + 0.1 * glow * step(0.6, c.rgb)) + glow * receives * bloom * (1.5 / 8.0);
     colour *= 1.0 - glow * 0.07 * (0.5 + 0.5 * sin(uv.y * 600.0));
     vec2 d = (uv - 0.5) * vec2(1.0, 0.8);
     colour *= 1.0 - glow * 0.9 * dot(d, d);
