@@ -3,12 +3,13 @@
 # the machine's load does not change: callgrind on `quellbright -profile:T` with llvmpipe
 # rasterising on the calling thread (LP_NUM_THREADS=0), counting only the profiled draws,
 # clears and Present completing (DrawProfile::Finish). One row a second, with the frame's
-# fragments and its texture taps a fragment from the profile's table.
+# fragments and its texture taps a fragment from the profile's table. Instrumenting starts
+# with the profile (--instr-atstart=no), so the loading and the run forward go at the
+# speed of plain valgrind.
 #
 #   bench/frame_instructions.sh BUILD_FOLDER [SECONDS...]   (default: one second a scene)
 #
-# Each run takes a minute or two (the loading and the run forward go through valgrind
-# uncounted); they run side by side.
+# The runs go side by side, a minute or so each on an idle machine.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -19,7 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 for t in "${seconds[@]}"; do
-  (cd "$build" && LP_NUM_THREADS=0 valgrind --tool=callgrind --collect-atstart=no \
+  (cd "$build" && LP_NUM_THREADS=0 valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no \
     --toggle-collect='DrawProfile::Finish*' --callgrind-out-file="$work/$t.out" \
     ./quellbright -profile:"$t" -automation > "$work/$t.txt" 2> "$work/$t.log") &
 done

@@ -5,8 +5,12 @@
 #
 #   bench/run_bench.sh BUILD_FOLDER CHART.png
 #
-# The timed runs go one after another so that none slows another; the instruction count
-# and the peak memory, which the machine's load does not change, come last.
+# Wall-clock figures need the machine to themselves: the load average is read before and
+# after every timed run, and a run during which it was above half the hardware threads is
+# named in a warning row. The show runs alternate between the two rasteriser thread counts
+# and repeat, and each scene's figure is the median over the repeats; within a run every
+# frame alternates with its fill-limit baseline. Instruction counts and peak memory, which
+# the load does not change, come last. About ten minutes on an idle 15-thread machine.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -15,53 +19,99 @@ here=$(cd "$(dirname "$0")" && pwd)
 results=$build/bench-results
 mkdir -p "$results"
 cd "$build"
-export LP_NUM_THREADS=${LP_NUM_THREADS:-$(nproc)}
 exec > >(tee "$results/table.md")  # the table on stdout and beside the results
 
-readonly kStep=0.25               # seconds of the show between the measured frames
-readonly kCaptureFrom=150         # the captured window: scenes 17, 15 or 16, and 18
-readonly kCaptureSeconds=20
+readonly kThreads=$(nproc)
+readonly kManyThreads=${BENCH_MANY_THREADS:-15}  # the two rasteriser thread counts compared
+readonly kFewThreads=${BENCH_FEW_THREADS:-2}
+readonly kRepeats=${BENCH_REPEATS:-3}              # show runs at each thread count
+readonly kManyStep=0.5                             # seconds of the show between measured frames
+readonly kFewStep=1.0                              # (fewer frames where each costs more)
+readonly kCaptureFrom=150                          # the captured window: scenes 17, 15 or 16, and 18
+readonly kCaptureSeconds=10
 readonly kCaptureFramesPerSecond=60  # the capture's own rate, so real time is 60 frames a second
+readonly kBusyLoad=$(awk -v n="$kThreads" 'BEGIN { printf "%.1f", n / 2 }')
 
 row() { printf '| %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4"; }
 grouped() { sed ':more; s/\B[0-9]\{3\}\>/,&/; t more' <<< "$1"; }  # 1234567 -> 1,234,567
 met() { if awk "BEGIN { exit !($1) }"; then echo met; else echo '**missed**'; fi; }
+load() { cut -d' ' -f1 /proc/loadavg; }
+
+# timed NAME COMMAND...: runs a timed benchmark, noting the load before and after it.
+busy=()
+loads=()
+timed() {
+  local name=$1 before after
+  shift
+  before=$(load)
+  "$@"
+  after=$(load)
+  loads+=("$name $before/$after")
+  if awk -v a="$before" -v b="$after" -v l="$kBusyLoad" 'BEGIN { exit !(a > l || b > l) }'; then
+    busy+=("$name (load $before, then $after)")
+  fi
+}
 
 echo "| measure | measured | target | |"
 echo "|---|---|---|---|"
-row machine "$(nproc) hardware threads, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start" "" ""
+row machine "$kThreads hardware threads, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start" \
+  "load under $kBusyLoad" "$(met "$(load) <= $kBusyLoad")"
 
-# Frame time per scene against the fill limit; the chart from the same frames.
-./show_bench times "$results/frames.tsv" "$kStep"
-gnuplot -e "frames='$results/frames.tsv'; chart='$chart'" "$here/frame_chart.gp"
+# Frame time per scene against the fill limit, at both thread counts, alternating.
+many=() few=()
+for run in $(seq "$kRepeats"); do
+  timed "show run $run at $kManyThreads threads" env LP_NUM_THREADS="$kManyThreads" \
+    ./show_bench times "$results/frames-$kManyThreads-$run.tsv" "$kManyStep" > "$results/rasteriser.txt"
+  many+=("$results/frames-$kManyThreads-$run.tsv")
+  timed "show run $run at $kFewThreads threads" env LP_NUM_THREADS="$kFewThreads" \
+    ./show_bench times "$results/frames-$kFewThreads-$run.tsv" "$kFewStep" > /dev/null
+  few+=("$results/frames-$kFewThreads-$run.tsv")
+done
+cat "$results/rasteriser.txt"
+./show_bench table "$kManyThreads:$(IFS=,; echo "${many[*]}")" "$kFewThreads:$(IFS=,; echo "${few[*]}")"
+gnuplot -e "frames='${many[0]}'; chart='$chart'" "$here/frame_chart.gp"
+export LP_NUM_THREADS=$kManyThreads
 
 # The device's own cost on the simplest picture: full-screen quads against plain GL.
-./fillrate_bench > "$results/fillrate.txt"
+timed "fill rate" sh -c "./fillrate_bench > '$results/fillrate.txt'"
 sed -n 's/^N = *\([0-9]*\): device *\([0-9.]*\) ms, plain GL *\([0-9.]*\) ms, ratio \([0-9.]*\).*/| fill rate, \1 full-screen quads: device against plain GL | \4 (\2 ms against \3 ms) | | |/p' \
   "$results/fillrate.txt"
 
 # The loading phase against only reading its files and decoding its pictures.
-./loading_bench > "$results/loading.txt"
-load=$(awk '/^loading phase/ { print $(NF - 1) }' "$results/loading.txt")
+timed loading sh -c "./loading_bench > '$results/loading.txt'"
+load_ms=$(awk '/^loading phase/ { print $(NF - 1) }' "$results/loading.txt")
 decode=$(awk '/^read / { print $(NF - 1) }' "$results/loading.txt")
-ratio=$(awk -v a="$load" -v b="$decode" 'BEGIN { printf "%.2f", a / b }')
-row "loading phase against plain decoding" "$ratio ($load ms against $decode ms)" "1.2 or less" "$(met "$ratio <= 1.2")"
+ratio=$(awk -v a="$load_ms" -v b="$decode" 'BEGIN { printf "%.2f", a / b }')
+row "loading phase against plain decoding" "$ratio ($load_ms ms against $decode ms)" "1.2 or less" "$(met "$ratio <= 1.2")"
 
 # Capture of a window of the show; the program reports its frames a second at the end.
 # Stopping before the show's end leaves no file and a failed exit, as it should.
 last=$((45 + (kCaptureFrom + kCaptureSeconds) * kCaptureFramesPerSecond))
-./quellbright -automation -capture:"$results/capture.mp4" -start:$kCaptureFrom -quitafterframe:$last \
-  2> "$results/capture.log" || true
+timed capture sh -c "./quellbright -automation -capture:'$results/capture.mp4' -start:$kCaptureFrom \
+  -quitafterframe:$last 2> '$results/capture.log' || true"
 fps=$(tr '\r' '\n' < "$results/capture.log" | sed -n 's/.*capture: .*%, \([0-9.]*\) fps.*/\1/p' | tail -n 1)
 speed=$(awk -v f="${fps:-0}" -v r=$kCaptureFramesPerSecond 'BEGIN { printf "%.2f", f / r }')
 row "capture, ${kCaptureFrom} to $((kCaptureFrom + kCaptureSeconds)) s at $kCaptureFramesPerSecond frames a second" \
   "${fps:-none} fps, ${speed} times real time" "1.5 times real time or more" "$(met "$speed >= 1.5")"
 
+row "load average after the timed runs" "$(cut -d' ' -f1-3 /proc/loadavg)" "load under $kBusyLoad" \
+  "$(met "$(load) <= $kBusyLoad")"
+row "load average before/after each timed run" "$(IFS=';'; echo "${loads[*]}" | sed 's/;/; /g')" "" ""
+if [ ${#busy[@]} -gt 0 ]; then
+  row "**warning: the machine was busy**" "load above $kBusyLoad during: $(IFS=';'; echo "${busy[*]}" | sed 's/;/; /g')" \
+    "no timed run on a busy machine" "**busy**: wall-clock figures above are no evidence"
+fi
+
+# The rasteriser's work on one frame a scene, counted in instructions (load-independent).
+"$here/frame_instructions.sh" "$build" > "$results/frame_instructions.md"
+awk -F'|' 'NR > 2 { printf "| rasteriser instructions, frame at %s s (LP_NUM_THREADS=0, callgrind) |%s instructions, %s screens of fragments, %s taps a fragment | | |\n", $2, $3, $4, $5 }' \
+  "$results/frame_instructions.md" | sed 's/  */ /g'
+
 # Our own code's instructions a frame: every frame of the show on the device with drawing
 # suppressed, counting only ShowPlayer::PlayFrame, and of that only what runs in the
 # program's own object (the show and the platform layer, not Mesa, libc or the decoders).
 valgrind --tool=callgrind --callgrind-out-file="$results/callgrind.out" --toggle-collect='ShowPlayer::PlayFrame()' \
-  ./show_bench instructions "$kStep" > "$results/instructions.txt" 2> "$results/callgrind.log"
+  ./show_bench instructions 0.25 > "$results/instructions.txt" 2> "$results/callgrind.log"
 frames=$(awk '/^frames/ { print $2 }' "$results/instructions.txt")
 read -r ours all < <("$here/callgrind_objects.sh" "$results/callgrind.out" show_bench)
 perframe=$((ours / frames))
@@ -70,6 +120,6 @@ row "our own code a frame (callgrind, drawing suppressed, $frames frames)" \
   "under 1,000,000" "$(met "$perframe < 1000000")"
 
 # Peak memory of the whole show as the program runs it.
-/usr/bin/time -f %M -o "$results/memory.txt" ./quellbright -constantframetime:$kStep -automation 2> /dev/null
+/usr/bin/time -f %M -o "$results/memory.txt" ./quellbright -constantframetime:0.5 -automation 2> /dev/null
 megabytes=$(awk '{ printf "%.0f", $1 / 1024 }' "$results/memory.txt")
 row "peak memory, the whole show" "$megabytes MB" "under 512 MB" "$(met "$megabytes < 512")"

@@ -47,7 +47,7 @@ OverRuns Across(const std::vector<ShowRun>& runs, const std::function<double(con
   return result;
 }
 
-std::vector<double> Column(const ShowRun& run, int scene, double FrameRecord::* field) {
+std::vector<double> Column(const ShowRun& run, int scene, double FrameRecord::*field) {
   std::vector<double> values;
   for (const FrameRecord& f : run)
     if (f.scene == scene || scene < 0) values.push_back(f.*field);
@@ -135,7 +135,8 @@ void PrintSceneTable(const ThreadRuns& many, const ThreadRuns& few, double scree
   }
   auto showP95 = [](const ShowRun& run) { return Percentile(Column(run, -1, &FrameRecord::milliseconds), 0.95); };
   const OverRuns whole = Across(many.runs, showP95, "%.1f");
-  std::printf("| the whole show: 95th-percentile frame, LP_NUM_THREADS=%s | %.2f ms%s, median of %s | %.0f ms or less | %s |\n",
-              many.threads.c_str(), whole.median, whole.range.c_str(), Runs(many).c_str(), kShowPercentile95,
-              Met(whole.median <= kShowPercentile95));
+  std::printf(
+      "| the whole show: 95th-percentile frame, LP_NUM_THREADS=%s | %.2f ms%s, median of %s | %.0f ms or less | %s |\n",
+      many.threads.c_str(), whole.median, whole.range.c_str(), Runs(many).c_str(), kShowPercentile95,
+      Met(whole.median <= kShowPercentile95));
 }

@@ -1,5 +1,7 @@
 #include "draw_profile.h"
 
+#include <valgrind/callgrind.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -23,6 +25,10 @@ std::string Grouped(uint64_t value) {
 }
 
 }  // namespace
+
+DrawProfile::DrawProfile(double screenPixels) : screenPixels_(screenPixels) {
+  CALLGRIND_START_INSTRUMENTATION;  // nothing outside callgrind
+}
 
 void DrawProfile::Begin(int taps) {
   glFinish();

@@ -27,7 +27,9 @@ struct ProfiledDraw {
 
 class DrawProfile {
  public:
-  explicit DrawProfile(double screenPixels) : screenPixels_(screenPixels) {}
+  // Under callgrind started with --instr-atstart=no, instrumenting starts here, so the
+  // run up to the profiled frame goes at the speed of uninstrumented code.
+  explicit DrawProfile(double screenPixels);
 
   void Begin(int taps);
   void EndDraw(ProfiledDraw draw);
