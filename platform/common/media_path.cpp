@@ -1,6 +1,5 @@
-#include <platform/media_path.h>
-
 #include <dirent.h>
+#include <platform/media_path.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -10,6 +9,11 @@ namespace {
 
 std::string& ExecutableFolderStorage() {
   static std::string folder = ".";
+  return folder;
+}
+
+std::string& InstalledContentFolderStorage() {
+  static std::string folder;
   return folder;
 }
 
@@ -73,13 +77,28 @@ std::string FindMediaFile(std::string_view windowsPath) {
   if (parts.empty()) return {};
   std::string found = FindUnder(ExecutableFolderStorage(), parts);
   if (found.empty()) found = FindUnder(".", parts);
+  if (found.empty() && !InstalledContentFolderStorage().empty())
+    found = FindUnder(InstalledContentFolderStorage(), parts);
   return found;
 }
 
-std::string FindMediaFile(std::wstring_view windowsPath) { return FindMediaFile(NarrowString(windowsPath)); }
+std::string FindMediaFile(std::wstring_view windowsPath) {
+  return FindMediaFile(NarrowString(windowsPath));
+}
 
-void SetExecutableFolder(std::string folder) { ExecutableFolderStorage() = std::move(folder); }
-const std::string& ExecutableFolder() { return ExecutableFolderStorage(); }
+void SetExecutableFolder(std::string folder) {
+  ExecutableFolderStorage() = std::move(folder);
+}
+const std::string& ExecutableFolder() {
+  return ExecutableFolderStorage();
+}
+
+void SetInstalledContentFolder(std::string folder) {
+  InstalledContentFolderStorage() = std::move(folder);
+}
+const std::string& InstalledContentFolder() {
+  return InstalledContentFolderStorage();
+}
 
 std::string NarrowString(std::wstring_view text) {
   std::string out;
