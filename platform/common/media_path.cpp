@@ -1,5 +1,6 @@
-#include <dirent.h>
 #include <platform/media_path.h>
+
+#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -82,23 +83,13 @@ std::string FindMediaFile(std::string_view windowsPath) {
   return found;
 }
 
-std::string FindMediaFile(std::wstring_view windowsPath) {
-  return FindMediaFile(NarrowString(windowsPath));
-}
+std::string FindMediaFile(std::wstring_view windowsPath) { return FindMediaFile(NarrowString(windowsPath)); }
 
-void SetExecutableFolder(std::string folder) {
-  ExecutableFolderStorage() = std::move(folder);
-}
-const std::string& ExecutableFolder() {
-  return ExecutableFolderStorage();
-}
+void SetExecutableFolder(std::string folder) { ExecutableFolderStorage() = std::move(folder); }
+const std::string& ExecutableFolder() { return ExecutableFolderStorage(); }
 
-void SetInstalledContentFolder(std::string folder) {
-  InstalledContentFolderStorage() = std::move(folder);
-}
-const std::string& InstalledContentFolder() {
-  return InstalledContentFolderStorage();
-}
+void SetInstalledContentFolder(std::string folder) { InstalledContentFolderStorage() = std::move(folder); }
+const std::string& InstalledContentFolder() { return InstalledContentFolderStorage(); }
 
 std::string NarrowString(std::wstring_view text) {
   std::string out;
