@@ -2,10 +2,7 @@
 
 #include "audio/soundtrack.h"
 #include "frame/draw_patterns.h"
-
-float g_fClosingRollY = 0;
-float g_fClosingRollFade = 0;
-float g_fCaptionFade = 0;
+#include "scenes/scene_state.h"
 
 namespace {
 

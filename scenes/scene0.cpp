@@ -10,14 +10,6 @@
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
 
-int g_nScene0TitleFrames = 0;
-float g_fScene0Title1Fade = 1.0f;
-float g_fScene0Title2Fade = 0;
-float g_fScene0Title3Fade = 0;
-float g_fScene0FigureFadeOut = 0;
-int g_nScene0PanelFrames = 0;
-float g_fScene0PanelFade = 0;
-
 namespace {
 
 // Title 1 gives way to title 2, then title 3 rises and falls while the figure fades out.

@@ -7,12 +7,6 @@
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
 
-float g_fScene1Clock = 0;
-int g_nScene1Phase = 0;
-float g_fScene1Fade = 0;
-int g_nScene1CamA = 0;
-float g_fScene1Drift = 0;
-
 namespace {
 
 // Fade in to view B after 5 s, hold, fade back to view A after 15 s; then stay.

@@ -6,8 +6,6 @@
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
 
-float g_fScene14Pulse = 0;
-
 void Scene14(IDirect3DDevice9* device, double t, float) {
   Camera camera;
   // 1-2. Into target A, the camera looking down at the spheres.

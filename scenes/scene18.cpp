@@ -7,18 +7,6 @@
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
 
-float g_fScene18SkyRG = 0.8f;
-float g_fScene18SkyB = 1.0f;
-float g_fScene18Height = 500;
-float g_fScene18EyeY = 400;
-unsigned char g_bScene18Launched = 0;
-float g_fScene18Speed = 0;
-float g_fScene18Spin = 0;
-float g_fScene18Flame = 0;
-float g_fScene18GreetTimer = 0;
-int g_nScene18Greet = 0;
-float g_fScene18LandTime = 0;
-
 namespace {
 
 // Head, flame and plate stand on the vertical line x = -18, z = -102.
