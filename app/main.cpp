@@ -2,6 +2,7 @@
 #include <DXUT.h>
 
 #include "app/callbacks.h"
+#include "app/device_resources.h"
 #include "app/device_rules.h"
 #include "app/loader.h"
 #include "audio/soundtrack.h"
