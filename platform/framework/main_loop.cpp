@@ -3,6 +3,7 @@
 #include <DXUT.h>
 #include <SDL.h>
 #include <platform/audio_clock.h>
+#include <platform/program_facts.h>
 #include <platform/report.h>
 
 #include "device_lifecycle.h"
@@ -83,9 +84,10 @@ HRESULT DXUTMainLoop(HACCEL) {
   // -profile runs forward as -start does, to a few frames before its second.
   const std::optional<double> drawnFrom =
       switches.profile ? FrameProfile::DrawnFrom(*switches.profile) : switches.start;
-  RunExtras extras{
-      FastForward(drawnFrom), FrameProfile(switches.profile), StillCamera(switches.stills, switches.screenshotDir),
-      VideoCapture(switches.capture, ConstantFrameTime(), "data\\music.mp3"), InjectedEvents(switches.injected)};
+  RunExtras extras{FastForward(drawnFrom), FrameProfile(switches.profile),
+                   StillCamera(switches.stills, switches.screenshotDir),
+                   VideoCapture(switches.capture, ConstantFrameTime(), GetProgramFacts().soundtrack),
+                   InjectedEvents(switches.injected)};
   if (extras.capture.Wanted()) {
     if (!extras.capture.Open()) DXUTShutdown(kExitFailure);
     SetFrameworkSwapInterval(0);
