@@ -20,6 +20,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 for t in "${seconds[@]}"; do
+  # A few at a time: each holds the whole show under valgrind (about a gigabyte).
+  while [ "$(jobs -rp | wc -l)" -ge "${BENCH_JOBS:-4}" ]; do wait -n; done
   (cd "$build" && LP_NUM_THREADS=0 valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no \
     --toggle-collect='DrawProfile::Finish*' --callgrind-out-file="$work/$t.out" \
     ./quellbright -profile:"$t" -automation > "$work/$t.txt" 2> "$work/$t.log") &
@@ -30,6 +32,8 @@ grouped() { sed ':more; s/\B[0-9]\{3\}\>/,&/; t more' <<< "$1"; }
 echo "| second | rasteriser instructions | fragments (screens) | taps a fragment |"
 echo "|---|---|---|---|"
 for t in "${seconds[@]}"; do
+  # A few at a time: each holds the whole show under valgrind (about a gigabyte).
+  while [ "$(jobs -rp | wc -l)" -ge "${BENCH_JOBS:-4}" ]; do wait -n; done
   instructions=$(awk '/^summary:/ { print $2 }' "$work/$t.out" 2> /dev/null || true)
   # Sum the targets' rows of the profile's second table: fragments and taps.
   read -r fragments taps < <(awk -F'|' '

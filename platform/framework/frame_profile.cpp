@@ -1,6 +1,7 @@
 #include "frame_profile.h"
 
 #include <platform/device_control.h>
+#include <platform/report.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,4 +29,12 @@ bool FrameProfile::AfterPresent(IDirect3DDevice9* device) {
   std::fputs(table.c_str(), stdout);
   std::fflush(stdout);
   return true;
+}
+
+bool FrameProfile::ReportUnfinished() const {
+  if (!second_) return true;
+  char subject[64];
+  std::snprintf(subject, sizeof subject, "-profile:%g", *second_);
+  Report(subject, "no profile: the run ended before that second");
+  return false;
 }

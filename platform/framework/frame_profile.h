@@ -25,8 +25,10 @@ class FrameProfile {
   void BeginFrame(IDirect3DDevice9* device, const FrameworkState& state);
   // True when this frame was the profiled one and the table is out.
   bool AfterPresent(IDirect3DDevice9* device);
+  // Reports a profile the run never reached; true when there was none.
+  bool ReportUnfinished() const;
 
  private:
-  std::optional<double> second_;
+  std::optional<double> second_;  // reset once the profile is out
   bool profiling_ = false;
 };

@@ -66,8 +66,9 @@ void RunFrame(RunExtras& extras) {
 void FinishRun(RunExtras& extras) {
   FrameworkState& state = Framework();
   const bool stillsComplete = extras.stills.ReportUnfinished();
+  const bool profiled = extras.profile.ReportUnfinished();
   const bool captured = extras.capture.Finish(!state.stoppedByUser && state.exitCode == kExitSuccess);
-  if (state.exitCode == kExitSuccess && (!stillsComplete || !captured)) state.exitCode = kExitFailure;
+  if (state.exitCode == kExitSuccess && (!stillsComplete || !profiled || !captured)) state.exitCode = kExitFailure;
 }
 
 }  // namespace

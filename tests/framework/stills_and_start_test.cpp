@@ -100,6 +100,13 @@ TEST_F(ShowRun, ProfileRunsForwardProfilesTheFrameAtItsSecondAndEndsTheRun) {
   EXPECT_TRUE(reports.lines.empty());
 }
 
+TEST_F(ShowRun, AProfileTheRunNeverReachesIsReportedAndFailsTheRun) {
+  EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-profile:99", L"-quitafterframe:6"}), kExitFailure);
+  EXPECT_TRUE(LogLinesStartingWith("profile").empty());
+  ASSERT_EQ(reports.lines.size(), 1u);
+  EXPECT_NE(reports.lines[0].find("-profile:99"), std::string::npos);
+}
+
 TEST_F(ShowRun, StartAloneImpliesTheDefaultConstantFrameTime) {
   RunProgram({L"-start:0", L"-quitafterframe:2"});
   EXPECT_EQ(LogLinesStartingWith("move"),
