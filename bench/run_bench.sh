@@ -11,6 +11,9 @@
 # and repeat, and each scene's figure is the median over the repeats; within a run every
 # frame alternates with its fill-limit baseline. Instruction counts and peak memory, which
 # the load does not change, come last. About ten minutes on an idle 15-thread machine.
+# BENCH_* variables below change the runs (a quick check of the script:
+# BENCH_REPEATS=1 BENCH_MANY_STEP=10 BENCH_FEW_STEP=10 BENCH_CAPTURE_SECONDS=1
+# BENCH_FRAME_SECONDS=20 BENCH_INSTRUCTION_STEP=5 BENCH_MEMORY_STEP=1).
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -25,10 +28,13 @@ readonly kThreads=$(nproc)
 readonly kManyThreads=${BENCH_MANY_THREADS:-15}  # the two rasteriser thread counts compared
 readonly kFewThreads=${BENCH_FEW_THREADS:-2}
 readonly kRepeats=${BENCH_REPEATS:-3}              # show runs at each thread count
-readonly kManyStep=0.5                             # seconds of the show between measured frames
-readonly kFewStep=1.0                              # (fewer frames where each costs more)
+readonly kManyStep=${BENCH_MANY_STEP:-0.5}         # seconds of the show between measured frames
+readonly kFewStep=${BENCH_FEW_STEP:-1.0}           # (fewer frames where each costs more)
+readonly kInstructionStep=${BENCH_INSTRUCTION_STEP:-0.25}
 readonly kCaptureFrom=150                          # the captured window: scenes 17, 15 or 16, and 18
-readonly kCaptureSeconds=10
+readonly kCaptureSeconds=${BENCH_CAPTURE_SECONDS:-10}
+# The seconds whose frame the rasteriser's instructions are counted for: one a scene.
+read -r -a kFrameSeconds <<< "${BENCH_FRAME_SECONDS:-20 50 64 90 110 140 157 215 232}"
 readonly kCaptureFramesPerSecond=60  # the capture's own rate, so real time is 60 frames a second
 readonly kBusyLoad=$(awk -v n="$kThreads" 'BEGIN { printf "%.1f", n / 2 }')
 
@@ -103,7 +109,7 @@ if [ ${#busy[@]} -gt 0 ]; then
 fi
 
 # The rasteriser's work on one frame a scene, counted in instructions (load-independent).
-"$here/frame_instructions.sh" "$build" > "$results/frame_instructions.md"
+"$here/frame_instructions.sh" "$build" "${kFrameSeconds[@]}" > "$results/frame_instructions.md"
 awk -F'|' 'NR > 2 { printf "| rasteriser instructions, frame at %s s (LP_NUM_THREADS=0, callgrind) |%s instructions, %s screens of fragments, %s taps a fragment | | |\n", $2, $3, $4, $5 }' \
   "$results/frame_instructions.md" | sed 's/  */ /g'
 
@@ -111,7 +117,7 @@ awk -F'|' 'NR > 2 { printf "| rasteriser instructions, frame at %s s (LP_NUM_THR
 # suppressed, counting only ShowPlayer::PlayFrame, and of that only what runs in the
 # program's own object (the show and the platform layer, not Mesa, libc or the decoders).
 valgrind --tool=callgrind --callgrind-out-file="$results/callgrind.out" --toggle-collect='ShowPlayer::PlayFrame()' \
-  ./show_bench instructions 0.25 > "$results/instructions.txt" 2> "$results/callgrind.log"
+  ./show_bench instructions "$kInstructionStep" > "$results/instructions.txt" 2> "$results/callgrind.log"
 frames=$(awk '/^frames/ { print $2 }' "$results/instructions.txt")
 read -r ours all < <("$here/callgrind_objects.sh" "$results/callgrind.out" show_bench)
 perframe=$((ours / frames))
@@ -120,6 +126,6 @@ row "our own code a frame (callgrind, drawing suppressed, $frames frames)" \
   "under 1,000,000" "$(met "$perframe < 1000000")"
 
 # Peak memory of the whole show as the program runs it.
-/usr/bin/time -f %M -o "$results/memory.txt" ./quellbright -constantframetime:0.5 -automation 2> /dev/null
+/usr/bin/time -f %M -o "$results/memory.txt" ./quellbright -constantframetime:"${BENCH_MEMORY_STEP:-0.5}" -automation 2> /dev/null
 megabytes=$(awk '{ printf "%.0f", $1 / 1024 }' "$results/memory.txt")
 row "peak memory, the whole show" "$megabytes MB" "under 512 MB" "$(met "$megabytes < 512")"
