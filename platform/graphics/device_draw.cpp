@@ -288,13 +288,20 @@ void GlDevice::ApplyVertexLayout(GLuint buffer, size_t offset, UINT stride) {
   }
 }
 
+void GlDevice::ResolveSampledTargets() {
+  for (GlTexture* texture : textures_)
+    if (texture && texture->IsRenderTarget()) texture->ResolveSamples();
+}
+
 bool GlDevice::PrepareDraw() {
   if (drawingSuppressed_ || !renderTarget_) return false;
   cache_.BindVertexArray(vertexArray_);
+  if (samples_) ResolveSampledTargets();  // first, as it binds framebuffers of its own
   ApplyFramebuffer();
   ApplyOutputStates();
   ApplyTextures();
   if (!ApplyProgram()) return false;
+  renderTarget_->MarkDrawn();
   if (sampleCounting_ && !sampleQueryActive_) {
     glBeginQuery(GL_SAMPLES_PASSED, sampleQuery_);
     sampleQueryActive_ = true;
@@ -394,6 +401,7 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
     cache_.Enable(GL_SCISSOR_TEST, !everything);
     if (!everything) cache_.Scissor(x1, y1, x2 - x1, y2 - y1);
     glClear(mask);
+    renderTarget_->MarkDrawn();
   }
   return D3D_OK;
 }
