@@ -2,11 +2,12 @@
 #include <DXUT.h>
 
 #include "app/callbacks.h"
+#include "app/device_resources.h"
 #include "app/device_rules.h"
 #include "app/loader.h"
-#include "app/resources.h"
-#include "app/scatter.h"
 #include "audio/soundtrack.h"
+#include "content/resources.h"
+#include "content/scatter.h"
 #include "frame/dispatch.h"
 
 namespace {

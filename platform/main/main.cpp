@@ -1,10 +1,10 @@
 // The process entry point: records where the executable lives (content is found beside
-// it), turns the command line into the wide string wWinMain expects and runs the program.
+// it, or in the installed content folder), turns the command line into the wide string
+// wWinMain expects and runs the program.
 #include <platform/command_line.h>
 #include <platform/media_path.h>
-#include <windows.h>
-
 #include <unistd.h>
+#include <windows.h>
 
 #include <climits>
 #include <string>
@@ -12,18 +12,35 @@
 
 namespace {
 
-std::string FolderOfExecutable(const char* argv0) {
+// The kernel's absolute path of the running executable, symbolic links resolved; empty
+// when /proc is not mounted.
+std::string PathOfExecutable() {
   char buffer[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-  std::string path = length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string(argv0);
+  return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
+}
+
+std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// PREFIX/share/NAME for the executable PREFIX/bin/NAME (or PREFIX/games/NAME): derived
+// from the kernel's path only, never from argv[0], which whoever starts us can choose.
+std::string InstalledContentFolderOf(const std::string& executablePath) {
+  if (executablePath.empty() || executablePath[0] != '/') return {};
+  const std::string name = executablePath.substr(executablePath.rfind('/') + 1);
+  const std::string prefix = FolderOf(FolderOf(executablePath));
+  return (prefix == "/" ? std::string() : prefix) + "/share/" + name;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  SetExecutableFolder(FolderOfExecutable(argv[0]));
+  const std::string executablePath = PathOfExecutable();
+  SetExecutableFolder(FolderOf(executablePath.empty() ? std::string(argv[0]) : executablePath));
+  SetInstalledContentFolder(InstalledContentFolderOf(executablePath));
   std::vector<std::wstring> arguments;
   std::wstring commandLine;
   for (int i = 1; i < argc; ++i) {
