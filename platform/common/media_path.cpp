@@ -91,6 +91,15 @@ const std::string& ExecutableFolder() { return ExecutableFolderStorage(); }
 void SetInstalledContentFolder(std::string folder) { InstalledContentFolderStorage() = std::move(folder); }
 const std::string& InstalledContentFolder() { return InstalledContentFolderStorage(); }
 
+std::string InstalledContentFolderFor(std::string_view executablePath) {
+  if (executablePath.empty() || executablePath[0] != '/') return {};
+  const size_t nameStart = executablePath.rfind('/') + 1;
+  if (nameStart == executablePath.size()) return {};
+  const std::string_view folder = executablePath.substr(0, nameStart - 1);
+  const std::string_view prefix = folder.substr(0, folder.empty() ? 0 : folder.rfind('/'));
+  return std::string(prefix).append("/share/").append(executablePath.substr(nameStart));
+}
+
 std::string NarrowString(std::wstring_view text) {
   std::string out;
   for (wchar_t wc : text) {

@@ -22,17 +22,7 @@ std::string PathOfExecutable() {
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// PREFIX/share/NAME for the executable PREFIX/bin/NAME (or PREFIX/games/NAME): derived
-// from the kernel's path only, never from argv[0], which whoever starts us can choose.
-std::string InstalledContentFolderOf(const std::string& executablePath) {
-  if (executablePath.empty() || executablePath[0] != '/') return {};
-  const std::string name = executablePath.substr(executablePath.rfind('/') + 1);
-  const std::string prefix = FolderOf(FolderOf(executablePath));
-  return (prefix == "/" ? std::string() : prefix) + "/share/" + name;
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 }  // namespace
@@ -40,7 +30,8 @@ std::string InstalledContentFolderOf(const std::string& executablePath) {
 int main(int argc, char** argv) {
   const std::string executablePath = PathOfExecutable();
   SetExecutableFolder(FolderOf(executablePath.empty() ? std::string(argv[0]) : executablePath));
-  SetInstalledContentFolder(InstalledContentFolderOf(executablePath));
+  // Derived from the kernel's path only, never from argv[0], which whoever starts us chooses.
+  SetInstalledContentFolder(InstalledContentFolderFor(executablePath));
   std::vector<std::wstring> arguments;
   std::wstring commandLine;
   for (int i = 1; i < argc; ++i) {

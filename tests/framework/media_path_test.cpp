@@ -65,6 +65,21 @@ TEST_F(MediaSearch, RefusesWhatIsMissingAFolderOrOutsideTheRoots) {
     EXPECT_EQ(FindMediaFile(std::string_view(name)), "") << name;
 }
 
+TEST(InstalledContentFolder, IsShareBesideTheExecutablesFolderNamedAfterIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/bin/quellbright", "/usr/share/quellbright"},
+      {"/usr/games/quellbright", "/usr/share/quellbright"},
+      {"/opt/qb/bin/demo", "/opt/qb/share/demo"},
+      {"/bin/quellbright", "/share/quellbright"},
+      {"/quellbright", "/share/quellbright"},
+      {"bin/quellbright", ""},
+      {"quellbright", ""},
+      {"/usr/bin/", ""},
+      {"", ""},
+  };
+  for (const auto& [executable, folder] : cases) EXPECT_EQ(InstalledContentFolderFor(executable), folder) << executable;
+}
+
 TEST_F(MediaSearch, TheFrameworkCallGivesThePathOrSaysNotFound) {
   WCHAR path[MAX_PATH];
   EXPECT_EQ(DXUTFindDXSDKMediaFileCch(path, MAX_PATH, L"data\\test.fx"), S_OK);

@@ -101,12 +101,16 @@ case $case_name in
       fail "the AppStream metadata is not valid"
     ;;
   man_page)
-    # The page renders without a warning and lists every switch that -help lists.
+    # The page renders without a warning and has every row of -help: switches, keys,
+    # exit statuses and folders.
     page="$work/installed/usr/share/man/man6/quellbright.6.gz"
     MANWIDTH=100 man -l --warnings -E ascii "$page" >"$work/man.txt" 2>"$work/man.err" || fail "man -l failed"
     [ ! -s "$work/man.err" ] || fail "man -l warned: $(cat "$work/man.err")"
-    "$build/quellbright" -help 2>/dev/null | awk '/^  -/ {print $1}' | while read -r switch; do
-      grep -qF -- "$switch" "$work/man.txt" || fail "the page lacks $switch"
+    for heading in OPTIONS KEYS "EXIT STATUS" FILES; do
+      grep -qx "$heading" "$work/man.txt" || fail "the page has no section $heading"
+    done
+    "$build/quellbright" -help 2>/dev/null | sed -n 's/^  \([^ ]\([^ ]\| [^ ]\)*\)  .*/\1/p' | while read -r term; do
+      grep -qF -- "$term" "$work/man.txt" || fail "the page lacks $term"
     done
     ;;
   *)

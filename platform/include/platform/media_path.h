@@ -23,6 +23,9 @@ const std::string& ExecutableFolder();
 // path); empty, as in the tests, when there is none to search.
 void SetInstalledContentFolder(std::string folder);
 const std::string& InstalledContentFolder();
+// PREFIX/share/NAME for the absolute executable path PREFIX/bin/NAME (or PREFIX/games/NAME);
+// empty for a relative path.
+std::string InstalledContentFolderFor(std::string_view executablePath);
 
 // UTF-8 from the platform's wide strings, for messages and file names.
 std::string NarrowString(std::wstring_view text);
