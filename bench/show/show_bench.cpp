@@ -3,8 +3,10 @@
 // OpenGL writing as many fragments, in a context of its own, timed right after it, so
 // each frame alternates with its baseline and both see the same load).
 //
-//   show_bench times FRAMES.tsv STEP   every frame to the file; the rasteriser's row of the
-//                                      benchmark table on stdout
+//   show_bench times FRAMES.tsv STEP [SAMPLES]
+//                                      every frame to the file; the rasteriser's row of
+//                                      the benchmark table on stdout; SAMPLES forces that
+//                                      many samples a pixel on the device (-antialias)
 //   show_bench table N:RUN.tsv,... M:RUN.tsv,...
 //                                      the per-scene rows of the benchmark table from runs
 //                                      at N and at M rasteriser threads, side by side
@@ -35,8 +37,11 @@ namespace {
 
 constexpr unsigned kWidth = 1024, kHeight = 768;
 
-int TimeFrames(const std::string& framesFile, double step) {
-  GlTestContext deviceContext(kWidth, kHeight), plainContext(kWidth, kHeight);
+int TimeFrames(const std::string& framesFile, double step, int samples) {
+  ForceDeviceMultisampling(samples);
+  GlTestContext deviceContext(kWidth, kHeight);
+  ForceDeviceMultisampling(0);  // the fill limit stays plain
+  GlTestContext plainContext(kWidth, kHeight);
   if (!deviceContext.Device() || !plainContext.Device()) {
     std::fprintf(stderr, "show_bench: no GL device: %s\n", deviceContext.Error());
     return 1;
@@ -46,9 +51,10 @@ int TimeFrames(const std::string& framesFile, double step) {
   deviceContext.MakeCurrent();
   IDirect3DDevice9* device = deviceContext.Device();
   const char* threads = std::getenv("LP_NUM_THREADS");
-  std::printf("| rasteriser | %s, LP_NUM_THREADS=%s, %ux%u, a frame every %.3f s of the show | | |\n",
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), threads ? threads : "unset", kWidth, kHeight,
-              step);
+  std::printf(
+      "| rasteriser | %s, LP_NUM_THREADS=%s, %ux%u, %d samples a pixel, a frame every %.3f s of the show | | |\n",
+      reinterpret_cast<const char*>(glGetString(GL_RENDERER)), threads ? threads : "unset", kWidth, kHeight,
+      samples ? samples : 1, step);
 
   ShowRun frames;
   {
@@ -126,16 +132,17 @@ int main(int argc, char** argv) {
   SetExecutableFolder(std::filesystem::absolute(argv[0]).parent_path().string());
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "table" && argc == 4) return PrintTable(argv[2], argv[3]);
-  const bool times = mode == "times" && argc == 4, instructions = mode == "instructions" && argc == 3;
-  const double step = times || instructions ? std::atof(argv[argc - 1]) : 0;
-  if (step <= 0) {
+  const bool times = mode == "times" && (argc == 4 || argc == 5), instructions = mode == "instructions" && argc == 3;
+  const double step = times ? std::atof(argv[3]) : instructions ? std::atof(argv[2]) : 0;
+  const int samples = times && argc == 5 ? std::atoi(argv[4]) : 0;
+  if (step <= 0 || (samples != 0 && samples != 2 && samples != 4 && samples != 8)) {
     std::fprintf(stderr,
-                 "usage: show_bench times FRAMES.tsv STEP | show_bench table N:RUN.tsv,... M:RUN.tsv,... | "
+                 "usage: show_bench times FRAMES.tsv STEP [2|4|8] | show_bench table N:RUN.tsv,... M:RUN.tsv,... | "
                  "show_bench instructions STEP\n");
     return 2;
   }
   InitShowAudio();
-  int status = times ? TimeFrames(argv[2], step) : PlaySuppressed(step);
+  int status = times ? TimeFrames(argv[2], step, samples) : PlaySuppressed(step);
   FreeSoundtrack();
   return status;
 }

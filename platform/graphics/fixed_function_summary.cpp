@@ -6,22 +6,11 @@
 
 namespace {
 
-bool ReadsTexture(uint8_t arg) {
-  return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
-}
-
 // Which of an operation's two arguments it reads: bit 0 the first, bit 1 the second.
 int ArgumentsRead(uint8_t op) {
   if (op == D3DTOP_SELECTARG1) return 1;
   if (op == D3DTOP_SELECTARG2) return 2;
   return 3;
-}
-
-bool OperationSamples(uint8_t op, uint8_t arg1, uint8_t arg2) {
-  if (op == D3DTOP_DISABLE) return false;
-  if (op == D3DTOP_BLENDTEXTUREALPHA || op == D3DTOP_BLENDTEXTUREALPHAPM) return true;
-  const int read = ArgumentsRead(op);
-  return ((read & 1) && ReadsTexture(arg1)) || ((read & 2) && ReadsTexture(arg2));
 }
 
 const char* OperationName(uint8_t op) {
@@ -98,9 +87,16 @@ const char* FogName(uint8_t mode) {
 
 }  // namespace
 
+bool OperationReadsTexture(uint8_t op, uint8_t arg1, uint8_t arg2) {
+  auto isTexture = [](uint8_t arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
+  if (op == D3DTOP_DISABLE) return false;
+  if (op == D3DTOP_BLENDTEXTUREALPHA || op == D3DTOP_BLENDTEXTUREALPHAPM) return true;
+  return (op != D3DTOP_SELECTARG2 && isTexture(arg1)) || (op != D3DTOP_SELECTARG1 && isTexture(arg2));
+}
+
 bool StageSamplesTexture(const FixedFunctionKey::Stage& stage) {
-  return stage.hasTexture && (OperationSamples(stage.colorOp, stage.colorArg1, stage.colorArg2) ||
-                              OperationSamples(stage.alphaOp, stage.alphaArg1, stage.alphaArg2));
+  return stage.hasTexture && (OperationReadsTexture(stage.colorOp, stage.colorArg1, stage.colorArg2) ||
+                              OperationReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2));
 }
 
 int FixedFunctionTaps(const FixedFunctionKey& key) {

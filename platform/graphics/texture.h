@@ -38,6 +38,12 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
   // What the draw profile calls it: its file name or its role, else its size.
   std::string Label() const;
   void SetLabel(std::string label) { label_ = std::move(label); }
+  // The GL internal format of the levels (a multisampled target draws in the same).
+  GLenum StorageFormat() const { return storageFormat_; }
+  // Before the texture is sampled: a multisampled target's drawing reaches its level 0.
+  void ResolveSamples() {
+    if (!levels_.empty() && levels_[0].surface) levels_[0].surface->Resolve();
+  }
 
  private:
   struct Level {
@@ -60,6 +66,7 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
   D3DFORMAT format_;
   D3DPOOL pool_;
   GLuint name_ = 0;
+  GLenum storageFormat_ = GL_RGBA8;
   std::vector<Level> levels_;
   std::string label_;
 };

@@ -192,6 +192,10 @@ std::string FinishDrawProfile(IDirect3DDevice9*) {
   return "| draw |\n";
 }
 
+void ForceDeviceMultisampling(int samples) {
+  World().forcedSamples = samples;
+}
+
 void AudioUseVirtualClock(bool enabled) {
   World().audioVirtualClock = enabled;
 }
