@@ -29,7 +29,7 @@ done
 wait
 
 grouped() { sed ':more; s/\B[0-9]\{3\}\>/,&/; t more' <<< "$1"; }
-echo "| second | rasteriser instructions | fragments (screens) | taps a fragment |"
+echo "| second | rasteriser instructions | fragments | taps a fragment |"
 echo "|---|---|---|---|"
 for t in "${seconds[@]}"; do
   # A few at a time: each holds the whole show under valgrind (about a gigabyte).
@@ -40,5 +40,5 @@ for t in "${seconds[@]}"; do
     /^\| render target/ { totals = 1; next }
     totals && /^\|[^-]/ { gsub(/[ ,]/, "", $4); split($4, f, "("); n += f[1]; t += f[1] * $5 }
     END { printf "%d %.2f\n", n, n ? t / n : 0 }' "$work/$t.txt")
-  echo "| $t | $(grouped "${instructions:-0}") | $(grouped "$fragments") ($(awk -v f="$fragments" 'BEGIN { printf "%.2f", f / 786432 }')) | $taps |"
+  echo "| $t | $(grouped "${instructions:-0}") | $(grouped "$fragments") ($(awk -v f="$fragments" 'BEGIN { printf "%.2f", f / 786432 }') screens) | $taps |"
 done

@@ -110,8 +110,8 @@ fi
 
 # The rasteriser's work on one frame a scene, counted in instructions (load-independent).
 "$here/frame_instructions.sh" "$build" "${kFrameSeconds[@]}" > "$results/frame_instructions.md"
-awk -F'|' 'NR > 2 { printf "| rasteriser instructions, frame at %s s (LP_NUM_THREADS=0, callgrind) |%s instructions, %s screens of fragments, %s taps a fragment | | |\n", $2, $3, $4, $5 }' \
-  "$results/frame_instructions.md" | sed 's/  */ /g'
+awk -F' *[|] *' 'NR > 2 { printf "| rasteriser instructions, the frame at %s s (callgrind, LP_NUM_THREADS=0) | %s instructions; %s fragments; %s taps a fragment | | |\n", $2, $3, $4, $5 }' \
+  "$results/frame_instructions.md"
 
 # Our own code's instructions a frame: every frame of the show on the device with drawing
 # suppressed, counting only ShowPlayer::PlayFrame, and of that only what runs in the
