@@ -1,5 +1,7 @@
 #include <platform/report.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -9,9 +11,41 @@ std::function<void(const std::string&)>& Sink() {
   static std::function<void(const std::string&)> sink;
   return sink;
 }
+
+struct ProgressLine {
+  bool open = false;
+  std::string text;  // the latest, for a stderr that is not a terminal
+};
+
+ProgressLine& Progress() {
+  static ProgressLine line;
+  return line;
+}
 }  // namespace
 
+void ShowProgressLine(std::string_view text) {
+  ProgressLine& line = Progress();
+  line.open = true;
+  line.text = text;
+  if (!isatty(STDERR_FILENO)) return;
+  // Clear to the end of the line: a shorter text leaves nothing of the longer one behind.
+  std::fprintf(stderr, "\r%s\x1b[K", line.text.c_str());
+  std::fflush(stderr);
+}
+
+void EndProgressLine() {
+  ProgressLine& line = Progress();
+  if (!line.open) return;
+  if (isatty(STDERR_FILENO))
+    std::fputc('\n', stderr);
+  else
+    std::fprintf(stderr, "%s\n", line.text.c_str());
+  std::fflush(stderr);
+  line = ProgressLine();
+}
+
 void Report(std::string_view subject, std::string_view reason) {
+  EndProgressLine();
   std::string line = "quellbright: ";
   line += subject;
   line += ": ";

@@ -1,6 +1,7 @@
 // DXUTInit and DXUTCreateWindow: the switches take effect, then the window and context.
 #include <DXUT.h>
 #include <platform/audio_clock.h>
+#include <platform/before_start.h>
 #include <platform/command_line.h>
 #include <platform/media_path.h>
 
@@ -28,6 +29,16 @@ void ApplyClockSwitches(FrameworkSwitches& switches) {
 
 }  // namespace
 
+std::optional<int> ExitCodeBeforeStart() {
+  const FrameworkSwitches switches = ParseSwitches(CommandLineArguments());
+  if (switches.help) {
+    std::fputs(SwitchHelpText().c_str(), stdout);
+    return kExitSuccess;
+  }
+  if (switches.refused) return kExitBadSwitch;
+  return std::nullopt;
+}
+
 HRESULT DXUTInit(bool bParseCommandLine, bool bHandleDefaultHotkeys, bool bShowMsgBoxOnError, bool bHandleAltEnter) {
   FrameworkState& state = Framework();
   if (state.initialised) return S_FALSE;
@@ -41,6 +52,10 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bHandleDefaultHotkeys, bool bShowM
     std::fputs(SwitchHelpText().c_str(), stdout);
     state.quitRequested = true;
     return S_OK;
+  }
+  if (state.switches.refused) {
+    DXUTShutdown(kExitBadSwitch);
+    return E_INVALIDARG;
   }
   ApplyClockSwitches(state.switches);
   return S_OK;

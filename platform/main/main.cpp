@@ -1,5 +1,7 @@
 // The process entry point: records where the executable lives (content is found beside
-// it), turns the command line into the wide string wWinMain expects and runs the program.
+// it), settles -help and refused switches before anything starts, turns the command line
+// into the wide string wWinMain expects and runs the program.
+#include <platform/before_start.h>
 #include <platform/command_line.h>
 #include <platform/media_path.h>
 #include <windows.h>
@@ -7,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,5 +35,6 @@ int main(int argc, char** argv) {
     commandLine += arguments.back();
   }
   SetCommandLineArguments(std::move(arguments));
+  if (std::optional<int> exitCode = ExitCodeBeforeStart()) return *exitCode;
   return wWinMain(nullptr, nullptr, commandLine.data(), 1);
 }
