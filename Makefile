@@ -31,9 +31,14 @@ test: build
 bench: build
 	@bash bench/run_bench.sh $(BUILD) docs/perf.png
 
-# The whole show as a video, rendered as fast as the machine can (no display needed).
+# The whole show as a video, or the stretch FROM..TO (seconds), rendered by several
+# processes at once as fast as the machine can (no display needed); scripts/video.sh says
+# how, and how to spread it over machines.
+FROM ?= 0
+TO ?= 271
+VIDEO ?= $(BUILD)/$(if $(filter 0-271,$(FROM)-$(TO)),quellbright,quellbright-$(FROM)-$(TO)).mp4
 video: build
-	@cd $(BUILD) && ./quellbright -capture:quellbright.mp4 -automation
+	@bash scripts/video.sh $(BUILD)/quellbright $(VIDEO) $(FROM) $(TO)
 
 # The program and the tests with AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer: every test, then the whole show on 0.1 s frames; any report fails.

@@ -81,6 +81,7 @@ CaptureOptions CaptureOptionsFor(const FrameworkSwitches& switches) {
   options.lastSecond = std::min(switches.end.value_or(kShowSeconds), kShowSeconds);
   options.videoSize = switches.videoSize;
   options.lossless = switches.lossless;
+  options.withMusic = !switches.noAudio;
   return options;
 }
 

@@ -31,11 +31,11 @@ void ApplyClockSwitches(FrameworkSwitches& switches) {
 
 std::optional<int> ExitCodeBeforeStart() {
   const FrameworkSwitches switches = ParseSwitches(CommandLineArguments());
+  if (switches.refused) return kExitBadSwitch;
   if (switches.help) {
     std::fputs(SwitchHelpText().c_str(), stdout);
     return kExitSuccess;
   }
-  if (switches.refused) return kExitBadSwitch;
   return std::nullopt;
 }
 

@@ -266,6 +266,12 @@ constexpr SwitchRule kRules[] = {
        s.lossless = true;
        return Accepted();
      }},
+    {"noaudio", Takes::kNothing, "-noaudio",
+     "with -capture: a video without the music (for pieces joined later, the music added once)", Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view) {
+       s.noAudio = true;
+       return Accepted();
+     }},
     {"inject", Takes::kValue, "-inject:LIST",
      "for tests: before frame N, press Alt+Enter (altenterN) or Escape (escapeN), or re-create the "
      "device (recreateN); frames count from 0, loading included",
@@ -335,8 +341,9 @@ void CheckCombinations(FrameworkSwitches& switches) {
   if (!switches.capture.empty()) {
     const std::string problem = WritableFolderProblem(switches.capture);
     if (!problem.empty()) refuse("-capture:" + switches.capture, problem);
-  } else if (switches.videoSize || switches.lossless) {
-    refuse(switches.videoSize ? "-videosize" : "-lossless", "applies only with -capture");
+  } else if (switches.videoSize || switches.lossless || switches.noAudio) {
+    refuse(switches.videoSize ? "-videosize" : switches.lossless ? "-lossless" : "-noaudio",
+           "applies only with -capture");
   }
 }
 

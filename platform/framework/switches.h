@@ -63,6 +63,7 @@ struct FrameworkSwitches {
   std::string capture;
   std::optional<VideoSize> videoSize;
   bool lossless = false;
+  bool noAudio = false;
   std::vector<InjectedEvent> injected;
   bool refused = false;  // one of our own switches had a bad value: nothing may run
 };

@@ -27,8 +27,6 @@ constexpr Arguments kVp9Lossless = {"-c:v",     "libvpx-vp9", "-lossless", "1", 
                                     "-cpu-used", "8",          "-row-mt",   "1",      "-pix_fmt",  "yuv444p"};
 constexpr Arguments kAac = {"-c:a", "aac", "-b:a", "192k"};
 constexpr Arguments kOpus = {"-c:a", "libopus", "-b:a", "160k"};
-// Fragments from the start: a file cut short still plays up to its last whole fragment.
-constexpr Arguments kMp4Fragments = {"-movflags", "+frag_keyframe+empty_moov+default_base_moof"};
 
 struct Container {
   const char* extension;
@@ -36,13 +34,12 @@ struct Container {
   Arguments video;
   Arguments losslessVideo;
   Arguments audio;
-  Arguments muxing;
 };
 
 constexpr Container kContainers[] = {
-    {".mp4", "mp4", kH264, kH264Lossless, kAac, kMp4Fragments},
-    {".mkv", "matroska", kH264, kH264Lossless, kAac, {}},
-    {".webm", "webm", kVp9, kVp9Lossless, kOpus, {}},
+    {".mp4", "mp4", kH264, kH264Lossless, kAac},
+    {".mkv", "matroska", kH264, kH264Lossless, kAac},
+    {".webm", "webm", kVp9, kVp9Lossless, kOpus},
 };
 
 const Container& ContainerFor(const std::string& file) {
@@ -115,9 +112,10 @@ bool VideoCapture::Open() {
     Report("ffmpeg", "not found on PATH, so " + file_ + " cannot be made (install ffmpeg)");
     return Fail();
   }
+  std::remove(TemporaryFile().c_str());
+  if (!options_.withMusic) return true;
   musicPath_ = FindMediaFile(musicFile_);
   if (musicPath_.empty()) Report(musicFile_, "not found; the video will have no sound");
-  std::remove(TemporaryFile().c_str());
   return true;
 }
 
@@ -137,7 +135,6 @@ bool VideoCapture::StartEncoder(UINT width, UINT height) {
   const Arguments& video = options_.lossless ? container.losslessVideo : container.video;
   arguments.insert(arguments.end(), video.begin(), video.end());
   if (!musicPath_.empty()) arguments.insert(arguments.end(), container.audio.begin(), container.audio.end());
-  arguments.insert(arguments.end(), container.muxing.begin(), container.muxing.end());
   arguments.insert(arguments.end(), {"-f", container.muxer, TemporaryFile()});
   std::string error;
   if (ffmpeg_.Start(arguments, error)) return true;

@@ -5,8 +5,9 @@
 // device's copy does not stall the render loop) and pipes the frame before it raw to
 // ffmpeg, which encodes H.264 (.mp4, .mkv) or VP9 (.webm) at the constant frame rate,
 // scaled into -videosize when asked, and muxes the music from the moment the first frame
-// shows, so picture and sound stay in step and end together. The .mp4 is written in
-// fragments, so a file cut short (a full disk) still plays up to its last fragment.
+// shows, so picture and sound stay in step and end together. A .mkv or .webm cut short
+// (a full disk) still plays up to its last whole block; an .mp4 needs its index, written
+// at the end, so one cut short does not.
 // Progress shows on one line (report.h). Flush writes the frames still being read (the
 // main loop calls it before the device is released); Finish waits for ffmpeg and gives
 // the file its name:
@@ -34,6 +35,7 @@ struct CaptureOptions {
   double lastSecond = kShowSeconds;  // where the stretch ends, for the progress line
   std::optional<VideoSize> videoSize;
   bool lossless = false;
+  bool withMusic = true;
 };
 
 enum class CaptureResult { kComplete, kStoppedEarly, kNotWritten };

@@ -1,8 +1,9 @@
 // before_start.h — what the command line settles before the program starts anything.
 //
 // The platform's main calls ExitCodeBeforeStart before wWinMain. It reads the switches
-// once: -help prints the list of switches and gives 0; a bad value of one of our own
-// switches has been refused with one line and gives 2. Either way the process ends
+// once: a bad value of one of our own switches has been refused with one line and gives
+// 2 (so `-help` after other switches checks them); otherwise -help prints the list of
+// switches and gives 0. Either way the process ends
 // before any audio, window or device exists. Otherwise it gives nothing and the program
 // runs; DXUTInit reads the same switches again and applies them.
 #pragma once
