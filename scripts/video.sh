@@ -13,8 +13,9 @@
 # Environment:
 #   JOBS           processes at once (default: the machine's threads, one thread each)
 #   THREADS        rasteriser threads a process (default: threads / JOBS, at least 1)
-#   PIECE_SECONDS  length of a piece (default 2): short pieces keep every process busy to
-#                  the end; each costs about two seconds of start-up
+#   PIECE_SECONDS  length of a piece (default: a third of each process's share, at least
+#                  2 s): several pieces a process keep every one busy to the end, as scenes
+#                  differ in cost; each piece pays the start-up (loading, compiling shaders)
 #   SSHLOGIN       GNU parallel's --sshlogin list, to spread the pieces over machines
 #                  ("8/render1,8/render2,:" — ":" is this machine). Each machine needs the
 #                  program built, with its content, at the same path; pieces come back
@@ -56,7 +57,7 @@ esac
 threads=$(nproc)
 jobs=${JOBS:-$threads}
 per_process=${THREADS:-$(((threads + jobs - 1) / jobs))}
-piece=${PIECE_SECONDS:-2}
+piece=${PIECE_SECONDS:-$(awk -v a="$from" -v b="$to" -v j="$jobs" 'BEGIN { p = (b - a) / (3 * j); print p < 2 ? 2 : p }')}
 fps=60  # the capture's constant frame rate
 
 pieces=$(realpath "$(mktemp -d "${output%.*}.pieces-XXXXXX")")

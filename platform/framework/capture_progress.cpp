@@ -46,6 +46,6 @@ std::string CaptureProgress::Text(long frames, double wallSeconds) {
   return Line(Fraction(frames), smoothedRate_, left + " left");
 }
 
-std::string CaptureProgress::FinalText(long frames, double wallSeconds) const {
-  return Line(Fraction(frames), frames / std::max(wallSeconds, 1e-3), Clock(wallSeconds) + " in all");
+std::string CaptureProgress::FinalText(long frames, double wallSeconds, bool reachedEnd) const {
+  return Line(reachedEnd ? 1.0 : Fraction(frames), frames / std::max(wallSeconds, 1e-3), Clock(wallSeconds) + " in all");
 }

@@ -15,8 +15,9 @@ class CaptureProgress {
   CaptureProgress(double firstSecond, double lastSecond, double frameStep);
 
   std::string Text(long frames, double wallSeconds);
-  // The line once the capture has ended: the average rate and the time it took.
-  std::string FinalText(long frames, double wallSeconds) const;
+  // The line once the capture has ended: the average rate and the time it took; 100 %
+  // when the run reached its end, wherever the show chose to end.
+  std::string FinalText(long frames, double wallSeconds, bool reachedEnd) const;
 
  private:
   double Fraction(long frames) const;

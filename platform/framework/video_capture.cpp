@@ -229,7 +229,8 @@ CaptureResult VideoCapture::Finish(bool reachedEnd) {
   const bool encoderRan = ffmpeg_.Running();
   const int status = encoderRan ? ffmpeg_.Finish() : -1;
   if (encoderRan && !failed_ && status == 0)
-    ShowProgressLine("quellbright: " + progress_.FinalText(framesWritten_, (SDL_GetTicks64() - startTicks_) / 1000.0));
+    ShowProgressLine("quellbright: " + progress_.FinalText(framesWritten_, (SDL_GetTicks64() - startTicks_) / 1000.0,
+                                                              reachedEnd));
   EndProgressLine();
   if (failed_ || (encoderRan && status != 0)) return FinishFailed(encoderRan, status);
   if (!encoderRan) {
