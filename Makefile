@@ -5,10 +5,12 @@ CMAKE_FLAGS ?=
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
+PREFIX ?= /usr/local
+DESTDIR ?=
 # The inner builds print their own progress; directory lines would only add noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test bench video sanitize fuzz clean
+.PHONY: all deps configure build run test install deb bench video sanitize fuzz clean
 
 all: build
 
@@ -27,18 +29,29 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The program and its content under PREFIX (bin/, share/quellbright/, the menu entry, the
+# icon and the manual page), staged under DESTDIR when it is given.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package of the same files: $(BUILD)/quellbright_VERSION_amd64.deb.
+deb: build
+	@cd $(BUILD) && cpack -G DEB
+
 # Every benchmark in one run: one table on stdout, the frame-time chart in docs/perf.png.
 bench: build
 	@bash bench/run_bench.sh $(BUILD) docs/perf.png
 
 # The whole show as a video, or the stretch FROM..TO (seconds), rendered by several
 # processes at once as fast as the machine can (no display needed); scripts/video.sh says
-# how, and how to spread it over machines.
+# how, and how to spread it over machines. AA=2, 4 or 8 draws it with that many samples a
+# pixel (-antialias).
 FROM ?= 0
 TO ?= 271
+AA ?=
 VIDEO ?= $(BUILD)/$(if $(filter 0-271,$(FROM)-$(TO)),quellbright,quellbright-$(FROM)-$(TO)).mp4
 video: build
-	@bash scripts/video.sh $(BUILD)/quellbright $(VIDEO) $(FROM) $(TO)
+	@bash scripts/video.sh $(BUILD)/quellbright $(VIDEO) $(FROM) $(TO) -- $(if $(AA),-antialias:$(AA))
 
 # The program and the tests with AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer: every test, then the whole show on 0.1 s frames; any report fails.

@@ -1,12 +1,17 @@
 // The program's entry point and the framework callbacks that drive everything else.
 #include <DXUT.h>
+#include <platform/before_start.h>
+
+#include <optional>
 
 #include "app/callbacks.h"
+#include "app/device_resources.h"
 #include "app/device_rules.h"
 #include "app/loader.h"
-#include "app/resources.h"
-#include "app/scatter.h"
+#include "app/program_facts.h"
 #include "audio/soundtrack.h"
+#include "content/resources.h"
+#include "content/scatter.h"
 #include "frame/dispatch.h"
 
 namespace {
@@ -90,6 +95,8 @@ LRESULT CALLBACK OnWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
 void CALLBACK OnKeyboard(UINT, bool, bool, void*) {}
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+  SetProgramFacts(ShowProgramFacts());
+  if (std::optional<int> exitCode = ExitCodeBeforeStart()) return *exitCode;
   DXUTSetCallbackDeviceCreated(OnDeviceCreated);
   DXUTSetCallbackDeviceReset(OnDeviceReset);
   DXUTSetCallbackDeviceLost(OnDeviceLost);

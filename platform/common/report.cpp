@@ -1,3 +1,4 @@
+#include <platform/program_facts.h>
 #include <platform/report.h>
 
 #include <unistd.h>
@@ -21,12 +22,20 @@ ProgressLine& Progress() {
   static ProgressLine line;
   return line;
 }
+
+// "quellbright: ", or nothing before the program has handed down its name.
+std::string LinePrefix() {
+  std::string prefix = GetProgramFacts().name;
+  if (!prefix.empty()) prefix += ": ";
+  return prefix;
+}
 }  // namespace
 
 void ShowProgressLine(std::string_view text) {
   ProgressLine& line = Progress();
   line.open = true;
-  line.text = text;
+  line.text = LinePrefix();
+  line.text += text;
   if (!isatty(STDERR_FILENO)) return;
   // Clear to the end of the line: a shorter text leaves nothing of the longer one behind.
   std::fprintf(stderr, "\r%s\x1b[K", line.text.c_str());
@@ -46,7 +55,7 @@ void EndProgressLine() {
 
 void Report(std::string_view subject, std::string_view reason) {
   EndProgressLine();
-  std::string line = "quellbright: ";
+  std::string line = LinePrefix();
   line += subject;
   line += ": ";
   line += reason;

@@ -3,6 +3,7 @@
 #include <DXUT.h>
 #include <SDL.h>
 #include <platform/audio_clock.h>
+#include <platform/program_facts.h>
 #include <platform/report.h>
 
 #include <algorithm>
@@ -78,7 +79,8 @@ void FinishRun(RunExtras& extras) {
 CaptureOptions CaptureOptionsFor(const FrameworkSwitches& switches) {
   CaptureOptions options;
   options.frameStep = ConstantFrameTime();
-  options.lastSecond = std::min(switches.end.value_or(kShowSeconds), kShowSeconds);
+  const double showSeconds = GetProgramFacts().showSeconds;
+  options.lastSecond = std::min(switches.end.value_or(showSeconds), showSeconds);
   options.videoSize = switches.videoSize;
   options.lossless = switches.lossless;
   options.withMusic = !switches.noAudio;
@@ -97,7 +99,7 @@ HRESULT DXUTMainLoop(HACCEL) {
 
   const FrameworkSwitches& switches = state.switches;
   RunExtras extras{ShowStretch(switches.start, switches.end), StillCamera(switches.stills, switches.screenshotDir),
-                   VideoCapture(switches.capture, CaptureOptionsFor(switches), "data\\music.mp3"),
+                   VideoCapture(switches.capture, CaptureOptionsFor(switches), GetProgramFacts().soundtrack),
                    InjectedEvents(switches.injected)};
   if (extras.capture.Wanted()) {
     if (!extras.capture.Open()) DXUTShutdown(kExitFailure);

@@ -1,13 +1,15 @@
 #include "show_stretch.h"
 
 #include <platform/device_control.h>
+#include <platform/program_facts.h>
 
 #include "framework_state.h"
 
 ShowStretch::ShowStretch(std::optional<double> startSecond, std::optional<double> endSecond)
     : startSecond_(startSecond) {
   // The show's last frame is at its length exactly; ending "there" keeps it.
-  if (endSecond && *endSecond < kShowSeconds) endSecond_ = endSecond;
+  const double length = GetProgramFacts().showSeconds;
+  if (endSecond && (length <= 0 || *endSecond < length)) endSecond_ = endSecond;
 }
 
 bool ShowStretch::EndsBefore(const FrameworkState& state) const {

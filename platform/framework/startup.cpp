@@ -3,11 +3,13 @@
 #include <platform/audio_clock.h>
 #include <platform/before_start.h>
 #include <platform/command_line.h>
+#include <platform/device_control.h>
 #include <platform/media_path.h>
 
 #include <cstdio>
 
 #include "frame_clock.h"
+#include "help_text.h"
 #include "framework_state.h"
 #include "window.h"
 
@@ -33,7 +35,7 @@ std::optional<int> ExitCodeBeforeStart() {
   const FrameworkSwitches switches = ParseSwitches(CommandLineArguments());
   if (switches.refused) return kExitBadSwitch;
   if (switches.help) {
-    std::fputs(SwitchHelpText().c_str(), stdout);
+    std::fputs(ProgramHelpText().c_str(), stdout);
     return kExitSuccess;
   }
   return std::nullopt;
@@ -49,7 +51,7 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bHandleDefaultHotkeys, bool bShowM
   if (!bParseCommandLine) return S_OK;
   state.switches = ParseSwitches(CommandLineArguments());
   if (state.switches.help) {
-    std::fputs(SwitchHelpText().c_str(), stdout);
+    std::fputs(ProgramHelpText().c_str(), stdout);
     state.quitRequested = true;
     return S_OK;
   }
@@ -58,6 +60,7 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bHandleDefaultHotkeys, bool bShowM
     return E_INVALIDARG;
   }
   ApplyClockSwitches(state.switches);
+  ForceDeviceMultisampling(state.switches.antialias);
   return S_OK;
 }
 

@@ -1,6 +1,7 @@
 #include "switches.h"
 
 #include <platform/media_path.h>
+#include <platform/program_facts.h>
 #include <platform/report.h>
 #include <strings.h>
 
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <filesystem>
 #include <utility>
+
+#include "help_text.h"
 
 namespace {
 
@@ -63,10 +66,16 @@ std::string ParseInRange(std::string_view text, Number low, Number high, std::op
   return {};
 }
 
+// The show's length, as the program handed it down; unbounded before it has.
+double ShowSeconds() {
+  const double seconds = GetProgramFacts().showSeconds;
+  return seconds > 0 ? seconds : 1e9;
+}
+
 // "from 0 to 271": the seconds a show switch accepts.
 std::string ShowRange() {
   char text[48];
-  std::snprintf(text, sizeof(text), "from 0 to %g", kShowSeconds);
+  std::snprintf(text, sizeof(text), "from 0 to %g", ShowSeconds());
   return text;
 }
 
@@ -87,7 +96,7 @@ std::optional<StillRequest> ParseStill(std::string_view item) {
     return still;
   }
   std::optional<double> second = ParseNumber<double>(item);
-  if (!second || *second < 0 || *second > kShowSeconds) return std::nullopt;
+  if (!second || *second < 0 || *second > ShowSeconds()) return std::nullopt;
   still.second = *second;
   return still;
 }
@@ -234,10 +243,10 @@ constexpr SwitchRule kRules[] = {
      }},
     {"start", Takes::kValue, "-start:SECONDS",
      "begin the show at SECONDS, with the state a full run has there (implies -constantframetime)",
-     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, kShowSeconds, s.start); }},
+     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, ShowSeconds(), s.start); }},
     {"end", Takes::kValue, "-end:SECONDS",
      "end the run before the first frame at SECONDS (after -start; 271, the show's end, is the default)",
-     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, kShowSeconds, s.end); }},
+     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, ShowSeconds(), s.end); }},
     {"screenshots", Takes::kValue, "-screenshots:LIST",
      "write shot-ITEM.png for each item: a second of the show, or loadingN for loading frame N; "
      "quit after the last (with -constantframetime or -start, every run gives the same frames)",
@@ -248,7 +257,7 @@ constexpr SwitchRule kRules[] = {
        return Accepted();
      }},
     {"capture", Takes::kValue, "-capture:FILE",
-     "render the show to FILE (.mp4, .mkv or .webm) through ffmpeg, as fast as the machine can "
+     "render the show, or -start to -end, to FILE (.mp4, .mkv or .webm) through ffmpeg, as fast as the machine can "
      "(implies -constantframetime:1/60)",
      Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) {
        if (!EndsWithNoCase(v, ".mp4") && !EndsWithNoCase(v, ".mkv") && !EndsWithNoCase(v, ".webm"))
@@ -270,6 +279,14 @@ constexpr SwitchRule kRules[] = {
      "with -capture: a video without the music (for pieces joined later, the music added once)", Kind::kOurs,
      [](FrameworkSwitches& s, std::string_view) {
        s.noAudio = true;
+       return Accepted();
+     }},
+    {"antialias", Takes::kValue, "-antialias:N",
+     "smooth edges: draw the back buffer and every render target with N samples a pixel (2, 4 or 8), "
+     "as a driver's forced antialiasing does; off by default",
+     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) {
+       if (v != "2" && v != "4" && v != "8") return std::string("not 2, 4 or 8");
+       s.antialias = v[0] - '0';
        return Accepted();
      }},
     {"inject", Takes::kValue, "-inject:LIST",
@@ -359,11 +376,9 @@ FrameworkSwitches ParseSwitches(const std::vector<std::wstring>& arguments) {
 std::string SwitchHelpText() {
   std::string text = "Switches (\"-\" or \"/\", any case, a value after \":\"):\n";
   for (const SwitchRule& rule : kRules) {
-    std::string usage = rule.usage;
-    usage.resize(std::max<size_t>(usage.size() + 2, 32), ' ');
-    text += "  " + usage + rule.help;
-    if (rule.kind == Kind::kStandardNoEffect) text += " [accepted for compatibility; no effect here]";
-    text += "\n";
+    std::string help = rule.help;
+    if (rule.kind == Kind::kStandardNoEffect) help += " [accepted for compatibility; no effect here]";
+    text += HelpRow(rule.usage, help);
   }
   return text;
 }

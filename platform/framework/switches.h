@@ -65,14 +65,12 @@ struct FrameworkSwitches {
   bool lossless = false;
   bool noAudio = false;
   std::vector<InjectedEvent> injected;
+  int antialias = 0;  // samples a pixel the device is forced to draw with; 0: none
   bool refused = false;  // one of our own switches had a bad value: nothing may run
 };
 
 inline constexpr double kDefaultConstantFrameTime = 1.0 / 30.0;
 inline constexpr double kDefaultCaptureFrameTime = 1.0 / 60.0;
-// The show's length: the range of -start, -end and the stills' seconds, and the span a
-// capture's progress is measured against. The show itself decides when it ends.
-inline constexpr double kShowSeconds = 271.0;
 
 FrameworkSwitches ParseSwitches(const std::vector<std::wstring>& arguments);
 std::string SwitchHelpText();

@@ -182,7 +182,7 @@ void VideoCapture::ShowProgress() {
   const unsigned long long now = SDL_GetTicks64();
   if (now - lastProgressTicks_ < 250) return;
   lastProgressTicks_ = now;
-  ShowProgressLine("quellbright: " + progress_.Text(framesWritten_, (now - startTicks_) / 1000.0));
+  ShowProgressLine(progress_.Text(framesWritten_, (now - startTicks_) / 1000.0));
 }
 
 void VideoCapture::Flush(IDirect3DDevice9* device) {
@@ -229,7 +229,7 @@ CaptureResult VideoCapture::Finish(bool reachedEnd) {
   const bool encoderRan = ffmpeg_.Running();
   const int status = encoderRan ? ffmpeg_.Finish() : -1;
   if (encoderRan && !failed_ && status == 0)
-    ShowProgressLine("quellbright: " + progress_.FinalText(framesWritten_, (SDL_GetTicks64() - startTicks_) / 1000.0,
+    ShowProgressLine(progress_.FinalText(framesWritten_, (SDL_GetTicks64() - startTicks_) / 1000.0,
                                                               reachedEnd));
   EndProgressLine();
   if (failed_ || (encoderRan && status != 0)) return FinishFailed(encoderRan, status);

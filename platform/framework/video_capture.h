@@ -32,7 +32,7 @@ struct FrameworkState;
 
 struct CaptureOptions {
   double frameStep = kDefaultCaptureFrameTime;
-  double lastSecond = kShowSeconds;  // where the stretch ends, for the progress line
+  double lastSecond = 0;  // where the stretch ends (the show's length at most), for the progress line
   std::optional<VideoSize> videoSize;
   bool lossless = false;
   bool withMusic = true;
@@ -42,7 +42,7 @@ enum class CaptureResult { kComplete, kStoppedEarly, kNotWritten };
 
 class VideoCapture {
  public:
-  // `musicFile` is the program's name for the soundtrack ("data\music.mp3").
+  // `musicFile` is the program's name for the soundtrack (its ProgramFacts' soundtrack).
   VideoCapture(std::string file, CaptureOptions options, std::string musicFile);
 
   bool Wanted() const { return !file_.empty(); }
@@ -74,7 +74,7 @@ class VideoCapture {
   ChildProcess ffmpeg_;
   BackBufferQueue frames_;
   BackBufferPixels pixels_;  // reused from frame to frame
-  CaptureProgress progress_{0, kShowSeconds, kDefaultCaptureFrameTime};
+  CaptureProgress progress_{0, 0, kDefaultCaptureFrameTime};  // made at the first frame
   bool failed_ = false;
   bool writeFailed_ = false;  // ffmpeg stopped taking frames
   bool started_ = false;

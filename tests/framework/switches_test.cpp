@@ -49,6 +49,8 @@ TEST(Switches, GoodSwitchesSetTheirFieldsInAnySpellingWithoutReports) {
       {L"-capture:show.MP4", [](auto& s) { return s.capture == "show.MP4"; }},
       {L"-capture:show.webm", [](auto& s) { return s.capture == "show.webm"; }},
       {L"-end:170", [](auto& s) { return s.end == 170.0; }},
+      {L"-antialias:2", [](auto& s) { return s.antialias == 2; }},
+      {L"-AntiAlias:8", [](auto& s) { return s.antialias == 8; }},
   };
   for (const SwitchCase& c : cases) {
     std::vector<std::string> reports;
@@ -112,6 +114,8 @@ TEST(Switches, BadValuesOfOurOwnSwitchesRefuseTheRunWithOneLine) {
       {{L"-inject:escape"}, "quellbright: -inject:escape: \"escape\" is not altenterN, escapeN or recreateN"},
       {{L"-inject:altenter-1"}, "quellbright: -inject:altenter-1: \"altenter-1\" is not altenterN, escapeN or recreateN"},
       // Only the first refusal is said: one line to act on.
+      {{L"-antialias:3"}, "quellbright: -antialias:3: not 2, 4 or 8"},
+      {{L"-antialias"}, "quellbright: -antialias: needs a value (-antialias:N)"},
       {{L"-start:-1", L"-end:-2"}, "quellbright: -start:-1: not a number from 0 to 271"},
   };
   for (const auto& c : cases) {
