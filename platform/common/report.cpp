@@ -1,6 +1,5 @@
 #include <platform/program_facts.h>
 #include <platform/report.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -68,4 +67,6 @@ void Report(std::string_view subject, std::string_view reason) {
   if (said.insert(line).second) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void SetReportSink(std::function<void(const std::string& line)> sink) { Sink() = std::move(sink); }
+void SetReportSink(std::function<void(const std::string& line)> sink) {
+  Sink() = std::move(sink);
+}

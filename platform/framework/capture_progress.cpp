@@ -47,5 +47,6 @@ std::string CaptureProgress::Text(long frames, double wallSeconds) {
 }
 
 std::string CaptureProgress::FinalText(long frames, double wallSeconds, bool reachedEnd) const {
-  return Line(reachedEnd ? 1.0 : Fraction(frames), frames / std::max(wallSeconds, 1e-3), Clock(wallSeconds) + " in all");
+  return Line(reachedEnd ? 1.0 : Fraction(frames), frames / std::max(wallSeconds, 1e-3),
+              Clock(wallSeconds) + " in all");
 }

@@ -30,8 +30,9 @@ constexpr ExitStatusEntry kExitStatuses[] = {
      "no back-buffer format or device setting was accepted; or, before anything ran, a bad value of -start, -end, "
      "-capture or another switch below -help (one line names it)"},
     {kExitDeviceCallbackFailed, "the program's device-created or device-reset callback failed"},
-    {kExitStoppedEarly, "a capture stopped before its end (Escape, Ctrl+C, SIGTERM, a full disk); the file holds "
-                        "what was rendered"},
+    {kExitStoppedEarly,
+     "a capture stopped before its end (Escape, Ctrl+C, SIGTERM, a full disk); the file holds "
+     "what was rendered"},
 };
 
 constexpr HelpEntry kContentFolders[] = {

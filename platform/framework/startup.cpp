@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "frame_clock.h"
-#include "help_text.h"
 #include "framework_state.h"
+#include "help_text.h"
 #include "window.h"
 
 namespace {

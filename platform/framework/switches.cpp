@@ -4,7 +4,6 @@
 #include <platform/program_facts.h>
 #include <platform/report.h>
 #include <strings.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,7 +109,11 @@ std::string ParseStills(std::string_view list, std::vector<StillRequest>& out) {
         list.substr(begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
     std::optional<StillRequest> still = ParseStill(item);
     if (!still)
-      return std::string(1, '"').append(item).append("\" is neither a second ").append(ShowRange()).append(" nor loadingN");
+      return std::string(1, '"')
+          .append(item)
+          .append("\" is neither a second ")
+          .append(ShowRange())
+          .append(" nor loadingN");
     stills.push_back(*still);
     if (comma == std::string_view::npos) break;
     begin = comma + 1;
@@ -159,107 +162,112 @@ std::string ParseInjectedList(std::string_view list, std::vector<InjectedEvent>&
 }
 
 constexpr SwitchRule kRules[] = {
-    {"adapter", Takes::kValue, "-adapter:N", "display (adapter) to use, from 0",
-     Kind::kStandard, [](FrameworkSwitches& s, std::string_view v) { return ParseInRange<UINT>(v, 0, 63, s.adapter); }},
-    {"windowed", Takes::kNothing, "-windowed", "run in a window of the back buffer's size",
-     Kind::kStandard, [](FrameworkSwitches& s, std::string_view) {
+    {"adapter", Takes::kValue, "-adapter:N", "display (adapter) to use, from 0", Kind::kStandard,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange<UINT>(v, 0, 63, s.adapter); }},
+    {"windowed", Takes::kNothing, "-windowed", "run in a window of the back buffer's size", Kind::kStandard,
+     [](FrameworkSwitches& s, std::string_view) {
        s.windowed = true;
        return Accepted();
      }},
     {"fullscreen", Takes::kNothing, "-fullscreen", "run full screen (the back buffer is scaled to the display)",
-     Kind::kStandard, [](FrameworkSwitches& s, std::string_view) {
+     Kind::kStandard,
+     [](FrameworkSwitches& s, std::string_view) {
        s.windowed = false;
        return Accepted();
      }},
-    {"forcehal", Takes::kNothing, "-forcehal", "ask for a hardware (HAL) device",
-     Kind::kStandard, [](FrameworkSwitches& s, std::string_view) {
+    {"forcehal", Takes::kNothing, "-forcehal", "ask for a hardware (HAL) device", Kind::kStandard,
+     [](FrameworkSwitches& s, std::string_view) {
        s.deviceType = D3DDEVTYPE_HAL;
        return Accepted();
      }},
-    {"forceref", Takes::kNothing, "-forceref", "render in software (reference device, Mesa llvmpipe)",
-     Kind::kStandard, [](FrameworkSwitches& s, std::string_view) {
+    {"forceref", Takes::kNothing, "-forceref", "render in software (reference device, Mesa llvmpipe)", Kind::kStandard,
+     [](FrameworkSwitches& s, std::string_view) {
        s.deviceType = D3DDEVTYPE_REF;
        return Accepted();
      }},
     {"forcepurehwvp", Takes::kNothing, "-forcepurehwvp", "ask for pure hardware vertex processing",
-     Kind::kStandardNoEffect, [](FrameworkSwitches& s, std::string_view) {
+     Kind::kStandardNoEffect,
+     [](FrameworkSwitches& s, std::string_view) {
        s.vertexProcessing = VertexProcessing::kPureHardware;
        return Accepted();
      }},
-    {"forcehwvp", Takes::kNothing, "-forcehwvp", "ask for hardware vertex processing",
-     Kind::kStandardNoEffect, [](FrameworkSwitches& s, std::string_view) {
+    {"forcehwvp", Takes::kNothing, "-forcehwvp", "ask for hardware vertex processing", Kind::kStandardNoEffect,
+     [](FrameworkSwitches& s, std::string_view) {
        s.vertexProcessing = VertexProcessing::kHardware;
        return Accepted();
      }},
-    {"forceswvp", Takes::kNothing, "-forceswvp", "ask for software vertex processing",
-     Kind::kStandardNoEffect, [](FrameworkSwitches& s, std::string_view) {
+    {"forceswvp", Takes::kNothing, "-forceswvp", "ask for software vertex processing", Kind::kStandardNoEffect,
+     [](FrameworkSwitches& s, std::string_view) {
        s.vertexProcessing = VertexProcessing::kSoftware;
        return Accepted();
      }},
-    {"forcevsync", Takes::kValue, "-forcevsync:0|1", "wait for the display's refresh (1) or not (0)",
-     Kind::kStandard, [](FrameworkSwitches& s, std::string_view v) {
+    {"forcevsync", Takes::kValue, "-forcevsync:0|1", "wait for the display's refresh (1) or not (0)", Kind::kStandard,
+     [](FrameworkSwitches& s, std::string_view v) {
        if (v != "0" && v != "1") return std::string("not 0 or 1");
        s.vsync = v == "1";
        return Accepted();
      }},
-    {"width", Takes::kValue, "-width:N", "back-buffer width in pixels",
-     Kind::kStandard, [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1, 16384, s.width); }},
-    {"height", Takes::kValue, "-height:N", "back-buffer height in pixels",
-     Kind::kStandard, [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1, 16384, s.height); }},
-    {"startx", Takes::kValue, "-startx:N", "left edge of the window on the desktop",
-     Kind::kStandard, [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, -32768, 32767, s.startX); }},
-    {"starty", Takes::kValue, "-starty:N", "top edge of the window on the desktop",
-     Kind::kStandard, [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, -32768, 32767, s.startY); }},
+    {"width", Takes::kValue, "-width:N", "back-buffer width in pixels", Kind::kStandard,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1, 16384, s.width); }},
+    {"height", Takes::kValue, "-height:N", "back-buffer height in pixels", Kind::kStandard,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1, 16384, s.height); }},
+    {"startx", Takes::kValue, "-startx:N", "left edge of the window on the desktop", Kind::kStandard,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, -32768, 32767, s.startX); }},
+    {"starty", Takes::kValue, "-starty:N", "top edge of the window on the desktop", Kind::kStandard,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, -32768, 32767, s.startY); }},
     {"constantframetime", Takes::kOptionalValue, "-constantframetime[:SECONDS]",
-     "every frame advances the clock by exactly SECONDS (default 1/30): runs repeat exactly",
-     Kind::kStandard, [](FrameworkSwitches& s, std::string_view v) {
+     "every frame advances the clock by exactly SECONDS (default 1/30): runs repeat exactly", Kind::kStandard,
+     [](FrameworkSwitches& s, std::string_view v) {
        if (v.empty()) {
          s.constantFrameTime = kDefaultConstantFrameTime;
          return Accepted();
        }
        return ParseInRange(v, 0.0001, 1.0, s.constantFrameTime);
      }},
-    {"quitafterframe", Takes::kValue, "-quitafterframe:N", "quit after N frames",
-     Kind::kStandard, [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1L, 1000000000L, s.quitAfterFrame); }},
+    {"quitafterframe", Takes::kValue, "-quitafterframe:N", "quit after N frames", Kind::kStandard,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1L, 1000000000L, s.quitAfterFrame); }},
     {"noerrormsgboxes", Takes::kNothing, "-noerrormsgboxes", "report errors on stderr only, never in a box",
-     Kind::kStandard, [](FrameworkSwitches& s, std::string_view) {
+     Kind::kStandard,
+     [](FrameworkSwitches& s, std::string_view) {
        s.noErrorMsgBoxes = true;
        return Accepted();
      }},
-    {"nostats", Takes::kNothing, "-nostats", "draw no statistics",
-     Kind::kStandardNoEffect, [](FrameworkSwitches& s, std::string_view) {
+    {"nostats", Takes::kNothing, "-nostats", "draw no statistics", Kind::kStandardNoEffect,
+     [](FrameworkSwitches& s, std::string_view) {
        s.noStats = true;
        return Accepted();
      }},
-    {"automation", Takes::kNothing, "-automation", "never show a box or wait for a person",
-     Kind::kStandard, [](FrameworkSwitches& s, std::string_view) {
+    {"automation", Takes::kNothing, "-automation", "never show a box or wait for a person", Kind::kStandard,
+     [](FrameworkSwitches& s, std::string_view) {
        s.automation = true;
        return Accepted();
      }},
-    {"help", Takes::kNothing, "-help", "list these switches and quit",
-     Kind::kOurs, [](FrameworkSwitches& s, std::string_view) {
+    {"help", Takes::kNothing, "-help", "list these switches and quit", Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view) {
        s.help = true;
        return Accepted();
      }},
     {"start", Takes::kValue, "-start:SECONDS",
-     "begin the show at SECONDS, with the state a full run has there (implies -constantframetime)",
-     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, ShowSeconds(), s.start); }},
+     "begin the show at SECONDS, with the state a full run has there (implies -constantframetime)", Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, ShowSeconds(), s.start); }},
     {"end", Takes::kValue, "-end:SECONDS",
-     "end the run before the first frame at SECONDS (after -start; 271, the show's end, is the default)",
-     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, ShowSeconds(), s.end); }},
+     "end the run before the first frame at SECONDS (after -start; 271, the show's end, is the default)", Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, ShowSeconds(), s.end); }},
     {"screenshots", Takes::kValue, "-screenshots:LIST",
      "write shot-ITEM.png for each item: a second of the show, or loadingN for loading frame N; "
      "quit after the last (with -constantframetime or -start, every run gives the same frames)",
      Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseStills(v, s.stills); }},
     {"screenshotdir", Takes::kValue, "-screenshotdir:DIR", "folder for the stills (default: the working directory)",
-     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) {
+     Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view v) {
        s.screenshotDir = std::string(v);
        return Accepted();
      }},
     {"capture", Takes::kValue, "-capture:FILE",
      "render the show, or -start to -end, to FILE (.mp4, .mkv or .webm) through ffmpeg, as fast as the machine can "
      "(implies -constantframetime:1/60)",
-     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) {
+     Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view v) {
        if (!EndsWithNoCase(v, ".mp4") && !EndsWithNoCase(v, ".mkv") && !EndsWithNoCase(v, ".webm"))
          return std::string("not a .mp4, .mkv or .webm file name");
        s.capture = std::string(v);
@@ -271,7 +279,8 @@ constexpr SwitchRule kRules[] = {
      Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseVideoSize(v, s.videoSize); }},
     {"lossless", Takes::kNothing, "-lossless",
      "with -capture: encode without loss (H.264 4:4:4 at quantiser 0, or lossless VP9): large files for editing",
-     Kind::kOurs, [](FrameworkSwitches& s, std::string_view) {
+     Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view) {
        s.lossless = true;
        return Accepted();
      }},
@@ -284,7 +293,8 @@ constexpr SwitchRule kRules[] = {
     {"antialias", Takes::kValue, "-antialias:N",
      "smooth edges: draw the back buffer and every render target with N samples a pixel (2, 4 or 8), "
      "as a driver's forced antialiasing does; off by default",
-     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) {
+     Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view v) {
        if (v != "2" && v != "4" && v != "8") return std::string("not 2, 4 or 8");
        s.antialias = v[0] - '0';
        return Accepted();
@@ -303,8 +313,8 @@ const SwitchRule* FindRule(std::string_view name) {
 
 // A standard switch's bad value is reported and ignored; ours refuses the run, with only
 // the first refusal said, so a person gets one line to act on.
-void Reject(FrameworkSwitches& switches, const SwitchRule& rule, const std::string& argument,
-            const std::string& reason, const char* ignoredAs) {
+void Reject(FrameworkSwitches& switches, const SwitchRule& rule, const std::string& argument, const std::string& reason,
+            const char* ignoredAs) {
   if (rule.kind != Kind::kOurs) {
     Report(argument, reason + ignoredAs);
     return;
@@ -328,7 +338,8 @@ void ApplyArgument(FrameworkSwitches& switches, const std::string& argument) {
     Report(argument, "unknown switch; ignored (-help lists the switches)");
     return;
   }
-  if (rule->takes == Takes::kNothing && hasValue) return Reject(switches, *rule, argument, "takes no value", "; ignored");
+  if (rule->takes == Takes::kNothing && hasValue)
+    return Reject(switches, *rule, argument, "takes no value", "; ignored");
   if (rule->takes == Takes::kValue && value.empty())
     return Reject(switches, *rule, argument, std::string("needs a value (") + rule->usage + ")", "; ignored");
   std::string error = rule->apply(switches, value);
@@ -359,7 +370,9 @@ void CheckCombinations(FrameworkSwitches& switches) {
     const std::string problem = WritableFolderProblem(switches.capture);
     if (!problem.empty()) refuse("-capture:" + switches.capture, problem);
   } else if (switches.videoSize || switches.lossless || switches.noAudio) {
-    refuse(switches.videoSize ? "-videosize" : switches.lossless ? "-lossless" : "-noaudio",
+    refuse(switches.videoSize  ? "-videosize"
+           : switches.lossless ? "-lossless"
+                               : "-noaudio",
            "applies only with -capture");
   }
 }

@@ -65,7 +65,7 @@ struct FrameworkSwitches {
   bool lossless = false;
   bool noAudio = false;
   std::vector<InjectedEvent> injected;
-  int antialias = 0;  // samples a pixel the device is forced to draw with; 0: none
+  int antialias = 0;     // samples a pixel the device is forced to draw with; 0: none
   bool refused = false;  // one of our own switches had a bad value: nothing may run
 };
 

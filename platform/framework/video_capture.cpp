@@ -23,8 +23,8 @@ constexpr Arguments kH264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "
 constexpr Arguments kH264Lossless = {"-c:v", "libx264", "-preset", "veryfast", "-qp", "0", "-pix_fmt", "yuv444p"};
 constexpr Arguments kVp9 = {"-c:v",     "libvpx-vp9", "-crf", "32",      "-b:v", "0",        "-deadline",
                             "realtime", "-cpu-used",  "8",    "-row-mt", "1",    "-pix_fmt", "yuv420p"};
-constexpr Arguments kVp9Lossless = {"-c:v",     "libvpx-vp9", "-lossless", "1",      "-deadline", "realtime",
-                                    "-cpu-used", "8",          "-row-mt",   "1",      "-pix_fmt",  "yuv444p"};
+constexpr Arguments kVp9Lossless = {"-c:v",      "libvpx-vp9", "-lossless", "1", "-deadline", "realtime",
+                                    "-cpu-used", "8",          "-row-mt",   "1", "-pix_fmt",  "yuv444p"};
 constexpr Arguments kAac = {"-c:a", "aac", "-b:a", "192k"};
 constexpr Arguments kOpus = {"-c:a", "libopus", "-b:a", "160k"};
 
@@ -73,7 +73,8 @@ std::string LastLine(const std::string& text) {
   size_t end = text.find_last_not_of("\r\n ");
   if (end == std::string::npos) return {};
   size_t begin = text.find_last_of("\r\n", end);
-  return text.substr(begin == std::string::npos ? 0 : begin + 1, end + 1 - (begin == std::string::npos ? 0 : begin + 1));
+  return text.substr(begin == std::string::npos ? 0 : begin + 1,
+                     end + 1 - (begin == std::string::npos ? 0 : begin + 1));
 }
 
 // A full disk, by ffmpeg's words or by the folder the file is written in.
@@ -123,14 +124,16 @@ bool VideoCapture::StartEncoder(UINT width, UINT height) {
   const Container& container = ContainerFor(file_);
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   std::vector<std::string> arguments = {
-      "ffmpeg",   "-hide_banner",  "-loglevel", "error",       "-nostats", "-nostdin",   "-y",
-      "-f",       "rawvideo",      "-pixel_format", "bgra",    "-video_size", size,      "-framerate",
-      FrameRateText(options_.frameStep), "-i", "pipe:0"};
+      "ffmpeg",   "-hide_banner", "-loglevel", "error",      "-nostats",
+      "-nostdin", "-y",           "-f",        "rawvideo",   "-pixel_format",
+      "bgra",     "-video_size",  size,        "-framerate", FrameRateText(options_.frameStep),
+      "-i",       "pipe:0"};
   // -shortest alone lets the sound run on by what the muxer holds back; with +shortest
   // and no limit on interleaving, both streams end within one audio packet of each other.
   if (!musicPath_.empty())
-    arguments.insert(arguments.end(), {"-ss", std::to_string(StartOfVideo()), "-i", musicPath_, "-map", "0:v", "-map",
-                                       "1:a", "-af", "apad", "-shortest", "-fflags", "+shortest", "-max_interleave_delta", "100M"});
+    arguments.insert(arguments.end(),
+                     {"-ss", std::to_string(StartOfVideo()), "-i", musicPath_, "-map", "0:v", "-map", "1:a", "-af",
+                      "apad", "-shortest", "-fflags", "+shortest", "-max_interleave_delta", "100M"});
   if (options_.videoSize) arguments.insert(arguments.end(), {"-vf", ScaleIntoFrame(*options_.videoSize)});
   const Arguments& video = options_.lossless ? container.losslessVideo : container.video;
   arguments.insert(arguments.end(), video.begin(), video.end());
@@ -229,8 +232,7 @@ CaptureResult VideoCapture::Finish(bool reachedEnd) {
   const bool encoderRan = ffmpeg_.Running();
   const int status = encoderRan ? ffmpeg_.Finish() : -1;
   if (encoderRan && !failed_ && status == 0)
-    ShowProgressLine(progress_.FinalText(framesWritten_, (SDL_GetTicks64() - startTicks_) / 1000.0,
-                                                              reachedEnd));
+    ShowProgressLine(progress_.FinalText(framesWritten_, (SDL_GetTicks64() - startTicks_) / 1000.0, reachedEnd));
   EndProgressLine();
   if (failed_ || (encoderRan && status != 0)) return FinishFailed(encoderRan, status);
   if (!encoderRan) {

@@ -73,7 +73,7 @@ class VideoCapture {
   std::string musicPath_;
   ChildProcess ffmpeg_;
   BackBufferQueue frames_;
-  BackBufferPixels pixels_;  // reused from frame to frame
+  BackBufferPixels pixels_;                                   // reused from frame to frame
   CaptureProgress progress_{0, 0, kDefaultCaptureFrameTime};  // made at the first frame
   bool failed_ = false;
   bool writeFailed_ = false;  // ffmpeg stopped taking frames

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "content_tree.h"
@@ -101,8 +101,8 @@ class RefusedSwitch : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedSwitch, GivesOneLineAndStatusTwoBeforeAnythingRuns) {
   ShowFolder folder(kProgram, "refused");
-  const ProgramOutcome outcome = RunProgram(folder.Program(), folder.Path(), With(GetParam().switches, {"-automation"}),
-                                            Environment(), 120);
+  const ProgramOutcome outcome =
+      RunProgram(folder.Program(), folder.Path(), With(GetParam().switches, {"-automation"}), Environment(), 120);
   SCOPED_TRACE(outcome.Describe());
   EXPECT_TRUE(outcome.ExitedWith(2));
   // Only the refusal: no audio device or display was even looked for.
@@ -140,11 +140,11 @@ TEST_P(StoppedCapture, KeepsAPlayableFileOfWhatWasRendered) {
   const fs::path partial = folder.Path() / "clip.mp4.partial";
   bool sent = false;
   // Once frames are arriving in the file, stop the whole process group, as a terminal does.
-  const ProgramOutcome outcome = RunProgram(
-      folder.Program(), folder.Path(), With(kSmall, {"-start:150", "-capture:" + video.string()}), Environment(), 600,
-      [&](pid_t pid) {
-        if (!sent && PartialFileGrown(folder.Path(), 20000)) sent = kill(-pid, GetParam().signal) == 0;
-      });
+  const ProgramOutcome outcome =
+      RunProgram(folder.Program(), folder.Path(), With(kSmall, {"-start:150", "-capture:" + video.string()}),
+                 Environment(), 600, [&](pid_t pid) {
+                   if (!sent && PartialFileGrown(folder.Path(), 20000)) sent = kill(-pid, GetParam().signal) == 0;
+                 });
   SCOPED_TRACE(outcome.Describe());
   ASSERT_TRUE(sent);
   EXPECT_TRUE(outcome.ExitedWith(4));
@@ -168,8 +168,9 @@ TEST(SegmentedCapture, JoinsToTheFramesOfOneProcessWithTheMusicOnce) {
   ShowFolder folder(kProgram, "segments");
   const fs::path single = folder.Path() / "single.mp4", joined = folder.Path() / "joined.mp4";
   const std::vector<std::string> stretch = {"-start:150", "-end:150.6", "-lossless"};
-  const ProgramOutcome one = RunProgram(folder.Program(), folder.Path(),
-                                        With(With(kSmall, stretch), {"-capture:" + single.string()}), Environment(), 600);
+  const ProgramOutcome one =
+      RunProgram(folder.Program(), folder.Path(), With(With(kSmall, stretch), {"-capture:" + single.string()}),
+                 Environment(), 600);
   ASSERT_TRUE(one.ExitedWith(0)) << one.Describe();
 
   std::vector<EnvironmentChange> environment = Environment();
@@ -198,13 +199,13 @@ TEST(SegmentedCapture, StoppedHalfwayKeepsAPlayableVideoFromTheStart) {
   std::vector<EnvironmentChange> environment = Environment();
   environment.insert(environment.end(), {{"JOBS", "2"}, {"PIECE_SECONDS", "2"}});
   bool sent = false;
-  const ProgramOutcome outcome = RunProgram(
-      "/bin/bash", folder.Path(),
-      {kVideoScript.string(), folder.Program().string(), joined.string(), "150", "158", "--", "-width:160",
-       "-height:120"},
-      environment, 600, [&](pid_t pid) {
-        if (!sent && PartialFileGrown(folder.Path(), 20000)) sent = kill(-pid, SIGINT) == 0;
-      });
+  const ProgramOutcome outcome = RunProgram("/bin/bash", folder.Path(),
+                                            {kVideoScript.string(), folder.Program().string(), joined.string(), "150",
+                                             "158", "--", "-width:160", "-height:120"},
+                                            environment, 600, [&](pid_t pid) {
+                                              if (!sent && PartialFileGrown(folder.Path(), 20000))
+                                                sent = kill(-pid, SIGINT) == 0;
+                                            });
   SCOPED_TRACE(outcome.Describe());
   ASSERT_TRUE(sent);
   EXPECT_TRUE(outcome.ExitedWith(4));

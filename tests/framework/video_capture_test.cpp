@@ -123,12 +123,13 @@ TEST_P(CaptureWithFailingEncoder, EndsTheRunWithOneLineAndNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Encoders, CaptureWithFailingEncoder,
-    ::testing::Values(FailingEncoder{"gives_up_at_once", "exit 3", "quellbright: ffmpeg: failed (exit status 3), so"},
-                      FailingEncoder{"says_why", "echo 'Unknown encoder libx264' >&2; exit 1",
-                                     "ffmpeg: failed (exit status 1): Unknown encoder libx264, so"},
-                      FailingEncoder{"fails_at_the_end", "cat >/dev/null; exit 1", "ffmpeg: failed (exit status 1)"},
-                      FailingEncoder{"disk_full", "cat >/dev/null; echo 'Error writing trailer: No space left on device' >&2; exit 1",
-                                     "show.mp4: the disk is full; nothing that plays was written"}),
+    ::testing::Values(
+        FailingEncoder{"gives_up_at_once", "exit 3", "quellbright: ffmpeg: failed (exit status 3), so"},
+        FailingEncoder{"says_why", "echo 'Unknown encoder libx264' >&2; exit 1",
+                       "ffmpeg: failed (exit status 1): Unknown encoder libx264, so"},
+        FailingEncoder{"fails_at_the_end", "cat >/dev/null; exit 1", "ffmpeg: failed (exit status 1)"},
+        FailingEncoder{"disk_full", "cat >/dev/null; echo 'Error writing trailer: No space left on device' >&2; exit 1",
+                       "show.mp4: the disk is full; nothing that plays was written"}),
     [](const ::testing::TestParamInfo<FailingEncoder>& info) { return std::string(info.param.name); });
 
 // The real encoder writes, then the disk fills: what it wrote plays, so it is kept.
@@ -167,16 +168,17 @@ TEST_F(Capture, AStoppedCaptureKeepsWhatWasRenderedAndSaysWhichSeconds) {
 // -videosize scales the picture into the frame with bars; -noaudio leaves the music out.
 TEST_F(Capture, VideoSizeFitsThePictureBetweenBlackBars) {
   fs::create_directories(folder / "data");
-  ASSERT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=duration=1 " + (folder / "data/music.mp3").string())
-                            .c_str()),
+  ASSERT_EQ(std::system(
+                ("ffmpeg -loglevel error -f lavfi -i sine=duration=1 " + (folder / "data/music.mp3").string()).c_str()),
             0);
   ASSERT_EQ(RunProgram({CaptureSwitch("show.mp4"), L"-videosize:96x96", L"-noaudio", L"-quitafterframe:6"}), 0);
   const std::string video = (folder / "show.mp4").string();
   EXPECT_EQ(Output("ffprobe -v error -show_entries stream=codec_type,width,height -of csv=p=0 " + video),
             "video,96,96\n");
   // A 64 x 48 picture in 96 x 96: 72 rows of picture, 12 of bar above and below.
-  const std::string rows = Output("ffmpeg -v error -i " + video +
-                                  " -frames:v 1 -vf 'crop=96:1:0:2,format=gray' -f rawvideo - | od -An -tu1 -w96 | head -1");
+  const std::string rows =
+      Output("ffmpeg -v error -i " + video +
+             " -frames:v 1 -vf 'crop=96:1:0:2,format=gray' -f rawvideo - | od -An -tu1 -w96 | head -1");
   EXPECT_EQ(rows.find_first_not_of(" 0\n"), std::string::npos) << "a black bar on top: " << rows;
 }
 
