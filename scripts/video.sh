@@ -77,6 +77,8 @@ trap 'interrupted=1' INT TERM
 login=()
 [ -n "${SSHLOGIN:-}" ] &&
   login=(--sshlogin "$SSHLOGIN" --return "$pieces/piece-{#}.$extension" --return "$pieces/piece-{#}.log" --cleanup)
+quoted_switches=
+[ ${#switches[@]} -eq 0 ] || quoted_switches=$(printf '%q ' "${switches[@]}")
 bar=()
 [ -t 2 ] && bar=(--bar)
 # Each piece draws offscreen (no window per process) and keeps its lines in its log, shown
@@ -86,7 +88,7 @@ parallel --jobs "$jobs" "${login[@]}" "${bar[@]}" --colsep ' ' --joblog "$pieces
   --termseq INT,60000,TERM,10000,KILL,25 --halt never \
   "mkdir -p $(printf %q "$pieces") && SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=$per_process" \
   "$(printf %q "$program") -start:{1} -end:{2} -capture:$(printf %q "$pieces")/piece-{#}.$extension -noaudio -automation" \
-  "$(printf '%q ' "${switches[@]}") 2>$(printf %q "$pieces")/piece-{#}.log" <"$pieces/list"
+  "$quoted_switches 2>$(printf %q "$pieces")/piece-{#}.log" <"$pieces/list"
 [ $interrupted -eq 0 ] || say "stopping: every piece keeps what it has rendered"
 
 # The unbroken run of pieces from the first: complete ones, then at most one cut short.
