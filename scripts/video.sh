@@ -102,7 +102,11 @@ for ((i = 1; i <= count; i++)); do
   joined+=("$file")
   [ "$status" = 0 ] || { stopped=1; break; }
 done
-[ ${#joined[@]} -gt 0 ] || { say "$output: not written: no piece was rendered"; exit 1; }
+if [ ${#joined[@]} -eq 0 ]; then
+  [ $interrupted -eq 1 ] || { say "$output: not written: the first piece did not render (its line is above)"; exit 1; }
+  say "$output: not written: stopped before the first piece had a frame; rendered pieces stay in $pieces"
+  exit 4
+fi
 
 frames=0
 : >"$pieces/concat"

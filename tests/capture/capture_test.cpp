@@ -61,6 +61,14 @@ std::optional<fs::path> PiecesFolderIn(const fs::path& folder) {
   return std::nullopt;
 }
 
+// Whether a file of that name is anywhere under `folder`.
+bool FileUnder(const fs::path& folder, const std::string& name) {
+  std::error_code none;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, none))
+    if (entry.path().filename() == name) return true;
+  return false;
+}
+
 // A piece or capture being written with at least `bytes` in it, anywhere under `folder`.
 bool PartialFileGrown(const fs::path& folder, uintmax_t bytes) {
   std::error_code none;
@@ -203,7 +211,8 @@ TEST(SegmentedCapture, StoppedHalfwayKeepsAPlayableVideoFromTheStart) {
                                             {kVideoScript.string(), folder.Program().string(), joined.string(), "150",
                                              "158", "--", "-width:160", "-height:120"},
                                             environment, 600, [&](pid_t pid) {
-                                              if (!sent && PartialFileGrown(folder.Path(), 20000))
+                                              // Once the first piece is done, the second is under way.
+                                              if (!sent && FileUnder(folder.Path(), "piece-1.mkv"))
                                                 sent = kill(-pid, SIGINT) == 0;
                                             });
   SCOPED_TRACE(outcome.Describe());
@@ -212,7 +221,7 @@ TEST(SegmentedCapture, StoppedHalfwayKeepsAPlayableVideoFromTheStart) {
   EXPECT_TRUE(HasLineContaining(outcome, joined.string() + ": 150.0 to "));
   EXPECT_TRUE(HasLineContaining(outcome, " s, stopped early"));
   const double pictures = StreamSeconds(joined, "v");
-  EXPECT_GT(pictures, 0.0);
+  EXPECT_GE(pictures, 2.0 - 1.0 / 60) << "the first piece at least";
   EXPECT_LT(pictures, 8.0);
   EXPECT_NEAR(StreamSeconds(joined, "a"), pictures, 1.0 / 30);
 }
