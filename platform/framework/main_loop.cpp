@@ -6,12 +6,14 @@
 #include <platform/program_facts.h>
 #include <platform/report.h>
 
+#include <algorithm>
+
 #include "device_lifecycle.h"
-#include "fast_forward.h"
 #include "frame_clock.h"
 #include "frame_profile.h"
 #include "framework_state.h"
 #include "injected_events.h"
+#include "show_stretch.h"
 #include "stills.h"
 #include "video_capture.h"
 #include "window.h"
@@ -21,7 +23,7 @@ namespace {
 
 // What the switches ask of a run beyond showing it.
 struct RunExtras {
-  FastForward fastForward;
+  ShowStretch stretch;
   FrameProfile profile;
   StillCamera stills;
   VideoCapture capture;
@@ -36,7 +38,11 @@ void RunFrame(RunExtras& extras) {
   const float dt = timer->GetElapsedTime();
   state.time = t;
   state.elapsedTime = dt;
-  const bool drawn = extras.fastForward.BeginFrame(state.device, state);
+  if (extras.stretch.EndsBefore(state)) {
+    DXUTShutdown(kExitSuccess);
+    return;
+  }
+  const bool drawn = extras.stretch.BeginFrame(state.device, state);
   if (drawn) extras.profile.BeginFrame(state.device, state);
   // On the constant frame time the sound moves by the exact step, not its float rounding.
   const bool steady = ConstantFrameTime() > 0 && !timer->IsStopped();
@@ -67,8 +73,23 @@ void FinishRun(RunExtras& extras) {
   FrameworkState& state = Framework();
   const bool stillsComplete = extras.stills.ReportUnfinished();
   const bool profiled = extras.profile.ReportUnfinished();
-  const bool captured = extras.capture.Finish(!state.stoppedByUser && state.exitCode == kExitSuccess);
-  if (state.exitCode == kExitSuccess && (!stillsComplete || !profiled || !captured)) state.exitCode = kExitFailure;
+  const CaptureResult captured = extras.capture.Finish(!state.stoppedByUser && state.exitCode == kExitSuccess);
+  if (state.exitCode != kExitSuccess) return;
+  if (!stillsComplete || !profiled || captured == CaptureResult::kNotWritten)
+    state.exitCode = kExitFailure;
+  else if (captured == CaptureResult::kStoppedEarly)
+    state.exitCode = kExitStoppedEarly;
+}
+
+CaptureOptions CaptureOptionsFor(const FrameworkSwitches& switches) {
+  CaptureOptions options;
+  options.frameStep = ConstantFrameTime();
+  const double showSeconds = GetProgramFacts().showSeconds;
+  options.lastSecond = std::min(switches.end.value_or(showSeconds), showSeconds);
+  options.videoSize = switches.videoSize;
+  options.lossless = switches.lossless;
+  options.withMusic = !switches.noAudio;
+  return options;
 }
 
 }  // namespace
@@ -85,9 +106,9 @@ HRESULT DXUTMainLoop(HACCEL) {
   // -profile runs forward as -start does, to a few frames before its second.
   const std::optional<double> drawnFrom =
       switches.profile ? FrameProfile::DrawnFrom(*switches.profile) : switches.start;
-  RunExtras extras{FastForward(drawnFrom), FrameProfile(switches.profile),
+  RunExtras extras{ShowStretch(drawnFrom, switches.end), FrameProfile(switches.profile),
                    StillCamera(switches.stills, switches.screenshotDir),
-                   VideoCapture(switches.capture, ConstantFrameTime(), GetProgramFacts().soundtrack),
+                   VideoCapture(switches.capture, CaptureOptionsFor(switches), GetProgramFacts().soundtrack),
                    InjectedEvents(switches.injected)};
   if (extras.capture.Wanted()) {
     if (!extras.capture.Open()) DXUTShutdown(kExitFailure);
