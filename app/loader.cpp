@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/resources.h"
 #include "audio/soundtrack.h"
+#include "content/resources.h"
+#include "draw/draw_patterns.h"
 #include "frame/dispatch.h"
-#include "frame/draw_patterns.h"
 
 bool g_bLoading = true;
 int g_nLoadStep = 0;

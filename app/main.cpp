@@ -4,9 +4,9 @@
 #include "app/callbacks.h"
 #include "app/device_rules.h"
 #include "app/loader.h"
-#include "app/resources.h"
-#include "app/scatter.h"
 #include "audio/soundtrack.h"
+#include "content/resources.h"
+#include "content/scatter.h"
 #include "frame/dispatch.h"
 
 namespace {

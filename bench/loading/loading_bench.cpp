@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/loader.h"
-#include "app/resources.h"
+#include "content/resources.h"
 #include "gl_test_context.h"
 #include "recording_device.h"
 

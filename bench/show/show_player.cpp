@@ -3,8 +3,8 @@
 #include <platform/audio_clock.h>
 
 #include "app/loader.h"
-#include "app/resources.h"
 #include "audio/soundtrack.h"
+#include "content/resources.h"
 #include "frame/dispatch.h"
 
 void InitShowAudio() {

@@ -1,8 +1,8 @@
-#include "app/resources.h"
+#include "content/resources.h"
 
 #include <cstring>
 
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 
 ID3DXEffect* g_pEffectTest = nullptr;
 ID3DXEffect* g_pEffectFade = nullptr;
