@@ -117,10 +117,35 @@ recipe_fftw() {
   emmake make install
 }
 
+# stb is header-only but for the PNG writer, which Debian ships compiled in libstb; the
+# browser build compiles that one part from the same headers.
+build_stb() {
+  local version
+  version=$(source_version libstb-dev)
+  local stamp=$prefix/.built-stb-$version
+  [ -f "$stamp" ] && return
+  log "building stb's PNG writer $version for wasm"
+  local dir=$cache/src/stb-$version
+  mkdir -p "$dir" "$prefix/lib/pkgconfig"
+  printf '#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n' >"$dir/stb_image_write.c"
+  emcc -O2 -I/usr/include/stb -c "$dir/stb_image_write.c" -o "$dir/stb_image_write.o"
+  emar rcs "$prefix/lib/libstb.a" "$dir/stb_image_write.o"
+  cat >"$prefix/lib/pkgconfig/stb.pc" <<PC
+Name: stb
+Description: stb's headers, with the PNG writer compiled for WebAssembly
+Version: 0.0
+Libs: -L$prefix/lib -lstb
+Cflags: -I/usr/include/stb
+PC
+  rm -f "$prefix"/.built-stb-*
+  touch "$stamp"
+}
+
 build sdl2 libsdl2-dev libsdl2 recipe_sdl2
 build freetype libfreetype-dev freetype recipe_freetype
 build meshoptimizer libmeshoptimizer-dev meshoptimizer recipe_meshoptimizer
 build mpg123 libmpg123-dev mpg123 recipe_mpg123
 build fftw libfftw3-dev fftw3 recipe_fftw
+build_stb
 
 echo "$prefix"

@@ -31,6 +31,11 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::Start(const std::vector<std::string>& arguments, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  (void)arguments;
+  error = "a web page cannot start programs";
+  return false;
+#else
   int fds[2];
   if (pipe(fds) != 0) {
     error = std::strerror(errno);
@@ -57,6 +62,7 @@ bool ChildProcess::Start(const std::vector<std::string>& arguments, std::string&
   }
   stdinFd_ = fds[1];
   return true;
+#endif
 }
 
 bool ChildProcess::Write(const void* data, size_t size) {

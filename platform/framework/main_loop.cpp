@@ -15,6 +15,10 @@
 #include "window.h"
 #include "window_messages.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 // What the switches ask of a run beyond showing it.
@@ -95,6 +99,10 @@ HRESULT DXUTMainLoop(HACCEL) {
       continue;
     }
     RunFrame(extras);
+#ifdef __EMSCRIPTEN__
+    // The browser shows the canvas and delivers its events only between our frames.
+    emscripten_sleep(0);
+#endif
   }
   FinishRun(extras);
   state.beforeDeviceRelease = nullptr;

@@ -123,7 +123,7 @@ void GlStateCache::CullFace(GLenum face) {
 
 void GlStateCache::PolygonMode(GLenum mode) {
   // OpenGL ES has no polygon modes: there wireframe draws fill.
-  if (Changed(polygonMode_, mode) && epoxy_is_desktop_gl()) glPolygonMode(GL_FRONT_AND_BACK, mode);
+  if (Changed(polygonMode_, mode) && GlIsDesktop()) glPolygonMode(GL_FRONT_AND_BACK, mode);
 }
 
 void GlStateCache::Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
@@ -139,7 +139,7 @@ void GlStateCache::Scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
 void GlStateCache::DepthRange(float nearValue, float farValue) {
   std::array<float, 2> wanted = {nearValue, farValue};
   if (!Changed(depthRange_, wanted)) return;
-  if (epoxy_is_desktop_gl())
+  if (GlIsDesktop())
     glDepthRange(nearValue, farValue);  // the float form is GL 4.1's
   else
     glDepthRangef(nearValue, farValue);

@@ -8,7 +8,7 @@
 // bindings and fixed pipeline switches.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <array>
 #include <cstdint>

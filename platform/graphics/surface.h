@@ -9,7 +9,7 @@
 // buffers cannot be locked.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <cstdint>
 #include <vector>
