@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/device_resources.h"
 #include "app/loader.h"
 #include "content/resources.h"
 #include "gl_test_context.h"

@@ -2,6 +2,7 @@
 
 #include <platform/audio_clock.h>
 
+#include "app/device_resources.h"
 #include "app/loader.h"
 #include "audio/soundtrack.h"
 #include "content/resources.h"

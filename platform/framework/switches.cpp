@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+#include "help_text.h"
+
 namespace {
 
 enum class Takes { kNothing, kOptionalValue, kValue };
@@ -276,10 +278,6 @@ FrameworkSwitches ParseSwitches(const std::vector<std::wstring>& arguments) {
 
 std::string SwitchHelpText() {
   std::string text = "Switches (\"-\" or \"/\", any case, a value after \":\"):\n";
-  for (const SwitchRule& rule : kRules) {
-    std::string usage = rule.usage;
-    usage.resize(std::max<size_t>(usage.size() + 2, 32), ' ');
-    text += "  " + usage + rule.help + "\n";
-  }
+  for (const SwitchRule& rule : kRules) text += HelpRow(rule.usage, rule.help);
   return text;
 }

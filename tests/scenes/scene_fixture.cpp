@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/device_resources.h"
 #include "app/loader.h"
 #include "audio/soundtrack.h"
 #include "content/resources.h"
