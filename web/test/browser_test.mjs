@@ -18,16 +18,18 @@ if (!webBuild || !nativeBuild) {
   process.exit(2);
 }
 
-// One second of each scene, as the README's stills show them.
-const sceneSeconds = (process.env.WEB_TEST_SECONDS || "50,64,157,90,110,140,215,232").split(",").map(Number);
+// One second of each scene, as the README's stills show them (WEB_TEST_SECONDS=50,64 for fewer).
+const sceneSeconds = (process.env.WEB_TEST_SECONDS ?? "50,64,157,90,110,140,215,232").split(",").filter(Boolean).map(Number);
 // Two rasterisers agree on most pixels and differ by a few levels on filtered edges; a
 // missing draw, a wrong blend or a broken shader moves far more than this.
 const minimumPsnr = 40;
 const pageTimeoutMs = 180_000;
 
 let failures = 0;
+const began = Date.now();
 function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  const seconds = ((Date.now() - began) / 1000).toFixed(0).padStart(4);
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${seconds} s  ${what}`);
   if (!ok) failures++;
 }
 
@@ -153,8 +155,9 @@ try {
       return connect.call(this, target, ...rest);
     };
   });
-  // The page loads and runs the show forward to 60 s first; then the music plays.
-  const heard = await runPage(browser, address, ['-start:60', '-automation'], { onPage: listen, waitMs: 0 });
+  // From the start on the real clock: -start would run the music on the virtual clock,
+  // which follows the frames and plays nothing.
+  const heard = await runPage(browser, address, ['-automation'], { onPage: listen, waitMs: 0 });
   let loudest = 0;
   for (let waited = 0; waited < pageTimeoutMs && loudest <= 0.05; waited += 500) {
     await new Promise(done => setTimeout(done, 500));
