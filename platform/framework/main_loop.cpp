@@ -54,6 +54,11 @@ void RunFrame(RunExtras& extras) {
     if (extras.stills.HasRequests()) extras.stills.AfterRender(state.device, state);
     if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
     if (state.device) state.device->Present(nullptr, nullptr, nullptr, nullptr);
+#ifdef __EMSCRIPTEN__
+    // The browser shows the canvas and delivers its events only between our frames;
+    // frames run forward undrawn (-start) keep going without waiting for it.
+    emscripten_sleep(0);
+#endif
   }
   ++state.frameIndex;
   if (state.quitRequested) return;
@@ -100,10 +105,6 @@ HRESULT DXUTMainLoop(HACCEL) {
       continue;
     }
     RunFrame(extras);
-#ifdef __EMSCRIPTEN__
-    // The browser shows the canvas and delivers its events only between our frames.
-    emscripten_sleep(0);
-#endif
   }
   FinishRun(extras);
   state.beforeDeviceRelease = nullptr;

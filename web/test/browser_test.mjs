@@ -7,10 +7,9 @@
 // Use: node web/test/browser_test.mjs WEB_BUILD NATIVE_BUILD
 // Chromium is the one on PATH (or CHROMIUM=path); the pages are served on 127.0.0.1 only.
 import { execFileSync, spawn } from 'node:child_process';
-import { createServer } from 'node:http';
-import { mkdirSync, readFileSync, existsSync, statSync } from 'node:fs';
-import { extname, join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { launch, pageTimeoutMs, readPageFile, runPage, serve } from './page_driver.mjs';
 
 const [webBuild, nativeBuild] = process.argv.slice(2).map(p => resolve(p));
 if (!webBuild || !nativeBuild) {
@@ -23,7 +22,6 @@ const sceneSeconds = (process.env.WEB_TEST_SECONDS ?? "50,64,157,90,110,140,215,
 // Two rasterisers agree on most pixels and differ by a few levels on filtered edges; a
 // missing draw, a wrong blend or a broken shader moves far more than this.
 const minimumPsnr = 40;
-const pageTimeoutMs = 180_000;
 
 let failures = 0;
 const began = Date.now();
@@ -31,35 +29,6 @@ function check(ok, what) {
   const seconds = ((Date.now() - began) / 1000).toFixed(0).padStart(4);
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${seconds} s  ${what}`);
   if (!ok) failures++;
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = join(dir, name);
-      if (existsSync(candidate) && statSync(candidate).isFile()) return candidate;
-    }
-  }
-  throw new Error('chromium is not on PATH (set CHROMIUM to its path)');
-}
-
-const mimeTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                    '.data': 'application/octet-stream' };
-
-// Serves the web build's files, and nothing outside it, on a loopback port.
-function serve(root) {
-  const server = createServer((request, response) => {
-    const name = new URL(request.url, 'http://127.0.0.1').pathname.replace(/^\/+/, '') || 'index.html';
-    const path = resolve(root, name);
-    if (!path.startsWith(root + '/') || !existsSync(path) || !statSync(path).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': mimeTypes[extname(path)] || 'application/octet-stream' });
-    response.end(readFileSync(path));
-  });
-  return new Promise(done => server.listen(0, '127.0.0.1', () => done(server)));
 }
 
 // RGB bytes of a PNG, through ffmpeg (which the native tests use too).
@@ -85,46 +54,14 @@ function nativeStills(dir) {
   })));
 }
 
-// Runs the page with the program's switches; resolves to its exit status, or 'timeout'.
-async function runPage(browser, address, switches, { onPage, waitMs = pageTimeoutMs } = {}) {
-  const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
-  page.on('pageerror', error => console.log(`  page error: ${error.message}`));
-  page.on('console', message => {
-    if (message.type() === 'error' && !/favicon/.test(message.text())) console.log(`  ${message.text()}`);
-  });
-  if (onPage) await onPage(page);
-  await page.goto(`${address}/index.html?${switches.map(encodeURIComponent).join('&')}`);
-  const result = await Promise.race([
-    page.evaluate(() => window.showResult),
-    new Promise(done => setTimeout(() => done({ status: 'timeout' }), waitMs)),
-  ]);
-  return { page, status: result.status };
-}
-
-async function readPageFile(page, path) {
-  const base64 = await page.evaluate(p => {
-    const bytes = Module.FS.readFile(p);
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-    return btoa(text);
-  }, path);
-  return Buffer.from(base64, 'base64');
-}
-
 const server = await serve(webBuild);
 const address = `http://127.0.0.1:${server.address().port}`;
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-         '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--disable-quic', '--no-first-run'],
-});
+const browser = await launch('swiftshader');
 
 try {
   const stills = join(webBuild, 'test-stills');
   mkdirSync(stills, { recursive: true });
   await nativeStills(stills);
-  const { writeFileSync } = await import('node:fs');
   for (const t of sceneSeconds) {
     const { page, status } = await runPage(browser, address, [`-start:${t}`, `-screenshots:${t}`, '-automation']);
     check(status === 0, `the still at ${t} s: the page's program exits 0 (got ${status})`);
