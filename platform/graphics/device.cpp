@@ -291,6 +291,8 @@ void GlDevice::ForgetShader(uint64_t serial) {
 }
 
 FragmentTotals GlDevice::FragmentsWritten() {
+  // WebGL counts no samples, only whether any passed.
+  if (!GlIsDesktop()) return {};
   // Counting starts with the first question, so a device nobody asks pays nothing.
   if (!fragments_) fragments_ = std::make_unique<FragmentCounter>();
   return fragments_->Resolve();

@@ -5,6 +5,7 @@ FragmentCounter::~FragmentCounter() {
 }
 
 void FragmentCounter::Begin(int taps) {
+  if (!GlIsDesktop()) return;
   if (pending_.size() == pool_.size()) {
     GLuint query = 0;
     glGenQueries(1, &query);
@@ -16,6 +17,7 @@ void FragmentCounter::Begin(int taps) {
 }
 
 void FragmentCounter::End() {
+  if (!GlIsDesktop()) return;
   glEndQuery(GL_SAMPLES_PASSED);
 }
 

@@ -5,10 +5,11 @@
 // fragments, and fragments × taps, to the totals. Queries are pooled and read only at
 // Resolve, so counting does not stall the rasteriser between draws. `taps` is what one
 // fragment of the draw's program samples (DeviceProgram::taps). The GL context must be
-// current for every call, and End must follow each Begin before the next.
+// current for every call, and End must follow each Begin before the next. Where the GL
+// counts no samples (WebGL) every count is zero.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <cstdint>
 #include <vector>
