@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 300
 # The inner builds print their own progress; directory lines would only add noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test bench video sanitize fuzz clean
+.PHONY: all deps configure build run test bench video contact-sheet sanitize fuzz clean
 
 all: build
 
@@ -34,6 +34,10 @@ bench: build
 # The whole show as a video, rendered as fast as the machine can (no display needed).
 video: build
 	@cd $(BUILD) && ./quellbright -capture:quellbright.mp4 -automation
+
+# A still every two seconds of the show, labelled, on one sheet: docs/contact-sheet.png.
+contact-sheet: build
+	@bash tools/contact_sheet.sh $(BUILD) docs/contact-sheet.png
 
 # The program and the tests with AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer: every test, then the whole show on 0.1 s frames; any report fails.
