@@ -47,17 +47,23 @@ Image PaintStart3(Lettering& l) {
   return TitleCard(l, "271 SECONDS", "let go", "of the ground, of the light");
 }
 
-// The caption beside the island, seen as a portrait card 28.8 wide and 38 tall.
+// The caption beside the island, seen as a portrait card 28.8 wide and 38 tall just left of
+// the middle of the view, where the island sits: the plate keeps to the card's left two
+// thirds so that the island, however close the cameras bring it, stays clear of the words.
 Image PaintCaption(Lettering& lettering) {
   return Stretched(388, 512, 512, 512, [&](Image& card) {
-    card.FillRect(24, 40, 364, 472, Rgb(0x100828, 0.45f));
-    card.FillRect(24, 40, 32, 472, Rgb(0xff2ad0));
-    lettering.Draw(card, "CHAPTER TWO", {Font::SansBold, 30, 1, 5}, kBright, 60, 120);
-    lettering.Draw(card, "THE", {Font::SansBold, 64}, kBright, 56, 210);
-    lettering.Draw(card, "ISLAND", {Font::SansBold, 70}, kGold, 52, 300);
-    AccentRule(card, 196, 330, 280, 8);
-    lettering.Draw(card, "two cameras,", {Font::SerifBold, 34}, kBright, 60, 400);
-    lettering.Draw(card, "one shore", {Font::SerifBold, 34}, kBright, 60, 444);
+    constexpr float kLeft = 24, kRight = 246, kText = 48, kTextWidth = kRight - kText - 14;
+    card.FillRect(kLeft, 40, kRight, 472, Rgb(0x100828, 0.5f));
+    card.FillRect(kLeft, 40, kLeft + 8, 472, Rgb(0xff2ad0));
+    lettering.Draw(card, "CHAPTER TWO", lettering.Fit("CHAPTER TWO", {Font::SansBold, 30, 1, 5}, kTextWidth), kBright,
+                   kText, 112);
+    lettering.Draw(card, "THE", {Font::SansBold, 46}, kBright, kText - 2, 184);
+    lettering.Draw(card, "ISLAND", lettering.Fit("ISLAND", {Font::SansBold, 80, 0.82f}, kTextWidth), kGold, kText - 2,
+                   270);
+    AccentRule(card, (kText + kRight - 14) / 2, 306, kTextWidth, 8);
+    for (auto [line, baseline] : {std::pair{"two cameras,", 376.0f}, {"one shore", 418.0f}})
+      lettering.Draw(card, line, lettering.Fit("two cameras,", {Font::SerifBold, 34}, kTextWidth), kBright, kText,
+                     baseline);
   });
 }
 
@@ -105,13 +111,30 @@ Image NumberCard(Lettering& lettering, const char* digit, const char* word) {
   return card;
 }
 
-// A greeting plate wraps around a squat cylinder about 4.9 times as wide as tall; one
-// crew on each side, so that whichever way it turns a name faces the camera.
-Image GreetingBand(Lettering& lettering, const char* front, const char* back) {
+// A greeting plate wraps around a squat cylinder about 4.9 times as wide as tall, and the
+// camera, close beside it, reads about a third of it. So the two crews alternate round it
+// six times, each name on two lines in a sixth of the band: whichever way the plate has
+// turned, one whole name faces the camera.
+struct CrewName {
+  const char* first;
+  const char* second;
+};
+Image GreetingBand(Lettering& lettering, CrewName one, CrewName other) {
+  constexpr float kWidth = 1254, kSlot = kWidth / 6;
   return Stretched(1254, 256, 1024, 256, [&](Image& band) {
-    for (auto [text, x] : {std::pair{front, 313.5f}, {back, 940.5f}}) {
-      lettering.Draw(band, "greetings to", {Font::SerifBold, 40}, kBright, x, 86, Align::Centre);
-      lettering.Draw(band, text, lettering.Fit(text, {Font::SansBold, 88, 1, 3}, 560), kGold, x, 196, Align::Centre);
+    for (int slot = 0; slot < 6; ++slot) {
+      const CrewName& crew = slot % 2 ? other : one;
+      float x = kSlot * (slot + 0.5f);
+      // A dark plate behind the name, so it reads over the flame inside the band.
+      band.FillRect(x - kSlot * 0.36f, 72, x + kSlot * 0.36f, 232, Rgb(0x140a30, 0.62f));
+      band.FillRect(x - kSlot * 0.36f, 72, x + kSlot * 0.36f, 77, Rgb(0xff2ad0));
+      lettering.Draw(band, "greetings to", lettering.Fit("greetings to", {Font::SerifBold, 30}, kSlot * 0.76f), kBright,
+                     x, 42, Align::Centre);
+      // Both lines at the size of the wider one.
+      TextStyle name = lettering.Fit(crew.first, {Font::SansBold, 80, 0.8f, 1}, kSlot * 0.66f);
+      name = lettering.Fit(crew.second, name, kSlot * 0.66f);
+      lettering.Draw(band, crew.first, name, kGold, x, 142, Align::Centre);
+      lettering.Draw(band, crew.second, name, kGold, x, 218, Align::Centre);
     }
   });
 }
@@ -209,12 +232,30 @@ std::vector<PictureFile> LetteringPictures() {
           {"Textures/2.png", [](Lettering& l) { return NumberCard(l, "2", "TWO"); }},
           {"Textures/3.png", [](Lettering& l) { return NumberCard(l, "3", "THREE"); }},
           {"Textures/4.png", [](Lettering& l) { return NumberCard(l, "4", "FOUR"); }},
-          {"Textures/greet1.png", [](Lettering& l) { return GreetingBand(l, "POLARSTILLE", "TUNDRASIGNAL"); }},
-          {"Textures/greet2.png", [](Lettering& l) { return GreetingBand(l, "GLIMMERHUS", "VEKTORVALEN"); }},
-          {"Textures/greet3.png", [](Lettering& l) { return GreetingBand(l, "KALDKODE", "BITFJELL"); }},
-          {"Textures/greet4.png", [](Lettering& l) { return GreetingBand(l, "LYSFANGER", "FROSTBYRÅ"); }},
-          {"Textures/greet5.png", [](Lettering& l) { return GreetingBand(l, "NATTRAVN", "SKUMRINGSLAGET"); }},
-          {"Textures/greet.png", [](Lettering& l) { return GreetingBand(l, "EVERY CREW", "WE HAVE MET"); }},
+          {"Textures/greet1.png",
+           [](Lettering& l) {
+             return GreetingBand(l, {"POLAR", "STILLE"}, {"TUNDRA", "SIGNAL"});
+           }},
+          {"Textures/greet2.png",
+           [](Lettering& l) {
+             return GreetingBand(l, {"GLIMMER", "HUS"}, {"VEKTOR", "VALEN"});
+           }},
+          {"Textures/greet3.png",
+           [](Lettering& l) {
+             return GreetingBand(l, {"KALD", "KODE"}, {"BIT", "FJELL"});
+           }},
+          {"Textures/greet4.png",
+           [](Lettering& l) {
+             return GreetingBand(l, {"LYS", "FANGER"}, {"FROST", "BYRÅ"});
+           }},
+          {"Textures/greet5.png",
+           [](Lettering& l) {
+             return GreetingBand(l, {"NATT", "RAVN"}, {"SKUMRINGS", "LAGET"});
+           }},
+          {"Textures/greet.png",
+           [](Lettering& l) {
+             return GreetingBand(l, {"EVERY", "CREW"}, {"WE HAVE", "MET"});
+           }},
           {"Textures/dt0.png", PaintCaption},
           {"Textures/start1.png", PaintStart1},
           {"Textures/start2.png", PaintStart2},

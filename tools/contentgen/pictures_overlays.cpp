@@ -80,7 +80,8 @@ Image PaintOg1(Lettering& lettering) {
   });
 }
 
-// Scene 1's viewfinder: recording mark, camera names, corner marks and faint scanlines.
+// Scene 1's viewfinder: recording mark, camera names, corner marks and faint scanlines. It
+// shows no running figures (a time code, a counter): on a still picture they would stand still.
 Image PaintOg2(Lettering& lettering) {
   return ScreenPicture(1024, kScreenPanel, [&](Image& screen) {
     Scanlines(screen, 4, Rgb(0x000000, 0.08f));
@@ -89,7 +90,7 @@ Image PaintOg2(Lettering& lettering) {
     screen.FillEllipse(92, 96, 11, 11, Rgb(0xff2a3a));
     lettering.Draw(screen, "REC", {Font::SansBold, 28, 1, 3}, HudLook(Rgb(0xffffff)), 114, 106);
     lettering.Draw(screen, "CAM A  /  CAM B", {Font::MonoBold, 24}, HudLook(Rgb(0xffffff)), 936, 106, Align::Right);
-    lettering.Draw(screen, "TC 01:39:30", {Font::MonoBold, 24}, HudLook(Rgb(0xffffff)), 88, 690);
+    lettering.Draw(screen, "AUTO  ·  SP", {Font::MonoBold, 24}, HudLook(Rgb(0xffffff)), 88, 690);
     screen.FillRect(860, 672, 920, 696, Rgb(0xffffff, 0.85f));
     screen.FillRect(920, 678, 926, 690, Rgb(0xffffff, 0.85f));
     screen.FillRect(864, 676, 904, 692, Rgb(0x40d060));
