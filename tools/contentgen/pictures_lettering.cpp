@@ -10,8 +10,6 @@
 
 namespace {
 
-// Ink for the title cards, which the show lays over a white picture.
-const TextLook kInk{Rgb(0x1a1050), Rgb(0x8a1a8a), {0, 0, 0, 0}, 0, Rgb(0xffffff, 0.6f), 6};
 // Light lettering that reads over sky, fire and fog alike.
 const TextLook kBright{Rgb(0xffffff), Rgb(0xbfeaff), Rgb(0x140a30), 4, Rgb(0xff2ad0, 0.55f), 10};
 const TextLook kGold{Rgb(0xfff4c0), Rgb(0xffa020), Rgb(0x2a0a00), 4, Rgb(0xff5a00, 0.6f), 12};
@@ -27,13 +25,34 @@ void AccentRule(Image& image, float centreX, float y, float width, float height)
   }
 }
 
-// Title cards: seen at 28.8 × 16.3 units, painted at that shape.
+// Title cards: seen at 28.8 × 16.3 units in the middle of the white opening, painted at that
+// shape. Each is a band of the loading screen's dusk, so the opening keeps a strong picture
+// while the fog around it is still empty; the cards cross-fade in place.
 Image TitleCard(Lettering& lettering, const char* small, const char* large, const char* below) {
   return Stretched(901, 512, 1024, 512, [&](Image& card) {
-    lettering.Draw(card, small, {Font::SansBold, 40, 1, 6}, kInk, 450, 150, Align::Centre);
-    lettering.Draw(card, large, lettering.Fit(large, {Font::SansBold, 136, 1, 4}, 820), kInk, 450, 300, Align::Centre);
-    AccentRule(card, 450, 338, 420, 10);
-    lettering.Draw(card, below, {Font::SerifBold, 38}, kInk, 450, 410, Align::Centre);
+    constexpr float kTop = 122, kBottom = 408, kLeft = 46, kRight = 855;
+    Image band(901, 512);
+    band.Shade([&](float, float v) {
+      float y = v * 512;
+      if (y < kTop || y > kBottom) return Colour{0, 0, 0, 0};
+      float t = (y - kTop) / (kBottom - kTop);
+      return MixColour(MixColour(Rgb(0x140a3a), Rgb(0xb03a80), std::pow(t, 1.4f)), Rgb(0xffa060),
+                       Smoothstep(0.8f, 1.0f, t));
+    });
+    // The band's ends fade out, so it reads as light on the fog rather than a box.
+    for (int y = 0; y < 512; ++y) {
+      for (int x = 0; x < 901; ++x) {
+        float fade = Smoothstep(kLeft, kLeft + 90, x) * Smoothstep(kRight, kRight - 90, x);
+        Colour& c = band.At(x, y);
+        c = {c.r * fade, c.g * fade, c.b * fade, c.a * fade};
+      }
+    }
+    card.Composite(band, 0, 0);
+    lettering.Draw(card, small, {Font::SansBold, 36, 1, 6}, kBright, 450, 178, Align::Centre);
+    lettering.Draw(card, large, lettering.Fit(large, {Font::SansBold, 124, 1, 4}, 720), kBright, 450, 296,
+                   Align::Centre);
+    AccentRule(card, 450, 322, 420, 10);
+    lettering.Draw(card, below, {Font::SerifBold, 34}, kBright, 450, 380, Align::Centre);
   });
 }
 
