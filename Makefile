@@ -42,9 +42,11 @@ deb: build
 bench: build
 	@bash bench/run_bench.sh $(BUILD) docs/perf.png
 
-# The whole show as a video, rendered as fast as the machine can (no display needed).
+# The whole show as a video, rendered as fast as the machine can (no display needed);
+# AA=2, 4 or 8 draws it with that many samples a pixel (-antialias).
+AA ?=
 video: build
-	@cd $(BUILD) && ./quellbright -capture:quellbright.mp4 -automation
+	@cd $(BUILD) && ./quellbright -capture:quellbright.mp4 -automation $(if $(AA),-antialias:$(AA))
 
 # A still every two seconds of the show, labelled, on one sheet: docs/contact-sheet.png.
 contact-sheet: build
