@@ -32,7 +32,7 @@ namespace {
 constexpr unsigned kWidth = 1024, kHeight = 768;
 
 int TimeFrames(const std::string& framesFile, double step) {
-  GlTestContext deviceContext(kWidth, kHeight), plainContext(kWidth, kHeight);
+  GlTestContext deviceContext(kWidth, kHeight, GlErrorCheck::kOff), plainContext(kWidth, kHeight, GlErrorCheck::kOff);
   if (!deviceContext.Device() || !plainContext.Device()) {
     std::fprintf(stderr, "show_bench: no GL device: %s\n", deviceContext.Error());
     return 1;
@@ -76,7 +76,7 @@ int TimeFrames(const std::string& framesFile, double step) {
 }
 
 int PlaySuppressed(double step) {
-  GlTestContext context(kWidth, kHeight);
+  GlTestContext context(kWidth, kHeight, GlErrorCheck::kOff);
   if (!context.Device()) {
     std::fprintf(stderr, "show_bench: no GL device: %s\n", context.Error());
     return 1;
