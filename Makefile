@@ -24,8 +24,10 @@ build: configure
 run: build
 	@bash scripts/run.sh $(BUILD)
 
+# ctest says only "Skipped"; the script after it gives each skipped test's reason.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@status=0; (cd $(BUILD) && ctest --output-on-failure -j $(JOBS)) || status=$$?; \
+	  bash scripts/skipped-tests.sh $(BUILD); exit $$status
 
 # Every benchmark in one run: one table on stdout, the frame-time chart in docs/perf.png.
 bench: build

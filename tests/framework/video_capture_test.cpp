@@ -90,6 +90,7 @@ TEST_F(Capture, AMissingFfmpegEndsTheRunAtOnceWithOneLine) {
 // An ffmpeg that gives up at once (its pipe breaks under the frames) or only after
 // taking every frame (as on a full disk): one line naming it, no file, a failed run.
 struct FailingEncoder {
+  const char* name;
   const char* script;
   const char* line;
 };
@@ -112,8 +113,12 @@ TEST_P(CaptureWithFailingEncoder, EndsTheRunWithOneLineAndNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoders, CaptureWithFailingEncoder,
-                         ::testing::Values(FailingEncoder{"exit 3", "ffmpeg: stopped taking frames"},
-                                           FailingEncoder{"cat >/dev/null; exit 1", "ffmpeg: failed (exit status 1)"}));
+                         ::testing::Values(FailingEncoder{"GivesUpAtOnce", "exit 3", "ffmpeg: stopped taking frames"},
+                                           FailingEncoder{"FailsAfterEveryFrame", "cat >/dev/null; exit 1",
+                                                          "ffmpeg: failed (exit status 1)"}),
+                         [](const ::testing::TestParamInfo<FailingEncoder>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(Capture, AStoppedCaptureLeavesNoFile) {
   TestProgram().render = [](long frame) {
