@@ -26,7 +26,7 @@ run: build
 
 # ctest says only "Skipped"; the script after it gives each skipped test's reason.
 test: build
-	@status=0; (cd $(BUILD) && ctest --output-on-failure -j $(JOBS)) || status=$$?; \
+	@status=0; (cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit Testing/results.xml) || status=$$?; \
 	  bash scripts/skipped-tests.sh $(BUILD); exit $$status
 
 # Every benchmark in one run: one table on stdout, the frame-time chart in docs/perf.png.

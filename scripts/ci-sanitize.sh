@@ -29,7 +29,7 @@ bash scripts/install-deps.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 status=0
-(cd "$build" && LD_PRELOAD="$gl_stack" ctest --output-on-failure -j "$jobs") || status=$?
+(cd "$build" && LD_PRELOAD="$gl_stack" ctest --output-on-failure -j "$jobs" --output-junit Testing/results.xml) || status=$?
 bash scripts/skipped-tests.sh "$build"
 [ "$status" -eq 0 ] || exit "$status"
 

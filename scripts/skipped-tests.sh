@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# After a ctest run in BUILD_FOLDER: every test it skipped, with the reason the test gave,
-# one line each ("skipped: NAME: REASON"). ctest itself only says "Skipped".
+# After `ctest --output-junit Testing/results.xml` in BUILD_FOLDER: every test it skipped,
+# with the reason the test gave, one line each ("skipped: NAME: REASON"). ctest itself
+# only says "Skipped".
 # Usage: scripts/skipped-tests.sh [BUILD_FOLDER] (default build)
 set -euo pipefail
-log=${1:-build}/Testing/Temporary/LastTest.log
-[ -f "$log" ] || exit 0
+results=${1:-build}/Testing/results.xml
+[ -f "$results" ] || exit 0
 # GoogleTest writes "FILE:LINE: Skipped", then the reason (if any), then "[  SKIPPED ]".
 awk '
-  /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name) }
-  /: Skipped$/ {
+  function text(s) {
+    gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "'\''", s)
+    gsub(/&amp;/, "\\&", s)
+    return s
+  }
+  /<testcase / { name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name); skipped = /status="notrun"/ }
+  skipped && /: Skipped$/ {
     reason = ""
     while ((getline line) > 0 && line !~ /^\[  SKIPPED \]/) reason = reason (reason == "" ? "" : " ") line
-    print "skipped: " name ": " (reason == "" ? "(no reason given)" : reason)
+    print "skipped: " text(name) ": " (reason == "" ? "(no reason given)" : text(reason))
+    skipped = 0
   }
-' "$log" >&2
+' "$results" >&2
