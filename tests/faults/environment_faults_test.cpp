@@ -57,6 +57,7 @@ TEST_P(PoorEnvironment, TheShowPlaysAndSaysWhatItLacks) {
   SCOPED_TRACE(outcome.Describe());
   EXPECT_TRUE(outcome.ExitedWith(0));
   EXPECT_TRUE(outcome.StrayLines().empty());
+  EXPECT_TRUE(outcome.GlErrors().empty());
   std::vector<std::string> expected = LinesOfThePlainRun(folder);
   if (c.lacking) {
     EXPECT_EQ(outcome.LinesNaming(c.lacking).size(), 1u);
