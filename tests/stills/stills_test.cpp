@@ -1,7 +1,11 @@
 // Pixels of the real show: one still per scene, each checked for the colours its scene
 // draws with (white fog, the dark echo sky, the island's blue-lilac sky, the black behind
-// the fire...), with margins wide enough that the effect files' look may change. The runs
-// go in parallel, one program per still, in a fresh folder.
+// the fire...), with margins wide enough that the effect files' look may change, and for
+// its main subject: the figure in 15 and 16, the head and its column in 17, the flame in
+// 18, the spheres in 13 and 14, the island in 1. A subject is found by where it stands and
+// how it stands out from the background beside it (or in front of it), not by its colours,
+// so the pictures may be repainted; each check fails with its draw removed. The runs go in
+// parallel, one program per still, in a fresh folder.
 #define STB_IMAGE_IMPLEMENTATION
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -20,6 +24,15 @@ namespace {
 struct Pixel {
   int r, g, b;
 };
+
+// A part of the frame, in fractions of its width and height from the top left.
+struct Box {
+  double left, top, right, bottom;
+};
+
+int Distance(Pixel a, Pixel b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
 
 class Still {
  public:
@@ -52,14 +65,34 @@ class Still {
       }
     return colours.size();
   }
-  Pixel Mean() const {
-    long sum[3] = {0, 0, 0};
-    for (size_t i = 0; i < pixels_.size(); ++i) sum[i % 3] += pixels_[i];
-    const long n = long(pixels_.size() / 3);
+  Pixel Mean() const { return MeanIn({0, 0, 1, 1}); }
+  // The share of the box's pixels, on a grid of every other pixel, that satisfy the test.
+  double ShareIn(const Box& box, const std::function<bool(Pixel)>& test) const {
+    int hits = 0, samples = 0;
+    ForEachIn(box, [&](Pixel p) { hits += test(p) ? 1 : 0, ++samples; });
+    return samples ? double(hits) / samples : 0;
+  }
+  Pixel MeanIn(const Box& box) const {
+    long sum[3] = {0, 0, 0}, n = 0;
+    ForEachIn(box, [&](Pixel p) { sum[0] += p.r, sum[1] += p.g, sum[2] += p.b, ++n; });
+    if (n == 0) return {0, 0, 0};
     return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
+  }
+  // How much of `subject` stands out from the background in `beside`: the share of its
+  // pixels further than `distance` (the sum of the three channels' differences) from the
+  // background's mean colour. With the subject gone, the background shows through and the
+  // share falls.
+  double StandsOut(const Box& subject, const Box& beside, int distance) const {
+    const Pixel background = MeanIn(beside);
+    return ShareIn(subject, [&](Pixel p) { return Distance(p, background) > distance; });
   }
 
  private:
+  void ForEachIn(const Box& box, const std::function<void(Pixel)>& visit) const {
+    for (int y = int(box.top * height_); y < int(box.bottom * height_); y += 2)
+      for (int x = int(box.left * width_); x < int(box.right * width_); x += 2) visit(At(x, y));
+  }
+
   int width_ = 0, height_ = 0;
   std::vector<unsigned char> pixels_;
 };
@@ -107,27 +140,58 @@ const std::vector<SceneStill>& Stills() {
          const Pixel mean = s.Mean();
          EXPECT_GT(mean.b, mean.r + 60);
          EXPECT_LT(s.Share(NearWhite), 0.05);
+         // The spheres fill the rim around the cards, where the white clear would show.
+         EXPECT_LT(s.ShareIn({0, 0, 0.015, 1}, NearWhite), 0.5) << "the spheres, left";
+         EXPECT_LT(s.ShareIn({0.985, 0, 1, 1}, NearWhite), 0.5) << "the spheres, right";
        }},
-      {"15 or 16, first window", 80, [](const Still& s) { EXPECT_GT(s.Share(NightSky), 0.15); }},
-      {"15 or 16, first window", 90, [](const Still& s) { EXPECT_GT(s.Share(NightSky), 0.15); }},
+      {"15, first window", 80,
+       [](const Still& s) {
+         EXPECT_GT(s.Share(NightSky), 0.15);
+         // The figure, lit up by its echo panels, in the middle of the frame.
+         EXPECT_GT(s.StandsOut({0.46, 0.40, 0.54, 0.52}, {0.30, 0.40, 0.40, 0.52}, 150), 0.7) << "the figure";
+       }},
+      {"16, first window", 90,
+       [](const Still& s) {
+         EXPECT_GT(s.Share(NightSky), 0.15);
+         EXPECT_GT(s.StandsOut({0.45, 0.43, 0.55, 0.56}, {0.30, 0.43, 0.40, 0.56}, 150), 0.7) << "the figure";
+       }},
       {"1 island", 110,
        [](const Still& s) {
          EXPECT_GT(s.Share(LilacSky), 0.1);
          EXPECT_GT(s.Share([](Pixel p) { return p.g > p.r + 30 && p.b > p.r + 30; }), 0.1);  // the sea
+         // The island right of the caption, against the sea in front of it.
+         EXPECT_GT(s.StandsOut({0.50, 0.47, 0.70, 0.66}, {0.50, 0.74, 0.70, 0.84}, 60), 0.5) << "the island";
        }},
       {"17 head in the column", 140,
        [](const Still& s) {
          const Pixel mean = s.Mean();
          EXPECT_GT(mean.r, mean.g + 60);
+         EXPECT_GT(s.StandsOut({0.42, 0.39, 0.55, 0.54}, {0.22, 0.39, 0.32, 0.54}, 150), 0.5) << "the head";
+         // The column's upper half, a thin chain of small figures against the sky.
+         EXPECT_GT(s.StandsOut({0.39, 0.0, 0.47, 0.32}, {0.25, 0.0, 0.33, 0.32}, 100), 0.05) << "the column";
        }},
-      {"15 or 16, second window", 163, [](const Still& s) { EXPECT_GT(s.Share(NightSky), 0.15); }},
-      {"18 lift-off", 200, [](const Still& s) { EXPECT_GT(s.Share(LilacSky), 0.3); }},
+      {"16, second window", 163,
+       [](const Still& s) {
+         EXPECT_GT(s.Share(NightSky), 0.15);
+         EXPECT_GT(s.StandsOut({0.45, 0.42, 0.57, 0.60}, {0.30, 0.42, 0.40, 0.60}, 150), 0.7) << "the figure";
+       }},
+      {"18 lift-off", 200,
+       [](const Still& s) {
+         EXPECT_GT(s.Share(LilacSky), 0.3);
+         // The flame below the head, against the sky beside it.
+         EXPECT_GT(s.StandsOut({0.44, 0.62, 0.56, 0.82}, {0.20, 0.62, 0.30, 0.82}, 100), 0.6) << "the flame";
+       }},
       {"18 under the darkening sky", 215,
-       [](const Still& s) { EXPECT_GT(s.Share([](Pixel p) { return p.b > p.r + 40 && p.r > 60; }), 0.4); }},
+       [](const Still& s) {
+         EXPECT_GT(s.Share([](Pixel p) { return p.b > p.r + 40 && p.r > 60; }), 0.4);
+         EXPECT_GT(s.StandsOut({0.44, 0.62, 0.56, 0.82}, {0.20, 0.62, 0.30, 0.82}, 100), 0.6) << "the flame";
+       }},
       {"14 fire and logo spheres", 232,
        [](const Still& s) {
          EXPECT_GT(s.Share(Black), 0.2);
          EXPECT_GT(s.Share([](Pixel p) { return p.r > 200 && p.g > 60 && p.b < p.g; }), 0.1);  // fire
+         // The spheres' upper halves above the horizon, against the black beside them.
+         EXPECT_GT(s.StandsOut({0.38, 0.37, 0.62, 0.44}, {0.10, 0.37, 0.30, 0.44}, 100), 0.4) << "the spheres";
        }},
       {"0 closing roll over the tunnel", 250,
        [](const Still& s) {
