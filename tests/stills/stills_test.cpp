@@ -12,9 +12,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +42,9 @@ class Still {
     stbi_image_free(data);
   }
   bool Loaded() const { return !pixels_.empty(); }
+  bool SamePixels(const Still& other) const {
+    return width_ == other.width_ && height_ == other.height_ && pixels_ == other.pixels_;
+  }
   int Width() const { return width_; }
   int Height() const { return height_; }
   Pixel At(int x, int y) const {
@@ -118,7 +121,7 @@ struct SceneStill {
   std::function<void(const Still&)> check;
 };
 
-const std::vector<SceneStill>& Stills() {
+const std::vector<SceneStill>& SceneStills() {
   static const std::vector<SceneStill> stills = {
       {"0 titles", 20,
        [](const Still& s) {
@@ -202,37 +205,100 @@ const std::vector<SceneStill>& Stills() {
   return stills;
 }
 
-// Takes every still at once, one program each, in a fresh folder; the exit codes by second.
-std::map<int, int> TakeStills(const std::string& folder) {
-  std::vector<std::future<int>> runs;
-  for (const SceneStill& still : Stills()) {
-    const std::string second = std::to_string(still.second);
-    const std::string command = "cd '" + folder + "' && '" QB_PROGRAM "' -start:" + second + " -screenshots:" + second +
-                                " -screenshotdir:'" + folder + "' -automation > run-" + second + ".log 2>&1";
-    runs.push_back(std::async(std::launch::async, [command] { return std::system(command.c_str()); }));
+// One run of the program: the switches after the program's own, and where its stills go.
+struct ProgramRun {
+  std::string name;  // its stderr goes to run-NAME.log in the folder
+  std::string switches;
+  std::string stillFolder;
+};
+
+// Starts every run at once in `folder`, headless with the GL error guard on; the exit
+// codes in the runs' order.
+std::vector<int> RunAll(const std::string& folder, const std::vector<ProgramRun>& runs) {
+  std::vector<std::future<int>> running;
+  for (const ProgramRun& run : runs) {
+    const std::string command =
+        "cd '" + folder + "' && SDL_VIDEODRIVER=offscreen QUELLBRIGHT_GL_DEBUG=1 '" QB_PROGRAM "' " + run.switches +
+        " -screenshotdir:'" + run.stillFolder + "' -automation 2> run-" + run.name + ".log";
+    running.push_back(std::async(std::launch::async, [command] { return std::system(command.c_str()); }));
   }
-  std::map<int, int> exitCodes;
-  for (size_t i = 0; i < runs.size(); ++i) exitCodes[Stills()[i].second] = runs[i].get();
+  std::vector<int> exitCodes;
+  for (std::future<int>& run : running) exitCodes.push_back(run.get());
   return exitCodes;
 }
 
+// The GL error guard's lines in a run's log.
+std::vector<std::string> GlErrors(const std::string& folder, const ProgramRun& run) {
+  std::vector<std::string> errors;
+  std::ifstream log(folder + "/run-" + run.name + ".log");
+  for (std::string line; std::getline(log, line);)
+    if (line.starts_with("quellbright: OpenGL: ")) errors.push_back(line);
+  return errors;
+}
+
+std::string StillPath(const std::string& folder, int second) {
+  return folder + "/shot-" + std::to_string(second) + ".png";
+}
+
+class Stills : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/quellbright-stills-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder = name;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::string folder;
+};
+
 }  // namespace
 
-// One test, so CTest starts the programs once.
-TEST(Stills, EverySceneShowsItsColours) {
-  char folderName[] = "/tmp/quellbright-stills-XXXXXX";
-  ASSERT_NE(mkdtemp(folderName), nullptr);
-  const std::string folder = folderName;
-  std::map<int, int> exitCodes = TakeStills(folder);
-  for (const SceneStill& still : Stills()) {
+// One test for every scene, so CTest starts the programs once.
+TEST_F(Stills, EverySceneShowsItsColours) {
+  std::vector<ProgramRun> runs;
+  for (const SceneStill& still : SceneStills()) {
+    const std::string second = std::to_string(still.second);
+    runs.push_back({second, "-start:" + second + " -screenshots:" + second, folder});
+  }
+  const std::vector<int> exitCodes = RunAll(folder, runs);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const SceneStill& still = SceneStills()[i];
     SCOPED_TRACE(testing::Message() << "scene " << still.scene << " at " << still.second << " s");
-    EXPECT_EQ(exitCodes[still.second], 0);
-    const Still image(folder + "/shot-" + std::to_string(still.second) + ".png");
+    EXPECT_EQ(exitCodes[i], 0);
+    EXPECT_EQ(GlErrors(folder, runs[i]), std::vector<std::string>());
+    const Still image(StillPath(folder, still.second));
     ASSERT_TRUE(image.Loaded());
     EXPECT_EQ(image.Width(), 1024);
     EXPECT_EQ(image.Height(), 768);
     EXPECT_GT(image.Colours(), 100u);
     still.check(image);
   }
-  std::filesystem::remove_all(folder);
+}
+
+// -start runs the logic of the frames before its second on the same constant frame time,
+// drawing none of them, so the frame it draws there is the one a full run draws. A
+// quarter-second step and a small back buffer keep the full run short.
+TEST_F(Stills, AStartRunDrawsTheFramesAFullRunDraws) {
+  const int kSeconds[] = {35, 64, 90, 140, 157};
+  const std::string common = "-constantframetime:0.25 -width:512 -height:384";
+  std::string all;
+  for (int second : kSeconds) all += (all.empty() ? "" : ",") + std::to_string(second);
+  std::vector<ProgramRun> runs = {{"full", common + " -screenshots:" + all, folder + "/full"}};
+  for (int second : kSeconds) {
+    const std::string text = std::to_string(second);
+    runs.push_back({"start-" + text, common + " -start:" + text + " -screenshots:" + text, folder + "/start"});
+  }
+  std::filesystem::create_directories(folder + "/full");
+  std::filesystem::create_directories(folder + "/start");
+  const std::vector<int> exitCodes = RunAll(folder, runs);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(exitCodes[i], 0) << runs[i].name;
+    EXPECT_EQ(GlErrors(folder, runs[i]), std::vector<std::string>()) << runs[i].name;
+  }
+  for (int second : kSeconds) {
+    const Still full(StillPath(folder + "/full", second)), started(StillPath(folder + "/start", second));
+    ASSERT_TRUE(full.Loaded() && started.Loaded()) << second << " s";
+    EXPECT_EQ(full.Width(), 512);
+    EXPECT_TRUE(full.SamePixels(started)) << "the -start:" << second << " still differs from the full run's";
+  }
 }
