@@ -5,10 +5,12 @@ CMAKE_FLAGS ?=
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
+PREFIX ?= /usr/local
+DESTDIR ?=
 # The inner builds print their own progress; directory lines would only add noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test bench video sanitize fuzz clean
+.PHONY: all deps configure build run test install deb bench video sanitize fuzz clean
 
 all: build
 
@@ -28,6 +30,15 @@ run: build
 test: build
 	@status=0; (cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit Testing/results.xml) || status=$$?; \
 	  bash scripts/skipped-tests.sh $(BUILD); exit $$status
+
+# The program and its content under PREFIX (bin/, share/quellbright/, the menu entry, the
+# icon and the manual page), staged under DESTDIR when it is given.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package of the same files: $(BUILD)/quellbright_VERSION_amd64.deb.
+deb: build
+	@cd $(BUILD) && cpack -G DEB
 
 # Every benchmark in one run: one table on stdout, the frame-time chart in docs/perf.png.
 bench: build

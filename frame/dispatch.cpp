@@ -8,10 +8,6 @@
 #include "frame/overlay.h"
 #include "scenes/scenes.h"
 
-int g_nScene = 0;
-int g_nSceneFlipCount = 0;
-bool g_bMusicStarted = false;
-
 namespace {
 
 constexpr double kForever = std::numeric_limits<double>::infinity();

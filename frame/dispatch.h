@@ -13,9 +13,8 @@
 
 #include <d3d9.h>
 
-extern int g_nScene;           // the scene of the current frame
-extern int g_nSceneFlipCount;  // beat counter; scenes 15 and 16 advance it, above 10 shows 16
-extern bool g_bMusicStarted;   // set by the first dispatch frame
+// Its state (g_nScene, g_nSceneFlipCount, g_bMusicStarted) is with the rest of the show's.
+#include "scenes/scene_state.h"
 
 inline constexpr double kShowEnd = 271.0;  // the first frame past this ends the show
 

@@ -1,11 +1,8 @@
 #include "frame/overlay.h"
 
 #include "audio/soundtrack.h"
-#include "frame/draw_patterns.h"
-
-float g_fClosingRollY = 0;
-float g_fClosingRollFade = 0;
-float g_fCaptionFade = 0;
+#include "draw/draw_patterns.h"
+#include "scenes/scene_state.h"
 
 namespace {
 

@@ -4,19 +4,11 @@
 // lies over the panel.
 #include <cmath>
 
-#include "app/scatter.h"
 #include "audio/soundtrack.h"
-#include "frame/draw_patterns.h"
+#include "content/scatter.h"
+#include "draw/draw_patterns.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
-
-int g_nScene0TitleFrames = 0;
-float g_fScene0Title1Fade = 1.0f;
-float g_fScene0Title2Fade = 0;
-float g_fScene0Title3Fade = 0;
-float g_fScene0FigureFadeOut = 0;
-int g_nScene0PanelFrames = 0;
-float g_fScene0PanelFade = 0;
 
 namespace {
 

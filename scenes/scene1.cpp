@@ -3,15 +3,9 @@
 // in the scene, with a framing picture laid over it.
 #include <cmath>
 
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
-
-float g_fScene1Clock = 0;
-int g_nScene1Phase = 0;
-float g_fScene1Fade = 0;
-int g_nScene1CamA = 0;
-float g_fScene1Drift = 0;
 
 namespace {
 

@@ -5,17 +5,9 @@
 #include <cmath>
 
 #include "audio/soundtrack.h"
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
-
-float g_fScene13SpinSum = 0;
-float g_fScene13PictureFade = 0;
-float g_fScene13CoverFade = 1.0f;
-float g_fScene13NumberZ = -2.0f;
-float g_fScene13NumberFade = -0.3f;
-float g_fScene13BeatTimer = 3.0f;
-int g_nScene13Number = 1;
 
 namespace {
 

@@ -5,13 +5,9 @@
 #include <cmath>
 
 #include "audio/soundtrack.h"
-#include "frame/dispatch.h"
 #include "scenes/echo_panels.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
-
-float g_fScene15BeatTimer = 2.0f;
-int g_nScene15CamMode = 3;
 
 namespace {
 

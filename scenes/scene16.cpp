@@ -4,13 +4,9 @@
 #include <cmath>
 
 #include "audio/soundtrack.h"
-#include "frame/dispatch.h"
 #include "scenes/echo_panels.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
-
-float g_fScene16BeatTimer = 3.0f;
-int g_nScene16CamMode = 3;
 
 namespace {
 

@@ -2,22 +2,10 @@
 // sinks and lands, builds up speed, lights a flame, spins up with a greeting plate below
 // it and lifts off through the clouds, the camera following, while the sky darkens from
 // 205 s. A framing picture fades in over the panel from the landing on.
-#include "app/scatter.h"
-#include "frame/draw_patterns.h"
+#include "content/scatter.h"
+#include "draw/draw_patterns.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
-
-float g_fScene18SkyRG = 0.8f;
-float g_fScene18SkyB = 1.0f;
-float g_fScene18Height = 500;
-float g_fScene18EyeY = 400;
-unsigned char g_bScene18Launched = 0;
-float g_fScene18Speed = 0;
-float g_fScene18Spin = 0;
-float g_fScene18Flame = 0;
-float g_fScene18GreetTimer = 0;
-int g_nScene18Greet = 0;
-float g_fScene18LandTime = 0;
 
 namespace {
 

@@ -4,8 +4,8 @@
 // (seconds of music) and the frame's elapsed time dt. A scene renders its off-screen
 // passes first, then begins the device scene for the back buffer, draws into it and
 // returns with that scene still open: the overlay pass and the dispatch's EndScene follow.
-// Scene state lives in each scene's own globals and is never reset, so a scene that
-// returns later continues where it stopped.
+// A scene's state between frames is its rows in scene_state.h; the show never resets it,
+// so a scene that returns later continues where it stopped.
 #pragma once
 
 #include <d3d9.h>

@@ -3,6 +3,7 @@
 #include <DXUT.h>
 #include <SDL.h>
 #include <platform/audio_clock.h>
+#include <platform/program_facts.h>
 #include <platform/report.h>
 
 #include "device_lifecycle.h"
@@ -77,7 +78,7 @@ HRESULT DXUTMainLoop(HACCEL) {
 
   const FrameworkSwitches& switches = state.switches;
   RunExtras extras{FastForward(switches.start), StillCamera(switches.stills, switches.screenshotDir),
-                   VideoCapture(switches.capture, ConstantFrameTime(), "data\\music.mp3"),
+                   VideoCapture(switches.capture, ConstantFrameTime(), GetProgramFacts().soundtrack),
                    InjectedEvents(switches.injected)};
   if (extras.capture.Wanted()) {
     if (!extras.capture.Open()) DXUTShutdown(kExitFailure);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "frame_clock.h"
+#include "help_text.h"
 #include "framework_state.h"
 #include "window.h"
 
@@ -38,7 +39,7 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bHandleDefaultHotkeys, bool bShowM
   if (!bParseCommandLine) return S_OK;
   state.switches = ParseSwitches(CommandLineArguments());
   if (state.switches.help) {
-    std::fputs(SwitchHelpText().c_str(), stdout);
+    std::fputs(ProgramHelpText().c_str(), stdout);
     state.quitRequested = true;
     return S_OK;
   }

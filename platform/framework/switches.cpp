@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "help_text.h"
+
 namespace {
 
 enum class Takes { kNothing, kOptionalValue, kValue };
@@ -273,10 +275,6 @@ FrameworkSwitches ParseSwitches(const std::vector<std::wstring>& arguments) {
 
 std::string SwitchHelpText() {
   std::string text = "Switches (\"-\" or \"/\", any case, a value after \":\"):\n";
-  for (const SwitchRule& rule : kRules) {
-    std::string usage = rule.usage;
-    usage.resize(std::max<size_t>(usage.size() + 2, 32), ' ');
-    text += "  " + usage + rule.help + "\n";
-  }
+  for (const SwitchRule& rule : kRules) text += HelpRow(rule.usage, rule.help);
   return text;
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/callbacks.h"
-#include "app/resources.h"
+#include "content/resources.h"
 #include "framework_state.h"
 #include "show_fixture.h"
 

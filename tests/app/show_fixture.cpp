@@ -6,10 +6,10 @@
 
 #include "app/callbacks.h"
 #include "app/loader.h"
-#include "app/resources.h"
+#include "content/resources.h"
 #include "fake_soundtrack.h"
-#include "frame/dispatch.h"
 #include "framework_state.h"
+#include "scenes/scene_state.h"
 
 void ShowTest::SetUp() {
   previousFolder_ = std::filesystem::current_path();
@@ -24,9 +24,7 @@ void ShowTest::SetUp() {
   g_bLoading = true;
   g_nLoadStep = 0;
   g_bLoadingMusicStarted = false;
-  g_bMusicStarted = false;
-  g_nScene = 0;
-  g_nSceneFlipCount = 0;
+  ResetShowState();
   SoundtrackLog() = &device.log;
   SetReportSink([this](const std::string& line) { reports.push_back(line); });
   backBuffer = {

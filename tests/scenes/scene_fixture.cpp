@@ -2,73 +2,16 @@
 
 #include <cstdlib>
 
+#include "app/device_resources.h"
 #include "app/loader.h"
-#include "app/resources.h"
-#include "app/scatter.h"
 #include "audio/soundtrack.h"
-#include "frame/dispatch.h"
+#include "content/resources.h"
+#include "content/scatter.h"
 #include "scenes/scene_state.h"
 #include "value_names.h"
 
-namespace {
-
-// Every scene's state at program start.
-void RestoreStartingState() {
-  g_nScene0TitleFrames = 0;
-  g_fScene0Title1Fade = 1.0f;
-  g_fScene0Title2Fade = 0;
-  g_fScene0Title3Fade = 0;
-  g_fScene0FigureFadeOut = 0;
-  g_nScene0PanelFrames = 0;
-  g_fScene0PanelFade = 0;
-
-  g_fScene13SpinSum = 0;
-  g_fScene13PictureFade = 0;
-  g_fScene13CoverFade = 1.0f;
-  g_fScene13NumberZ = -2.0f;
-  g_fScene13NumberFade = -0.3f;
-  g_fScene13BeatTimer = 3.0f;
-  g_nScene13Number = 1;
-
-  g_fScene15BeatTimer = 2.0f;
-  g_nScene15CamMode = 3;
-  g_fScene16BeatTimer = 3.0f;
-  g_nScene16CamMode = 3;
-
-  g_fScene1Clock = 0;
-  g_nScene1Phase = 0;
-  g_fScene1Fade = 0;
-  g_nScene1CamA = 0;
-  g_fScene1Drift = 0;
-
-  g_fScene18SkyRG = 0.8f;
-  g_fScene18SkyB = 1.0f;
-  g_fScene18Height = 500;
-  g_fScene18EyeY = 400;
-  g_bScene18Launched = 0;
-  g_fScene18Speed = 0;
-  g_fScene18Spin = 0;
-  g_fScene18Flame = 0;
-  g_fScene18GreetTimer = 0;
-  g_nScene18Greet = 0;
-  g_fScene18LandTime = 0;
-
-  g_fScene14Pulse = 0;
-
-  g_fClosingRollY = 0;
-  g_fClosingRollFade = 0;
-  g_fCaptionFade = 0;
-
-  g_nScene = 0;
-  g_nSceneFlipCount = 0;
-  g_bMusicStarted = false;
-  for (float& bin : g_fSpectrum) bin = 0;
-}
-
-}  // namespace
-
 void SceneTest::SetUp() {
-  RestoreStartingState();
+  ResetShowState();
   InitScatterFields();
   ASSERT_EQ(CreateDeviceResources(&device), S_OK);
   ASSERT_EQ(ResetDeviceResources(&device), S_OK);
