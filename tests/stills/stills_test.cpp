@@ -121,6 +121,15 @@ struct SceneStill {
   std::function<void(const Still&)> check;
 };
 
+// Scenes 15 and 16: the night sky behind, and the figure, lit up by its echo panels, in
+// `figure` at the middle of the frame, against the backdrop just left of it (same rows).
+std::function<void(const Still&)> EchoScene(Box figure) {
+  return [figure](const Still& s) {
+    EXPECT_GT(s.Share(NightSky), 0.15);
+    EXPECT_GT(s.StandsOut(figure, {0.30, figure.top, 0.40, figure.bottom}, 150), 0.7) << "the figure";
+  };
+}
+
 const std::vector<SceneStill>& SceneStills() {
   static const std::vector<SceneStill> stills = {
       {"0 titles", 20,
@@ -147,17 +156,8 @@ const std::vector<SceneStill>& SceneStills() {
          EXPECT_LT(s.ShareIn({0, 0, 0.015, 1}, NearWhite), 0.5) << "the spheres, left";
          EXPECT_LT(s.ShareIn({0.985, 0, 1, 1}, NearWhite), 0.5) << "the spheres, right";
        }},
-      {"15, first window", 80,
-       [](const Still& s) {
-         EXPECT_GT(s.Share(NightSky), 0.15);
-         // The figure, lit up by its echo panels, in the middle of the frame.
-         EXPECT_GT(s.StandsOut({0.46, 0.40, 0.54, 0.52}, {0.30, 0.40, 0.40, 0.52}, 150), 0.7) << "the figure";
-       }},
-      {"16, first window", 90,
-       [](const Still& s) {
-         EXPECT_GT(s.Share(NightSky), 0.15);
-         EXPECT_GT(s.StandsOut({0.45, 0.43, 0.55, 0.56}, {0.30, 0.43, 0.40, 0.56}, 150), 0.7) << "the figure";
-       }},
+      {"15, first window", 80, EchoScene({0.46, 0.40, 0.54, 0.52})},
+      {"16, first window", 90, EchoScene({0.45, 0.43, 0.55, 0.56})},
       {"1 island", 110,
        [](const Still& s) {
          EXPECT_GT(s.Share(LilacSky), 0.1);
@@ -173,11 +173,7 @@ const std::vector<SceneStill>& SceneStills() {
          // The column's upper half, a thin chain of small figures against the sky.
          EXPECT_GT(s.StandsOut({0.39, 0.0, 0.47, 0.32}, {0.25, 0.0, 0.33, 0.32}, 100), 0.05) << "the column";
        }},
-      {"16, second window", 163,
-       [](const Still& s) {
-         EXPECT_GT(s.Share(NightSky), 0.15);
-         EXPECT_GT(s.StandsOut({0.45, 0.42, 0.57, 0.60}, {0.30, 0.42, 0.40, 0.60}, 150), 0.7) << "the figure";
-       }},
+      {"16, second window", 163, EchoScene({0.45, 0.42, 0.57, 0.60})},
       {"18 lift-off", 200,
        [](const Still& s) {
          EXPECT_GT(s.Share(LilacSky), 0.3);
