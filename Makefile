@@ -44,9 +44,11 @@ deb: build
 bench: build
 	@bash bench/run_bench.sh $(BUILD) docs/perf.png
 
-# The whole show as a video, rendered as fast as the machine can (no display needed).
+# The whole show as a video, rendered as fast as the machine can (no display needed);
+# AA=2, 4 or 8 draws it with that many samples a pixel (-antialias).
+AA ?=
 video: build
-	@cd $(BUILD) && ./quellbright -capture:quellbright.mp4 -automation
+	@cd $(BUILD) && ./quellbright -capture:quellbright.mp4 -automation $(if $(AA),-antialias:$(AA))
 
 # The program and the tests with AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer: every test, then the whole show on 0.1 s frames; any report fails.

@@ -2,6 +2,7 @@
 #include <DXUT.h>
 #include <platform/audio_clock.h>
 #include <platform/command_line.h>
+#include <platform/device_control.h>
 #include <platform/media_path.h>
 
 #include <cstdio>
@@ -44,6 +45,7 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bHandleDefaultHotkeys, bool bShowM
     return S_OK;
   }
   ApplyClockSwitches(state.switches);
+  ForceDeviceMultisampling(state.switches.antialias);
   return S_OK;
 }
 

@@ -226,6 +226,14 @@ constexpr SwitchRule kRules[] = {
        s.capture = std::string(v);
        return Accepted();
      }},
+    {"antialias", Takes::kValue, "-antialias:N",
+     "smooth edges: draw the back buffer and every render target with N samples a pixel (2, 4 or 8), "
+     "as a driver's forced antialiasing does; off by default",
+     [](FrameworkSwitches& s, std::string_view v) {
+       if (v != "2" && v != "4" && v != "8") return std::string("not 2, 4 or 8");
+       s.antialias = v[0] - '0';
+       return Accepted();
+     }},
     {"inject", Takes::kValue, "-inject:LIST",
      "for tests: before frame N, press Alt+Enter (altenterN) or Escape (escapeN), or re-create the "
      "device (recreateN); frames count from 0, loading included",

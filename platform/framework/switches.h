@@ -50,6 +50,7 @@ struct FrameworkSwitches {
   std::string screenshotDir;
   std::string capture;
   std::vector<InjectedEvent> injected;
+  int antialias = 0;  // samples a pixel the device is forced to draw with; 0: none
 };
 
 inline constexpr double kDefaultConstantFrameTime = 1.0 / 30.0;

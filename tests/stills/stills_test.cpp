@@ -4,13 +4,16 @@
 // its main subject: the figure in 15 and 16, the head and its column in 17, the flame in
 // 18, the spheres in 13 and 14, the island in 1. A subject is found by where it stands and
 // how it stands out from the background beside it (or in front of it), not by its colours,
-// so the pictures may be repainted; each check fails with its draw removed. The runs go in
-// parallel, one program per still, in a fresh folder.
+// so the pictures may be repainted; each check fails with its draw removed. Then a full
+// run's stills against -start runs' stills, and one still drawn plain and with
+// -antialias:4, whose silhouettes differ. The runs go in parallel, one program per still,
+// in a fresh folder.
 #define STB_IMAGE_IMPLEMENTATION
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -236,6 +239,26 @@ std::string StillPath(const std::string& folder, int second) {
   return folder + "/shot-" + std::to_string(second) + ".png";
 }
 
+// Hard steps along rows from `top` down: a rise or fall of brightness of more than 96
+// across three neighbouring pixels, more than 85 % of it between two of them. A
+// silhouette drawn with one sample a pixel is such a step; a smoothed one passes through
+// an intermediate pixel.
+int HardSteps(const Still& s, int top) {
+  auto brightness = [&](int x, int y) {
+    const Pixel p = s.At(x, y);
+    return (3 * p.r + 6 * p.g + p.b) / 10;
+  };
+  int steps = 0;
+  for (int y = top; y < s.Height(); ++y)
+    for (int x = 1; x + 1 < s.Width(); ++x) {
+      const int a = brightness(x - 1, y), b = brightness(x, y), c = brightness(x + 1, y);
+      const int rise = c - a;
+      if (std::abs(rise) <= 96 || (b - a) * rise < 0 || (c - b) * rise < 0) continue;
+      if (std::max(std::abs(b - a), std::abs(c - b)) * 100 > 85 * std::abs(rise)) ++steps;
+    }
+  return steps;
+}
+
 class Stills : public testing::Test {
  protected:
   void SetUp() override {
@@ -297,4 +320,23 @@ TEST_F(Stills, AStartRunDrawsTheFramesAFullRunDraws) {
     EXPECT_EQ(full.Width(), 512);
     EXPECT_TRUE(full.SamePixels(started)) << "the -start:" << second << " still differs from the full run's";
   }
+}
+
+// At 236 s the pyramids stand on the fire floor below the horizon (from row 300 down):
+// drawn plain, their silhouettes are hard steps; with four samples a pixel most of
+// those steps pass through an intermediate colour.
+TEST_F(Stills, AntialiasingSmoothsThePyramidsSilhouettes) {
+  std::filesystem::create_directories(folder + "/plain");
+  std::filesystem::create_directories(folder + "/smooth");
+  const std::vector<ProgramRun> runs = {{"plain", "-start:236 -screenshots:236", folder + "/plain"},
+                                        {"smooth", "-start:236 -screenshots:236 -antialias:4", folder + "/smooth"}};
+  const std::vector<int> exitCodes = RunAll(folder, runs);
+  ASSERT_EQ(exitCodes[0], 0);
+  ASSERT_EQ(exitCodes[1], 0);
+  for (const ProgramRun& run : runs) EXPECT_EQ(GlErrors(folder, run), std::vector<std::string>()) << run.name;
+  const Still plain(StillPath(folder + "/plain", 236)), smooth(StillPath(folder + "/smooth", 236));
+  ASSERT_TRUE(plain.Loaded() && smooth.Loaded());
+  const int plainSteps = HardSteps(plain, 300), smoothSteps = HardSteps(smooth, 300);
+  EXPECT_GT(plainSteps, 60);
+  EXPECT_LT(smoothSteps * 2, plainSteps) << smoothSteps << " hard steps smoothed, " << plainSteps << " plain";
 }
