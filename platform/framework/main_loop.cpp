@@ -6,11 +6,13 @@
 #include <platform/program_facts.h>
 #include <platform/report.h>
 
+#include <algorithm>
+
 #include "device_lifecycle.h"
-#include "fast_forward.h"
 #include "frame_clock.h"
 #include "framework_state.h"
 #include "injected_events.h"
+#include "show_stretch.h"
 #include "stills.h"
 #include "video_capture.h"
 #include "window.h"
@@ -20,7 +22,7 @@ namespace {
 
 // What the switches ask of a run beyond showing it.
 struct RunExtras {
-  FastForward fastForward;
+  ShowStretch stretch;
   StillCamera stills;
   VideoCapture capture;
   InjectedEvents injected;
@@ -34,7 +36,11 @@ void RunFrame(RunExtras& extras) {
   const float dt = timer->GetElapsedTime();
   state.time = t;
   state.elapsedTime = dt;
-  const bool drawn = extras.fastForward.BeginFrame(state.device, state);
+  if (extras.stretch.EndsBefore(state)) {
+    DXUTShutdown(kExitSuccess);
+    return;
+  }
+  const bool drawn = extras.stretch.BeginFrame(state.device, state);
   // On the constant frame time the sound moves by the exact step, not its float rounding.
   const bool steady = ConstantFrameTime() > 0 && !timer->IsStopped();
   AudioAdvanceVirtualClock(steady ? ConstantFrameTime() : dt);
@@ -62,8 +68,23 @@ void RunFrame(RunExtras& extras) {
 void FinishRun(RunExtras& extras) {
   FrameworkState& state = Framework();
   const bool stillsComplete = extras.stills.ReportUnfinished();
-  const bool captured = extras.capture.Finish(!state.stoppedByUser && state.exitCode == kExitSuccess);
-  if (state.exitCode == kExitSuccess && (!stillsComplete || !captured)) state.exitCode = kExitFailure;
+  const CaptureResult captured = extras.capture.Finish(!state.stoppedByUser && state.exitCode == kExitSuccess);
+  if (state.exitCode != kExitSuccess) return;
+  if (!stillsComplete || captured == CaptureResult::kNotWritten)
+    state.exitCode = kExitFailure;
+  else if (captured == CaptureResult::kStoppedEarly)
+    state.exitCode = kExitStoppedEarly;
+}
+
+CaptureOptions CaptureOptionsFor(const FrameworkSwitches& switches) {
+  CaptureOptions options;
+  options.frameStep = ConstantFrameTime();
+  const double showSeconds = GetProgramFacts().showSeconds;
+  options.lastSecond = std::min(switches.end.value_or(showSeconds), showSeconds);
+  options.videoSize = switches.videoSize;
+  options.lossless = switches.lossless;
+  options.withMusic = !switches.noAudio;
+  return options;
 }
 
 }  // namespace
@@ -77,8 +98,8 @@ HRESULT DXUTMainLoop(HACCEL) {
   if (state.quitRequested) return state.exitCode == kExitSuccess ? S_OK : E_FAIL;
 
   const FrameworkSwitches& switches = state.switches;
-  RunExtras extras{FastForward(switches.start), StillCamera(switches.stills, switches.screenshotDir),
-                   VideoCapture(switches.capture, ConstantFrameTime(), GetProgramFacts().soundtrack),
+  RunExtras extras{ShowStretch(switches.start, switches.end), StillCamera(switches.stills, switches.screenshotDir),
+                   VideoCapture(switches.capture, CaptureOptionsFor(switches), GetProgramFacts().soundtrack),
                    InjectedEvents(switches.injected)};
   if (extras.capture.Wanted()) {
     if (!extras.capture.Open()) DXUTShutdown(kExitFailure);
