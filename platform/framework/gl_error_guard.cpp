@@ -1,9 +1,21 @@
-#include <epoxy/gl.h>
 #include <platform/gl_error_guard.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+bool GlErrorGuardRequested() {
+  const char* value = std::getenv("QUELLBRIGHT_GL_DEBUG");
+  return value && *value && std::strcmp(value, "0") != 0;
+}
+
+#ifdef __EMSCRIPTEN__
+// WebGL offers no debug output.
+bool StartGlErrorGuard(std::function<void(const GlError& error)>) {
+  return false;
+}
+#else
+#include <epoxy/gl.h>
 
 namespace {
 
@@ -25,11 +37,6 @@ void GLAPIENTRY OnDebugMessage(GLenum source, GLenum type, GLuint, GLenum, GLsiz
 
 }  // namespace
 
-bool GlErrorGuardRequested() {
-  const char* value = std::getenv("QUELLBRIGHT_GL_DEBUG");
-  return value && *value && std::strcmp(value, "0") != 0;
-}
-
 bool StartGlErrorGuard(std::function<void(const GlError& error)> handler) {
   if (epoxy_gl_version() < 43 && !epoxy_has_gl_extension("GL_KHR_debug")) return false;
   Handler() = std::move(handler);
@@ -41,3 +48,4 @@ bool StartGlErrorGuard(std::function<void(const GlError& error)> handler) {
   glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
   return true;
 }
+#endif

@@ -18,6 +18,10 @@
 #include "window.h"
 #include "window_messages.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 // What the switches ask of a run beyond showing it.
@@ -56,6 +60,11 @@ void RunFrame(RunExtras& extras) {
     if (extras.stills.HasRequests()) extras.stills.AfterRender(state.device, state);
     if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
     if (state.device) state.device->Present(nullptr, nullptr, nullptr, nullptr);
+#ifdef __EMSCRIPTEN__
+    // The browser shows the canvas and delivers its events only between our frames;
+    // frames run forward undrawn (-start) keep going without waiting for it.
+    emscripten_sleep(0);
+#endif
   }
   ++state.frameIndex;
   if (state.quitRequested) return;

@@ -41,7 +41,11 @@ HRESULT Fail(const char* what) {
 }  // namespace
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#else
   return EnvironmentHas("DISPLAY") || EnvironmentHas("WAYLAND_DISPLAY");
+#endif
 }
 
 HRESULT OpenFrameworkWindow(const std::string& title, bool softwareRendering) {
@@ -59,9 +63,19 @@ HRESULT OpenFrameworkWindow(const std::string& title, bool softwareRendering) {
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("video");
   Window().videoStarted = true;
+#ifdef __EMSCRIPTEN__
+  // WebGL 2; without alpha, or the page composites the canvas over its background.
+  const char* contextName = "WebGL 2 context";
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+#else
+  const char* contextName = "OpenGL 3.3 core context";
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   const bool checked = GlErrorGuardRequested();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, checked ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
@@ -73,7 +87,7 @@ HRESULT OpenFrameworkWindow(const std::string& title, bool softwareRendering) {
     SDL_FreeSurface(icon);
   }
   Window().context = SDL_GL_CreateContext(Window().window);
-  if (!Window().context) return Fail("OpenGL 3.3 core context");
+  if (!Window().context) return Fail(contextName);
   if (checked) StartCheckedRun();
   return S_OK;
 }
