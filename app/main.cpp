@@ -4,6 +4,7 @@
 #include "app/callbacks.h"
 #include "app/device_rules.h"
 #include "app/loader.h"
+#include "app/player_hooks.h"
 #include "app/resources.h"
 #include "app/scatter.h"
 #include "audio/soundtrack.h"
@@ -86,7 +87,8 @@ LRESULT CALLBACK OnWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
   return 0;
 }
 
-// Only the framework's own hotkeys do anything: Escape quits, Alt+Enter toggles full screen.
+// Only the framework's own hotkeys do anything: Escape quits, Alt+Enter toggles full screen,
+// and the player's keys (Space, the arrows, Home, Period, F1) steer the show.
 void CALLBACK OnKeyboard(UINT, bool, bool, void*) {}
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
@@ -102,6 +104,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
   InitApplication();
   InitScatterFields();
+  HandDownPlayerHooks();
 
   DXUTInit(true, true, true, true);
   DXUTCreateWindow(L"Quellbright", NULL, NULL, NULL, CW_USEDEFAULT, CW_USEDEFAULT);

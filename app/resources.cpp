@@ -77,6 +77,7 @@ namespace {
 
 ID3DXEffect** const kEffects[] = {&g_pEffectTest, &g_pEffectFade, &g_pEffectZarvel, &g_pEffectDrovane};
 const LPCWSTR kEffectFiles[] = {L"Data\\Test.fx", L"Data\\Fade.fx", L"Data\\Zarvel.fx", L"Data\\Drovane.fx"};
+const LPCWSTR kLoadingPicture = L"Textures\\loading.jpg";
 
 RenderTarget* const kTargets[] = {&g_TargetA, &g_TargetB, &g_TargetC, &g_TargetD};
 const UINT kTargetSizes[] = {1024, 256, 16, 1024};
@@ -141,6 +142,15 @@ HRESULT TextureSlot::Load(IDirect3DDevice9* device, LPCWSTR path) {
                                       D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture_);
 }
 
+HRESULT TextureSlot::Reload(IDirect3DDevice9* device, LPCWSTR path) {
+  TextureSlot fresh;
+  const HRESULT hr = fresh.Load(device, path);
+  if (FAILED(hr)) return hr;
+  Release();
+  texture_ = fresh.texture_;
+  return hr;
+}
+
 void TextureSlot::Release() {
   ReleaseObject(texture_);
 }
@@ -166,7 +176,7 @@ HRESULT ResetDeviceResources(IDirect3DDevice9* device) {
     HRESULT hr = (*effect)->OnResetDevice();
     if (FAILED(hr)) return hr;
   }
-  g_pTexLoading.Load(device, L"Textures\\loading.jpg");
+  g_pTexLoading.Load(device, kLoadingPicture);
   CreateTargets(device);
   device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
   device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
@@ -198,6 +208,20 @@ void LoseDeviceResources() {
   ReleaseObject(g_pQuadVB);
   for (RenderTarget* target : kTargets) ReleaseObject(target->pTexture);
   g_pTexLoading.Release();
+}
+
+void AddDeviceContentFiles(std::vector<PlayerContentFile>& files) {
+  for (size_t i = 0; i < std::size(kEffects); ++i)
+    files.push_back({kEffectFiles[i], [i](IDirect3DDevice9* device) {
+                       ID3DXEffect* fresh = nullptr;
+                       // A failing file is reported, with its line, by the effect loader.
+                       if (FAILED(D3DXCreateEffectFromFileW(device, kEffectFiles[i], nullptr, nullptr,
+                                                            D3DXFX_NOT_CLONEABLE, nullptr, &fresh, nullptr)))
+                         return;
+                       ReleaseObject(*kEffects[i]);
+                       *kEffects[i] = fresh;
+                     }});
+  files.push_back({kLoadingPicture, [](IDirect3DDevice9* device) { g_pTexLoading.Reload(device, kLoadingPicture); }});
 }
 
 void DestroyDeviceResources() {

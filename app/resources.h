@@ -11,6 +11,9 @@
 #pragma once
 
 #include <d3dx9.h>
+#include <platform/player_hooks.h>
+
+#include <vector>
 
 // One texture pointer, null until loaded. Destroying the slot does nothing; the texture
 // goes only through Release.
@@ -19,6 +22,9 @@ class TextureSlot {
   // Loads the file into the managed pool with its own size, format and a full mip chain,
   // releasing whatever the slot held before. A failed load leaves the slot null.
   HRESULT Load(IDirect3DDevice9* device, LPCWSTR path);
+  // Loads the file again for a changed file: the new texture replaces the old only when
+  // it loaded; otherwise the slot keeps what it held.
+  HRESULT Reload(IDirect3DDevice9* device, LPCWSTR path);
   IDirect3DTexture9* Get() const { return texture_; }
   void Release();
 
@@ -117,6 +123,10 @@ extern const D3DXVECTOR4 g_vLightDiffuse;
 // Loads an .X mesh into the managed pool; adds computed normals when the file has none,
 // then optimises it for the vertex cache. On failure stores nothing and returns the error.
 HRESULT LoadMeshWithNormals(IDirect3DDevice9* device, LPCWSTR path, ID3DXMesh** out);
+
+// Every file the device callbacks load (the effects and the loading picture) with the call
+// that loads it again into its holder, keeping the old object when the new one fails.
+void AddDeviceContentFiles(std::vector<PlayerContentFile>& files);
 
 // The device-lifetime work, in the order the device callbacks run it. Create returns the
 // first effect that fails, ResetDeviceResources the first failing font or effect reset or

@@ -12,6 +12,7 @@ packages=(
   libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg sox
+  xvfb xdotool
   valgrind time gnuplot-nox
   clang-14 libclang-rt-14-dev llvm-14
 )

@@ -1,9 +1,14 @@
-// fast_forward.h — -start: the show begins at a chosen second, in the state it has there.
+// fast_forward.h — the show runs undrawn to a chosen second and arrives in the state it
+// has there: -start, and the player's seeks.
 //
-// From the first frame of the show until its time reaches the start, every frame's logic
-// runs as usual on the constant frame time (and the audio's virtual clock follows), but
-// the device draws, clears and presents nothing (SetDrawingSuppressed). From then on the
-// frames are drawn. Loading frames are drawn as usual. Without -start every frame is drawn.
+// Until the show's time reaches the second, every frame's logic runs as usual on the
+// constant frame time (and the audio's virtual clock follows), but the device draws,
+// clears and presents nothing (SetDrawingSuppressed). The frame that reaches it is drawn,
+// and so is every frame after it until the next SeekTo. Loading frames and the show's
+// first frame are drawn as usual: the first frame's picture and targets are what a run
+// started with -start has. When the player started the show over (SeekTo with
+// `fromShowStart`) on the way to a later second, that first frame is drawn but not shown.
+// Without -start or a seek every frame is drawn.
 #pragma once
 
 #include <d3d9.h>
@@ -14,11 +19,24 @@ struct FrameworkState;
 
 class FastForward {
  public:
-  explicit FastForward(std::optional<double> startSecond) : startSecond_(startSecond) {}
+  explicit FastForward(std::optional<double> startSecond) : target_(startSecond) {}
+
+  // From the next frame on. `fromShowStart`: that frame is the show's first again.
+  void SeekTo(double second, bool fromShowStart);
+  bool Seeking() const { return target_.has_value(); }
+  const std::optional<double>& Target() const { return target_; }
+  bool RestartPending() const { return restarted_; }
 
   // Decides whether this frame is drawn and tells the device; call before its callbacks.
   bool BeginFrame(IDirect3DDevice9* device, const FrameworkState& state);
+  // What BeginFrame found: whether a drawn frame is to be presented, and whether it
+  // reached the second (the seek is over).
+  bool Shown() const { return shown_; }
+  bool Landed() const { return landed_; }
 
  private:
-  std::optional<double> startSecond_;
+  std::optional<double> target_;
+  bool restarted_ = false;  // the next frame is the show's first again
+  bool shown_ = true;
+  bool landed_ = false;
 };

@@ -40,6 +40,30 @@ void InjectedEvents::BeforeFrame(long frameIndex) {
       case InjectedKind::kRecreateDevice:
         RecreateFrameworkDevice();
         break;
+      case InjectedKind::kSpace:
+        PressKey(SDLK_SPACE, KMOD_NONE);
+        break;
+      case InjectedKind::kF1:
+        PressKey(SDLK_F1, KMOD_NONE);
+        break;
+      case InjectedKind::kLeft:
+        PressKey(SDLK_LEFT, KMOD_NONE);
+        break;
+      case InjectedKind::kRight:
+        PressKey(SDLK_RIGHT, KMOD_NONE);
+        break;
+      case InjectedKind::kShiftLeft:
+        PressKey(SDLK_LEFT, KMOD_LSHIFT);
+        break;
+      case InjectedKind::kShiftRight:
+        PressKey(SDLK_RIGHT, KMOD_LSHIFT);
+        break;
+      case InjectedKind::kHome:
+        PressKey(SDLK_HOME, KMOD_NONE);
+        break;
+      case InjectedKind::kPeriod:
+        PressKey(SDLK_PERIOD, KMOD_NONE);
+        break;
     }
   }
 }

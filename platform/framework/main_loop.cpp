@@ -1,15 +1,19 @@
-// DXUTMainLoop: messages, then one frame (frame move, frame render with the same time,
-// Present), until the program, the person or the switches end the run.
+// DXUTMainLoop: messages, the player's keys, the content files -watch saw change, then one
+// frame (frame move, frame render with the same time, Present) or, paused, the paused
+// frame presented again, until the program, the person or the switches end the run.
 #include <DXUT.h>
 #include <SDL.h>
 #include <platform/audio_clock.h>
 #include <platform/report.h>
 
+#include <memory>
+
+#include "content_watch.h"
 #include "device_lifecycle.h"
-#include "fast_forward.h"
 #include "frame_clock.h"
 #include "framework_state.h"
 #include "injected_events.h"
+#include "player.h"
 #include "stills.h"
 #include "video_capture.h"
 #include "window.h"
@@ -17,13 +21,26 @@
 
 namespace {
 
+// While paused the window is painted again this often, or at once when a message comes.
+constexpr int kPausedRepaintMilliseconds = 30;
+
 // What the switches ask of a run beyond showing it.
 struct RunExtras {
-  FastForward fastForward;
+  Player player;
   StillCamera stills;
   VideoCapture capture;
   InjectedEvents injected;
+  std::unique_ptr<ContentWatch> watch;  // -watch
 };
+
+// What -watch saw change is loaded again before the next frame.
+void ReloadChangedContent(RunExtras& extras) {
+  FrameworkState& state = Framework();
+  if (!extras.watch || !state.device) return;
+  const std::vector<size_t> changed = extras.watch->ChangedFiles();
+  for (size_t index : changed) state.playerHooks.contentFiles[index].reload(state.device);
+  if (!changed.empty()) extras.player.ContentReloaded(state);
+}
 
 void RunFrame(RunExtras& extras) {
   FrameworkState& state = Framework();
@@ -33,7 +50,7 @@ void RunFrame(RunExtras& extras) {
   const float dt = timer->GetElapsedTime();
   state.time = t;
   state.elapsedTime = dt;
-  const bool drawn = extras.fastForward.BeginFrame(state.device, state);
+  const bool drawn = extras.player.BeginFrame(state.device, state);
   // On the constant frame time the sound moves by the exact step, not its float rounding.
   const bool steady = ConstantFrameTime() > 0 && !timer->IsStopped();
   AudioAdvanceVirtualClock(steady ? ConstantFrameTime() : dt);
@@ -45,12 +62,14 @@ void RunFrame(RunExtras& extras) {
   if (render.function && !state.quitRequested) render.function(state.device, t, dt, render.context);
   state.inFrame = false;
 
-  if (state.device && drawn) {
+  // Under -loop the frame that ended the show drew nothing.
+  if (state.device && drawn && !state.showEnded) {
     if (extras.stills.HasRequests()) extras.stills.AfterRender(state.device, state);
     if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
-    if (state.device) state.device->Present(nullptr, nullptr, nullptr, nullptr);
+    if (state.device) extras.player.Present(state.device, state);
   }
   ++state.frameIndex;
+  extras.player.EndFrame(state);
   if (state.quitRequested) return;
   const bool stillsDone = extras.stills.HasRequests() && extras.stills.AllTaken() && !extras.capture.Wanted();
   const bool lastFrame = state.switches.quitAfterFrame && state.frameIndex >= *state.switches.quitAfterFrame;
@@ -76,14 +95,18 @@ HRESULT DXUTMainLoop(HACCEL) {
   if (state.quitRequested) return state.exitCode == kExitSuccess ? S_OK : E_FAIL;
 
   const FrameworkSwitches& switches = state.switches;
-  RunExtras extras{FastForward(switches.start), StillCamera(switches.stills, switches.screenshotDir),
+  RunExtras extras{Player(switches), StillCamera(switches.stills, switches.screenshotDir),
                    VideoCapture(switches.capture, ConstantFrameTime(), "data\\music.mp3"),
-                   InjectedEvents(switches.injected)};
+                   InjectedEvents(switches.injected), nullptr};
+  if (switches.watch) extras.watch = std::make_unique<ContentWatch>(state.playerHooks.contentFiles);
   if (extras.capture.Wanted()) {
     if (!extras.capture.Open()) DXUTShutdown(kExitFailure);
     SetFrameworkSwapInterval(0);
-    state.beforeDeviceRelease = [&extras](IDirect3DDevice9* device) { extras.capture.Flush(device); };
   }
+  state.beforeDeviceRelease = [&extras](IDirect3DDevice9* device) {
+    if (extras.capture.Wanted()) extras.capture.Flush(device);
+    extras.player.ReleaseDeviceObjects();
+  };
 
   DXUTGetGlobalTimer()->Reset();
   while (!state.quitRequested) {
@@ -92,6 +115,14 @@ HRESULT DXUTMainLoop(HACCEL) {
     if (state.quitRequested) break;
     if (state.timePaused) {
       SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+    extras.player.TakeCommand(state);
+    ReloadChangedContent(extras);
+    if (state.quitRequested) break;
+    if (!extras.player.RunsFrame(state)) {
+      extras.player.Repaint(state.device, state);
+      SDL_WaitEventTimeout(nullptr, kPausedRepaintMilliseconds);
       continue;
     }
     RunFrame(extras);

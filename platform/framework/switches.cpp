@@ -94,9 +94,14 @@ std::string ParseStills(std::string_view list, std::vector<StillRequest>& out) {
 }
 
 std::optional<InjectedEvent> ParseInjected(std::string_view item) {
-  constexpr std::pair<std::string_view, InjectedKind> kKinds[] = {{"altenter", InjectedKind::kAltEnter},
-                                                                  {"escape", InjectedKind::kEscape},
-                                                                  {"recreate", InjectedKind::kRecreateDevice}};
+  // Longer names first where one begins another's spelling ("shiftleft" before "left").
+  constexpr std::pair<std::string_view, InjectedKind> kKinds[] = {
+      {"altenter", InjectedKind::kAltEnter},    {"escape", InjectedKind::kEscape},
+      {"recreate", InjectedKind::kRecreateDevice}, {"space", InjectedKind::kSpace},
+      {"f1", InjectedKind::kF1},                {"shiftleft", InjectedKind::kShiftLeft},
+      {"shiftright", InjectedKind::kShiftRight}, {"left", InjectedKind::kLeft},
+      {"right", InjectedKind::kRight},          {"home", InjectedKind::kHome},
+      {"period", InjectedKind::kPeriod}};
   for (const auto& [name, kind] : kKinds) {
     if (item.size() <= name.size() || strncasecmp(item.data(), name.data(), name.size()) != 0) continue;
     std::optional<long> frame = ParseNumber<long>(item.substr(name.size()));
@@ -112,7 +117,7 @@ std::string ParseInjectedList(std::string_view list, std::vector<InjectedEvent>&
     const size_t comma = std::min(list.find(',', begin), list.size());
     const std::string_view item = list.substr(begin, comma - begin);
     std::optional<InjectedEvent> event = ParseInjected(item);
-    if (!event) return std::string(1, '"').append(item).append("\" is not altenterN, escapeN or recreateN");
+    if (!event) return std::string(1, '"').append(item).append("\" is not a key or recreateN (-help lists them)");
     events.push_back(*event);
     begin = comma + 1;
   }
@@ -225,9 +230,23 @@ constexpr SwitchRule kRules[] = {
        return Accepted();
      }},
     {"inject", Takes::kValue, "-inject:LIST",
-     "for tests: before frame N, press Alt+Enter (altenterN) or Escape (escapeN), or re-create the "
-     "device (recreateN); frames count from 0, loading included",
+     "for tests: before frame N, press a key (altenterN, escapeN, spaceN, f1N, leftN, rightN, "
+     "shiftleftN, shiftrightN, homeN, periodN) or re-create the device (recreateN); frames count "
+     "from 0, loading included; the player takes one key a pass of the main loop",
      [](FrameworkSwitches& s, std::string_view v) { return ParseInjectedList(v, s.injected); }},
+    {"loop", Takes::kNothing, "-loop",
+     "at the show's end start it again from its first second (no loading), until Escape",
+     [](FrameworkSwitches& s, std::string_view) {
+       s.loop = true;
+       return Accepted();
+     }},
+    {"watch", Takes::kNothing, "-watch",
+     "load a content file again at the next frame when it changes on disk (a failing one keeps "
+     "the old and says why)",
+     [](FrameworkSwitches& s, std::string_view) {
+       s.watch = true;
+       return Accepted();
+     }},
 };
 
 const SwitchRule* FindRule(std::string_view name) {
@@ -271,12 +290,34 @@ FrameworkSwitches ParseSwitches(const std::vector<std::wstring>& arguments) {
   return switches;
 }
 
+namespace {
+
+struct KeyRule {
+  const char* key;
+  const char* help;
+};
+
+constexpr KeyRule kKeys[] = {
+    {"Escape", "quit"},
+    {"Alt+Enter", "switch between full screen and a window"},
+    {"Space", "pause or resume picture and music"},
+    {"Left, Right", "seek 5 s back or ahead (with Shift 30 s), landing in the state -start gives"},
+    {"Home", "back to the show's start"},
+    {"Period", "while paused, one frame (1/60 s) on"},
+    {"F1", "show or hide time, scene, frame rate and frame times, beat counter and spectrum bars"},
+};
+
+void AppendColumns(std::string& text, std::string left, const char* right) {
+  left.resize(std::max<size_t>(left.size() + 2, 32), ' ');
+  text += "  " + left + right + "\n";
+}
+
+}  // namespace
+
 std::string SwitchHelpText() {
   std::string text = "Switches (\"-\" or \"/\", any case, a value after \":\"):\n";
-  for (const SwitchRule& rule : kRules) {
-    std::string usage = rule.usage;
-    usage.resize(std::max<size_t>(usage.size() + 2, 32), ' ');
-    text += "  " + usage + rule.help + "\n";
-  }
+  for (const SwitchRule& rule : kRules) AppendColumns(text, rule.usage, rule.help);
+  text += "Keys:\n";
+  for (const KeyRule& key : kKeys) AppendColumns(text, key.key, key.help);
   return text;
 }

@@ -25,7 +25,19 @@ struct StillRequest {
 
 // One event -inject asks for: before frame `frame`'s messages (frames counted from 0, as
 // loadingN counts them), a key press as a person makes it, or a re-created device.
-enum class InjectedKind { kAltEnter, kEscape, kRecreateDevice };
+enum class InjectedKind {
+  kAltEnter,
+  kEscape,
+  kRecreateDevice,
+  kSpace,
+  kF1,
+  kLeft,
+  kRight,
+  kShiftLeft,
+  kShiftRight,
+  kHome,
+  kPeriod
+};
 struct InjectedEvent {
   InjectedKind kind;
   long frame = 0;
@@ -50,6 +62,8 @@ struct FrameworkSwitches {
   std::string screenshotDir;
   std::string capture;
   std::vector<InjectedEvent> injected;
+  bool loop = false;
+  bool watch = false;
 };
 
 inline constexpr double kDefaultConstantFrameTime = 1.0 / 30.0;

@@ -24,6 +24,7 @@ struct FakeWorld {
   std::vector<double> audioAdvances;
   bool audioVirtualClock = false;
   std::vector<std::wstring> texturesLoaded;
+  std::vector<uint32_t> keptFrame;  // KeepBackBuffer's copy
   IDirect3DDevice9* device = nullptr;  // the last device made, while it lives
 };
 
