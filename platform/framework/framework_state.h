@@ -88,6 +88,7 @@ struct FrameworkState {
   // ended the run from a frame callback with success (the show is over).
   std::deque<PlayerCommand> playerCommands;
   bool showEnded = false;
+  long showPass = 1;  // passes through the show: -loop adds one at each new start
 };
 
 FrameworkState& Framework();

@@ -84,6 +84,7 @@ void Player::EndFrame(FrameworkState& state) {
     StartShowOver(state);
     fastForward_.SeekTo(0, true);
     seekShowsProgress_ = false;
+    ++state.showPass;
     return;
   }
   if (stepping_) {
@@ -149,10 +150,13 @@ void Player::StepFrame(FrameworkState& state) {
 void Player::StartShowOver(FrameworkState& state) {
   state.playerHooks.restartShow();
   Drive(runStep_ > 0 ? runStep_ : kDefaultConstantFrameTime, state);
-  // The clock as it stood before the show's first frame, and the timer measuring from
-  // there: the first frame gets one step, as in a run started with -start.
+  // The timer as a -start run has it before the show's first frame: started at the run's
+  // tick 0, its last frame ended one tick before the first frame's.
+  CDXUTTimer* timer = DXUTGetGlobalTimer();
+  SetFrameClockTicks(0);
+  timer->Reset();
   SetFrameClockTicks(firstShowFrame_);
-  DXUTGetGlobalTimer()->Reset();
+  timer->GetElapsedTime();
   state.showStartFrame = -1;
   onStartPath_ = true;
 }

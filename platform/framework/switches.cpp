@@ -70,6 +70,13 @@ std::optional<StillRequest> ParseStill(std::string_view item) {
     still.loadingFrame = *frame;
     return still;
   }
+  const size_t at = item.find('@');
+  if (at != std::string_view::npos) {
+    std::optional<long> pass = ParseNumber<long>(item.substr(at + 1));
+    if (!pass || *pass < 1) return std::nullopt;
+    still.pass = *pass;
+    item = item.substr(0, at);
+  }
   std::optional<double> second = ParseNumber<double>(item);
   if (!second || *second < 0) return std::nullopt;
   still.second = *second;
@@ -84,7 +91,7 @@ std::string ParseStills(std::string_view list, std::vector<StillRequest>& out) {
     std::string_view item =
         list.substr(begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
     std::optional<StillRequest> still = ParseStill(item);
-    if (!still) return std::string(1, '"').append(item).append("\" is neither a second nor loadingN");
+    if (!still) return std::string(1, '"').append(item).append("\" is neither a second, SECOND@PASS nor loadingN");
     stills.push_back(*still);
     if (comma == std::string_view::npos) break;
     begin = comma + 1;
@@ -212,8 +219,8 @@ constexpr SwitchRule kRules[] = {
      "begin the show at SECONDS, with the state a full run has there (implies -constantframetime)",
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, 100000.0, s.start); }},
     {"screenshots", Takes::kValue, "-screenshots:LIST",
-     "write shot-ITEM.png for each item: a second of the show, or loadingN for loading frame N; "
-     "quit after the last (with -constantframetime or -start, every run gives the same frames)",
+     "write shot-ITEM.png for each item: a second of the show (SECOND@PASS in a later pass of "
+     "-loop), or loadingN for loading frame N; quit after the last (with -constantframetime or -start, every run gives the same frames)",
      [](FrameworkSwitches& s, std::string_view v) { return ParseStills(v, s.stills); }},
     {"screenshotdir", Takes::kValue, "-screenshotdir:DIR", "folder for the stills (default: the working directory)",
      [](FrameworkSwitches& s, std::string_view v) {

@@ -15,12 +15,14 @@
 
 enum class VertexProcessing { kDefault, kPureHardware, kHardware, kSoftware };
 
-// One still asked for with -screenshots: a second of the show or a loading frame.
+// One still asked for with -screenshots: a second of the show ("20", or "20@2" for the
+// second pass of a -loop run) or a loading frame.
 struct StillRequest {
   std::string item;  // as written on the command line; names the file shot-ITEM.png
   bool isLoadingFrame = false;
   long loadingFrame = 0;  // index among the frames before the show starts
   double second = 0;      // seconds since the show started
+  long pass = 1;          // which pass through the show, from 1
 };
 
 // One event -inject asks for: before frame `frame`'s messages (frames counted from 0, as

@@ -86,7 +86,7 @@ std::string ProgramOutcome::Describe() const {
 
 ProgramOutcome RunProgram(const std::filesystem::path& executable, const std::filesystem::path& workingDirectory,
                           const std::vector<std::string>& switches, const std::vector<EnvironmentChange>& environment,
-                          int timeoutSeconds) {
+                          int timeoutSeconds, const std::function<void()>& whileRunning) {
   char logName[] = "/tmp/quellbright-stderr-XXXXXX";
   const int logFd = mkstemp(logName);
   ProgramOutcome outcome;
@@ -108,6 +108,7 @@ ProgramOutcome RunProgram(const std::filesystem::path& executable, const std::fi
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (whileRunning) whileRunning();
   }
   if (!outcome.hung && WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
   if (!outcome.hung && WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);

@@ -3,10 +3,13 @@
 // RunProgram starts the executable in a working directory with the given switches and
 // environment changes, waits for it at most `timeoutSeconds` (then kills it and says it
 // hung) and gives back its exit code and its stderr, line by line. Its stdout is dropped.
+// `whileRunning`, when given, is called every 20 ms while the program runs, for a test
+// that acts on it from outside (edits a file, presses a key).
 // It does not build folders or judge the output: content_tree.h and the tests do that.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,7 +37,7 @@ struct ProgramOutcome {
 
 ProgramOutcome RunProgram(const std::filesystem::path& executable, const std::filesystem::path& workingDirectory,
                           const std::vector<std::string>& switches, const std::vector<EnvironmentChange>& environment,
-                          int timeoutSeconds);
+                          int timeoutSeconds, const std::function<void()>& whileRunning = {});
 
 // The headless environment every run starts from: SDL's offscreen video driver.
 std::vector<EnvironmentChange> HeadlessEnvironment();
