@@ -5,10 +5,12 @@ CMAKE_FLAGS ?=
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
+PREFIX ?= /usr/local
+DESTDIR ?=
 # The inner builds print their own progress; directory lines would only add noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test bench video sanitize fuzz clean
+.PHONY: all deps configure build run test install deb bench video sanitize fuzz clean
 
 all: build
 
@@ -27,13 +29,24 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The program and its content under PREFIX (bin/, share/quellbright/, the menu entry, the
+# icon and the manual page), staged under DESTDIR when it is given.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package of the same files: $(BUILD)/quellbright_VERSION_amd64.deb.
+deb: build
+	@cd $(BUILD) && cpack -G DEB
+
 # Every benchmark in one run: one table on stdout, the frame-time chart in docs/perf.png.
 bench: build
 	@bash bench/run_bench.sh $(BUILD) docs/perf.png
 
-# The whole show as a video, rendered as fast as the machine can (no display needed).
+# The whole show as a video, rendered as fast as the machine can (no display needed);
+# AA=2, 4 or 8 draws it with that many samples a pixel (-antialias).
+AA ?=
 video: build
-	@cd $(BUILD) && ./quellbright -capture:quellbright.mp4 -automation
+	@cd $(BUILD) && ./quellbright -capture:quellbright.mp4 -automation $(if $(AA),-antialias:$(AA))
 
 # The program and the tests with AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer: every test, then the whole show on 0.1 s frames; any report fails.

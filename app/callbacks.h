@@ -2,7 +2,7 @@
 //
 // wWinMain registers these with the framework, which alone calls them in the program;
 // they are declared here so tests can drive a device's life and the frames themselves.
-// The work inside lives in resources.h (device objects), loader.h (loading screen) and
+// The work inside lives in device_resources.h (device objects), loader.h (loading screen) and
 // frame/dispatch.h (the timeline); the callbacks only order it.
 #pragma once
 

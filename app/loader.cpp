@@ -3,12 +3,14 @@
 #include <DXUT.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
-#include "app/resources.h"
 #include "audio/soundtrack.h"
+#include "content/assets.h"
+#include "content/resources.h"
+#include "draw/draw_patterns.h"
 #include "frame/dispatch.h"
-#include "frame/draw_patterns.h"
 
 bool g_bLoading = true;
 int g_nLoadStep = 0;
@@ -40,71 +42,31 @@ struct LoadStep {
   std::vector<Asset> assets;
 };
 
-// Steps 0 to 40; step 41 only ends the phase. The labels are the show's own, ".jpg" on
-// steps 38 and 39 included.
+#define QB_LIST(...) __VA_ARGS__
+
+// Steps 0 to 40 from the asset table: each STEP row and the loads below it. Step 41 only
+// ends the phase.
+std::vector<LoadStep> StepsFromAssetTable() {
+  std::vector<LoadStep> steps;
+#define QB_STEP(label, order) steps.push_back({label, order == kLabelFirst, {}});
+#define QB_MESH(holder, file) steps.back().assets.push_back(Mesh(&holder, file));
+#define QB_TEXTURE(holder, file) steps.back().assets.push_back(Texture(holder, file));
+#define QB_TEXTURES(holder, count, files)                                                        \
+  {                                                                                              \
+    const LPCWSTR paths[] = {QB_LIST files};                                                     \
+    static_assert(std::size(paths) == count, "one file for every slot");                         \
+    for (int i = 0; i < count; ++i) steps.back().assets.push_back(Texture(holder[i], paths[i])); \
+  }
+  QB_ASSETS(QB_NO_ROW, QB_NO_ROW, QB_NO_ROW, QB_STEP, QB_MESH, QB_TEXTURE, QB_TEXTURES)
+#undef QB_STEP
+#undef QB_MESH
+#undef QB_TEXTURE
+#undef QB_TEXTURES
+  return steps;
+}
+
 const std::vector<LoadStep>& Steps() {
-  static const std::vector<LoadStep> steps = {
-      {L"ZARVEL!!!", false, {}},
-      {L"[fy_faen_ass.X]", false, {Mesh(&g_pMeshFyFaenAss, L"Data\\fy_faen_ass.X")}},
-      {L"[sykt_stor_kebab.X]", false, {Mesh(&g_pMeshSyktStorKebab, L"Data\\sykt_stor_kebab.X")}},
-      {L"[sphere.X]", false, {Mesh(&g_pMeshSphere, L"Data\\sphere.X")}},
-      {L"[kebab_for_you.X]", false, {Mesh(&g_pMeshKebabForYou, L"Data\\kebab_for_you.X")}},
-      {L"[tsunami.X]", false, {Mesh(&g_pMeshTsunami, L"Data\\tsunami.X")}},
-      {L"[pemmick.X]", false, {Mesh(&g_pMeshPemmick, L"Data\\pemmick.X")}},
-      {L"[hot_teen.X]", false, {Mesh(&g_pMeshHotTeen, L"Data\\hot_teen.X")}},
-      {L"[orlenk.X]", false, {Mesh(&g_pMeshOrlenk, L"Data\\orlenk.X")}},
-      {L"[hrk.png]", false, {Texture(g_pTexHrk, L"Textures\\hrk.png")}},
-      {nullptr, false, {}},
-      {L"[og1.png]", false, {Texture(g_pTexOg1, L"Textures\\og1.png")}},
-      {L"[og2.png]", false, {Texture(g_pTexOg2, L"Textures\\og2.png")}},
-      {L"[black.jpg]", false, {Texture(g_pTexBlack, L"Textures\\black.jpg")}},
-      {L"[og4.png]", false, {}},
-      {L"[skarvemoen.jpg]", false, {Texture(g_pTexSkarvemoen, L"Textures\\skarvemoen.jpg")}},
-      {L"[tech.png]",
-       false,
-       {Texture(g_pTexTech, L"Textures\\tech.png"), Texture(g_pTexTech1, L"Textures\\tech1.png"),
-        Texture(g_pTexOg87, L"Textures\\og87.png")}},
-      {L"[og3.png]", false, {Texture(g_pTexOg3, L"Textures\\og3.png")}},
-      {L"[cave.jpg]", false, {Texture(g_pTexCave, L"Textures\\cave.jpg")}},
-      {L"[fire.bmp]", false, {Texture(g_pTexFire, L"Textures\\fire.bmp")}},
-      {L"[water.jpg]", false, {Texture(g_pTexWater, L"Textures\\water.jpg")}},
-      {L"[blend.jpg]", false, {Texture(g_pTexBlend, L"Textures\\blend.jpg")}},
-      {L"[hot.png]", false, {Texture(g_pTexHot, L"Textures\\hot.png")}},
-      {L"[island.jpg]", false, {Texture(g_pTexIsland, L"Textures\\island.jpg")}},
-      {L"[des.jpg]", false, {Texture(g_pTexDes, L"Textures\\des.jpg")}},
-      {L"[env.jpg]", false, {Texture(g_pTexEnv, L"Textures\\env.jpg")}},
-      {L"[miback.jpg]", false, {Texture(g_pTexMiback, L"Textures\\miback.jpg")}},
-      {L"[glow.jpg]", false, {Texture(g_pTexGlow, L"Textures\\glow.jpg")}},
-      {L"[Super!text.png]",
-       true,
-       {Texture(g_pTexNum1, L"Textures\\1.png"), Texture(g_pTexNum2, L"Textures\\2.png"),
-        Texture(g_pTexNum3, L"Textures\\3.png"), Texture(g_pTexNum4, L"Textures\\4.png")}},
-      {L"[greets]",
-       true,
-       {Texture(g_pTexGreet[0], L"Textures\\greet1.png"), Texture(g_pTexGreet[1], L"Textures\\greet2.png"),
-        Texture(g_pTexGreet[2], L"Textures\\greet3.png"), Texture(g_pTexGreet[3], L"Textures\\greet4.png"),
-        Texture(g_pTexGreet[4], L"Textures\\greet5.png"), Texture(g_pTexGreet[5], L"Textures\\greet.png"),
-        Texture(g_pTexGreet[6], L"Textures\\greet.png"), Texture(g_pTexGreet[7], L"Textures\\greet.png"),
-        Texture(g_pTexGreet[8], L"Textures\\greet.png"), Texture(g_pTexGreet[9], L"Textures\\greet.png"),
-        Texture(g_pTexDt0, L"Textures\\dt0.png")}},
-      {L"[cBG.jpg]", false, {Texture(g_pTexCBG, L"Textures\\cBG.jpg")}},
-      {L"[start text]",
-       false,
-       {Texture(g_pTexStart1, L"Textures\\start1.png"), Texture(g_pTexStart2, L"Textures\\start2.png"),
-        Texture(g_pTexStart3, L"Textures\\start3.png")}},
-      {L"[faen_til_mas_da.X]", false, {Mesh(&g_pMeshFaenTilMasDa, L"Data\\faen_til_mas_da.X")}},
-      {L"[bbb.png]", false, {Texture(g_pTexBbb, L"Textures\\bbb.png")}},
-      {L"[ring.X]", false, {Mesh(&g_pMeshRing, L"Data\\ring.X")}},
-      {L"[leaf.png]", false, {Texture(g_pTexLeaf, L"Textures\\leaf.png")}},
-      {L"[head.jpg]", false, {Texture(g_pTexHead, L"Textures\\head.jpg")}},
-      {L"[head.X]", false, {Mesh(&g_pMeshHead, L"Data\\head.X")}},
-      {L"[hrkredz.jpg]", false, {Texture(g_pTexHrkRedz, L"Textures\\hrkredz.png")}},
-      {L"[hrkredz2.jpg]", false, {Texture(g_pTexHrkRedz2, L"Textures\\hrkredz2.png")}},
-      {L"[cloud.png]",
-       false,
-       {Texture(g_pTexCloud1, L"Textures\\cloud1.png"), Texture(g_pTexCloud2, L"Textures\\cloud2.png"),
-        Texture(g_pTexCloud3, L"Textures\\cloud3.png")}},
-  };
+  static const std::vector<LoadStep> steps = StepsFromAssetTable();
   return steps;
 }
 
@@ -175,7 +137,9 @@ void RestartLoading() {
   g_nLoadStep = 0;
 }
 
-void LoadedAssetsLost() { g_bLoadedAssetsLost = true; }
+void LoadedAssetsLost() {
+  g_bLoadedAssetsLost = true;
+}
 
 void ReloadLostAssets(IDirect3DDevice9* device) {
   if (!g_bLoadedAssetsLost) return;

@@ -3,8 +3,8 @@
 // While g_bLoading is set, OnFrameDraw calls LoaderFrame once per frame. Each call draws
 // the loading picture full screen, starts the loading music in the very first frame, and
 // runs the step g_nLoadStep names: it loads that step's meshes and textures and writes the
-// step's label. Step 40 raises g_nLoadStep to 41, so its frame goes on to the scene
-// dispatch; step 41 loads nothing and clears g_bLoading.
+// step's label, both the asset table's rows for that step (content/assets.h). Step 40 raises g_nLoadStep to 41, so its
+// frame goes on to the scene dispatch; step 41 loads nothing and clears g_bLoading.
 //
 // When the device is destroyed it takes the loaded assets with it. LoadedAssetsLost notes
 // that; at the start of the next frame ReloadLostAssets loads again, all at once, everything
@@ -18,11 +18,13 @@
 
 #include <vector>
 
+#include "content/assets.h"
+
 extern bool g_bLoading;              // true while loader frames run
 extern int g_nLoadStep;              // the step the next loader frame runs, 0 .. 41, then 42
 extern bool g_bLoadingMusicStarted;  // set by the first loader frame
 
-inline constexpr int kLoadStepHandOver = 41;  // from this step on, frames go on to the dispatch
+inline constexpr int kLoadStepHandOver = kLoadSteps;  // 41: from this step on, frames go on to the dispatch
 
 void LoaderFrame(IDirect3DDevice9* device);
 // Back to the first step with nothing loaded: for harnesses that run the loading phase

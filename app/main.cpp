@@ -2,12 +2,14 @@
 #include <DXUT.h>
 
 #include "app/callbacks.h"
+#include "app/device_resources.h"
 #include "app/device_rules.h"
 #include "app/loader.h"
 #include "app/player_hooks.h"
-#include "app/resources.h"
-#include "app/scatter.h"
+#include "app/program_facts.h"
 #include "audio/soundtrack.h"
+#include "content/resources.h"
+#include "content/scatter.h"
 #include "frame/dispatch.h"
 
 namespace {
@@ -92,6 +94,7 @@ LRESULT CALLBACK OnWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
 void CALLBACK OnKeyboard(UINT, bool, bool, void*) {}
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+  SetProgramFacts(ShowProgramFacts());
   DXUTSetCallbackDeviceCreated(OnDeviceCreated);
   DXUTSetCallbackDeviceReset(OnDeviceReset);
   DXUTSetCallbackDeviceLost(OnDeviceLost);

@@ -2,8 +2,8 @@
 
 #include <platform/player_hooks.h>
 
+#include "app/device_resources.h"
 #include "app/loader.h"
-#include "app/resources.h"
 #include "audio/soundtrack.h"
 #include "scenes/scene_state.h"
 

@@ -8,7 +8,7 @@ float g_fSpectrum[256] = {};
 
 void InitSoundtrack() {
   BASS_Init(-1, 48000, 0, DXUTGetHWND(), nullptr);
-  g_hMusic = BASS_StreamCreateFile(FALSE, "data\\music.mp3", 0, 0, BASS_STREAM_PRESCAN);
+  g_hMusic = BASS_StreamCreateFile(FALSE, kMusicFile, 0, 0, BASS_STREAM_PRESCAN);
   g_hLoadingMusic = BASS_StreamCreateFile(FALSE, "data\\loading.mp3", 0, 0, BASS_SAMPLE_LOOP);
 }
 

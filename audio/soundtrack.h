@@ -13,6 +13,8 @@
 
 #include <bass.h>
 
+inline constexpr char kMusicFile[] = "data\\music.mp3";  // the main music, pre-scanned
+
 extern HSTREAM g_hMusic;
 extern HSTREAM g_hLoadingMusic;
 extern float g_fSpectrum[256];

@@ -1,7 +1,7 @@
 #include "frame/overlay.h"
 
 #include "audio/soundtrack.h"
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 #include "scenes/scene_state.h"
 
 namespace {

@@ -8,7 +8,7 @@
 // orbits, overlay picture, trail length and fade law, light direction) is theirs.
 #pragma once
 
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 
 // The additive fixed-function draw: the mesh is added to the picture double-sided, then
 // the ordinary blend is restored but left off.

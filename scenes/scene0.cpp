@@ -4,9 +4,9 @@
 // lies over the panel.
 #include <cmath>
 
-#include "app/scatter.h"
 #include "audio/soundtrack.h"
-#include "frame/draw_patterns.h"
+#include "content/scatter.h"
+#include "draw/draw_patterns.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
 

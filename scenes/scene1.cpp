@@ -3,7 +3,7 @@
 // in the scene, with a framing picture laid over it.
 #include <cmath>
 
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "audio/soundtrack.h"
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
 

@@ -2,7 +2,7 @@
 // the bass is loud, between a large structure turning far below and a wide fire floor,
 // under a full-view overlay; shown on the panel with the effect's glow turned far up.
 #include "audio/soundtrack.h"
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
 

@@ -3,7 +3,7 @@
 // ambient term alone, seen from a camera that circles and rolls. A pure function of t.
 #include <cmath>
 
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 #include "scenes/scenes.h"
 
 namespace {

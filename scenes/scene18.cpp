@@ -2,8 +2,8 @@
 // sinks and lands, builds up speed, lights a flame, spins up with a greeting plate below
 // it and lifts off through the clouds, the camera following, while the sky darkens from
 // 205 s. A framing picture fades in over the panel from the landing on.
-#include "app/scatter.h"
-#include "frame/draw_patterns.h"
+#include "content/scatter.h"
+#include "draw/draw_patterns.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the content generators and the tests need.
+# Installs the Debian packages the build, the content generators, the packaging and the
+# tests need.
 # Only packages that are missing are installed; a machine that has them all is left alone.
 set -euo pipefail
 
@@ -14,6 +15,7 @@ packages=(
   ffmpeg sox
   xvfb xdotool
   valgrind time gnuplot-nox
+  file lintian desktop-file-utils appstream man-db
   clang-14 libclang-rt-14-dev llvm-14
 )
 

@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "app/device_resources.h"
 #include "app/loader.h"
-#include "app/resources.h"
+#include "content/resources.h"
 #include "gl_test_context.h"
 #include "recording_device.h"
 

@@ -2,8 +2,10 @@
 // step, each timed to glFinish and paired with the rasteriser's limit for it (plain
 // OpenGL writing as many fragments, in a context of its own, timed right after it).
 //
-//   show_bench times FRAMES.tsv STEP   per-scene rows of the benchmark table on stdout,
-//                                      every frame to the file
+//   show_bench times FRAMES.tsv STEP [SAMPLES]
+//                                      per-scene rows of the benchmark table on stdout,
+//                                      every frame to the file; SAMPLES forces that
+//                                      many samples a pixel on the device (-antialias)
 //   show_bench instructions STEP       the frames with drawing suppressed, for callgrind
 //                                      (count ShowPlayer::PlayFrame)
 //
@@ -31,8 +33,11 @@ namespace {
 
 constexpr unsigned kWidth = 1024, kHeight = 768;
 
-int TimeFrames(const std::string& framesFile, double step) {
-  GlTestContext deviceContext(kWidth, kHeight), plainContext(kWidth, kHeight);
+int TimeFrames(const std::string& framesFile, double step, int samples) {
+  ForceDeviceMultisampling(samples);
+  GlTestContext deviceContext(kWidth, kHeight);
+  ForceDeviceMultisampling(0);  // the fill limit stays plain
+  GlTestContext plainContext(kWidth, kHeight);
   if (!deviceContext.Device() || !plainContext.Device()) {
     std::fprintf(stderr, "show_bench: no GL device: %s\n", deviceContext.Error());
     return 1;
@@ -42,9 +47,10 @@ int TimeFrames(const std::string& framesFile, double step) {
   deviceContext.MakeCurrent();
   IDirect3DDevice9* device = deviceContext.Device();
   const char* threads = std::getenv("LP_NUM_THREADS");
-  std::printf("| rasteriser | %s, LP_NUM_THREADS=%s, %ux%u, a frame every %.3f s of the show | | |\n",
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), threads ? threads : "unset", kWidth, kHeight,
-              step);
+  std::printf(
+      "| rasteriser | %s, LP_NUM_THREADS=%s, %ux%u, %d samples a pixel, a frame every %.3f s of the show | | |\n",
+      reinterpret_cast<const char*>(glGetString(GL_RENDERER)), threads ? threads : "unset", kWidth, kHeight,
+      samples ? samples : 1, step);
 
   std::vector<FrameRecord> frames;
   {
@@ -95,14 +101,15 @@ int PlaySuppressed(double step) {
 int main(int argc, char** argv) {
   SetExecutableFolder(std::filesystem::absolute(argv[0]).parent_path().string());
   const std::string mode = argc > 1 ? argv[1] : "";
-  const bool times = mode == "times" && argc == 4, instructions = mode == "instructions" && argc == 3;
-  const double step = times || instructions ? std::atof(argv[argc - 1]) : 0;
-  if (step <= 0) {
-    std::fprintf(stderr, "usage: show_bench times FRAMES.tsv STEP | show_bench instructions STEP\n");
+  const bool times = mode == "times" && (argc == 4 || argc == 5), instructions = mode == "instructions" && argc == 3;
+  const double step = times ? std::atof(argv[3]) : instructions ? std::atof(argv[2]) : 0;
+  const int samples = times && argc == 5 ? std::atoi(argv[4]) : 0;
+  if (step <= 0 || (samples != 0 && samples != 2 && samples != 4 && samples != 8)) {
+    std::fprintf(stderr, "usage: show_bench times FRAMES.tsv STEP [2|4|8] | show_bench instructions STEP\n");
     return 2;
   }
   InitShowAudio();
-  int status = times ? TimeFrames(argv[2], step) : PlaySuppressed(step);
+  int status = times ? TimeFrames(argv[2], step, samples) : PlaySuppressed(step);
   FreeSoundtrack();
   return status;
 }

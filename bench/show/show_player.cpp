@@ -2,9 +2,10 @@
 
 #include <platform/audio_clock.h>
 
+#include "app/device_resources.h"
 #include "app/loader.h"
-#include "app/resources.h"
 #include "audio/soundtrack.h"
+#include "content/resources.h"
 #include "frame/dispatch.h"
 
 void InitShowAudio() {

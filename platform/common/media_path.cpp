@@ -13,6 +13,11 @@ std::string& ExecutableFolderStorage() {
   return folder;
 }
 
+std::string& InstalledContentFolderStorage() {
+  static std::string folder;
+  return folder;
+}
+
 bool IsFile(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -73,6 +78,8 @@ std::string FindMediaFile(std::string_view windowsPath) {
   if (parts.empty()) return {};
   std::string found = FindUnder(ExecutableFolderStorage(), parts);
   if (found.empty()) found = FindUnder(".", parts);
+  if (found.empty() && !InstalledContentFolderStorage().empty())
+    found = FindUnder(InstalledContentFolderStorage(), parts);
   return found;
 }
 
@@ -80,6 +87,18 @@ std::string FindMediaFile(std::wstring_view windowsPath) { return FindMediaFile(
 
 void SetExecutableFolder(std::string folder) { ExecutableFolderStorage() = std::move(folder); }
 const std::string& ExecutableFolder() { return ExecutableFolderStorage(); }
+
+void SetInstalledContentFolder(std::string folder) { InstalledContentFolderStorage() = std::move(folder); }
+const std::string& InstalledContentFolder() { return InstalledContentFolderStorage(); }
+
+std::string InstalledContentFolderFor(std::string_view executablePath) {
+  if (executablePath.empty() || executablePath[0] != '/') return {};
+  const size_t nameStart = executablePath.rfind('/') + 1;
+  if (nameStart == executablePath.size()) return {};
+  const std::string_view folder = executablePath.substr(0, nameStart - 1);
+  const std::string_view prefix = folder.substr(0, folder.empty() ? 0 : folder.rfind('/'));
+  return std::string(prefix).append("/share/").append(executablePath.substr(nameStart));
+}
 
 std::string NarrowString(std::wstring_view text) {
   std::string out;

@@ -1,3 +1,4 @@
+#include <platform/program_facts.h>
 #include <platform/report.h>
 
 #include <cstdio>
@@ -12,7 +13,8 @@ std::function<void(const std::string&)>& Sink() {
 }  // namespace
 
 void Report(std::string_view subject, std::string_view reason) {
-  std::string line = "quellbright: ";
+  std::string line = GetProgramFacts().name;
+  if (!line.empty()) line += ": ";
   line += subject;
   line += ": ";
   line += reason;

@@ -22,7 +22,7 @@ HRESULT CDXUTDialogResourceManager::OnCreateDevice(LPDIRECT3DDEVICE9 pd3dDevice)
   m_pd3dDevice = pd3dDevice;
   const std::string name = NarrowString(m_controlTextureFile);
   if (FindMediaFile(m_controlTextureFile).empty()) {
-    Report(name, "not found beside the program or in the working directory");
+    Report(name, "not found beside the program, in the working directory or with the installed content");
     return D3DERR_NOTFOUND;
   }
   HRESULT result = D3DXCreateTextureFromFileExW(pd3dDevice, m_controlTextureFile.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1,

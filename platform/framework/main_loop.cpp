@@ -4,6 +4,7 @@
 #include <DXUT.h>
 #include <SDL.h>
 #include <platform/audio_clock.h>
+#include <platform/program_facts.h>
 #include <platform/report.h>
 
 #include <memory>
@@ -96,7 +97,7 @@ HRESULT DXUTMainLoop(HACCEL) {
 
   const FrameworkSwitches& switches = state.switches;
   RunExtras extras{Player(switches), StillCamera(switches.stills, switches.screenshotDir),
-                   VideoCapture(switches.capture, ConstantFrameTime(), "data\\music.mp3"),
+                   VideoCapture(switches.capture, ConstantFrameTime(), GetProgramFacts().soundtrack),
                    InjectedEvents(switches.injected), nullptr};
   if (switches.watch) extras.watch = std::make_unique<ContentWatch>(state.playerHooks.contentFiles);
   if (extras.capture.Wanted()) {

@@ -2,11 +2,13 @@
 #include <DXUT.h>
 #include <platform/audio_clock.h>
 #include <platform/command_line.h>
+#include <platform/device_control.h>
 #include <platform/media_path.h>
 
 #include <cstdio>
 
 #include "frame_clock.h"
+#include "help_text.h"
 #include "framework_state.h"
 #include "window.h"
 
@@ -38,11 +40,12 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bHandleDefaultHotkeys, bool bShowM
   if (!bParseCommandLine) return S_OK;
   state.switches = ParseSwitches(CommandLineArguments());
   if (state.switches.help) {
-    std::fputs(SwitchHelpText().c_str(), stdout);
+    std::fputs(ProgramHelpText().c_str(), stdout);
     state.quitRequested = true;
     return S_OK;
   }
   ApplyClockSwitches(state.switches);
+  ForceDeviceMultisampling(state.switches.antialias);
   return S_OK;
 }
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "help_text.h"
+
 namespace {
 
 enum class Takes { kNothing, kOptionalValue, kValue };
@@ -236,6 +238,14 @@ constexpr SwitchRule kRules[] = {
        s.capture = std::string(v);
        return Accepted();
      }},
+    {"antialias", Takes::kValue, "-antialias:N",
+     "smooth edges: draw the back buffer and every render target with N samples a pixel (2, 4 or 8), "
+     "as a driver's forced antialiasing does; off by default",
+     [](FrameworkSwitches& s, std::string_view v) {
+       if (v != "2" && v != "4" && v != "8") return std::string("not 2, 4 or 8");
+       s.antialias = v[0] - '0';
+       return Accepted();
+     }},
     {"inject", Takes::kValue, "-inject:LIST",
      "for tests: before frame N, press a key (altenterN, escapeN, spaceN, f1N, leftN, rightN, "
      "shiftleftN, shiftrightN, homeN, periodN) or re-create the device (recreateN); frames count "
@@ -297,34 +307,8 @@ FrameworkSwitches ParseSwitches(const std::vector<std::wstring>& arguments) {
   return switches;
 }
 
-namespace {
-
-struct KeyRule {
-  const char* key;
-  const char* help;
-};
-
-constexpr KeyRule kKeys[] = {
-    {"Escape", "quit"},
-    {"Alt+Enter", "switch between full screen and a window"},
-    {"Space", "pause or resume picture and music"},
-    {"Left, Right", "seek 5 s back or ahead (with Shift 30 s), landing in the state -start gives"},
-    {"Home", "back to the show's start"},
-    {"Period", "while paused, one frame (1/60 s) on"},
-    {"F1", "show or hide time, scene, frame rate and frame times, beat counter and spectrum bars"},
-};
-
-void AppendColumns(std::string& text, std::string left, const char* right) {
-  left.resize(std::max<size_t>(left.size() + 2, 32), ' ');
-  text += "  " + left + right + "\n";
-}
-
-}  // namespace
-
 std::string SwitchHelpText() {
   std::string text = "Switches (\"-\" or \"/\", any case, a value after \":\"):\n";
-  for (const SwitchRule& rule : kRules) AppendColumns(text, rule.usage, rule.help);
-  text += "Keys:\n";
-  for (const KeyRule& key : kKeys) AppendColumns(text, key.key, key.help);
+  for (const SwitchRule& rule : kRules) text += HelpRow(rule.usage, rule.help);
   return text;
 }

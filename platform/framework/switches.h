@@ -64,6 +64,7 @@ struct FrameworkSwitches {
   std::string screenshotDir;
   std::string capture;
   std::vector<InjectedEvent> injected;
+  int antialias = 0;  // samples a pixel the device is forced to draw with; 0: none
   bool loop = false;
   bool watch = false;
 };

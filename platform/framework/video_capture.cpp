@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <platform/media_path.h>
+#include <platform/program_facts.h>
 #include <platform/report.h>
 #include <strings.h>
 
@@ -15,9 +16,6 @@
 #include "framework_state.h"
 
 namespace {
-
-// The show's length, for the progress estimate only; the show itself decides its end.
-constexpr double kShowSeconds = 271.0;
 
 using Arguments = std::initializer_list<const char*>;
 constexpr Arguments kH264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p"};
@@ -150,10 +148,12 @@ void VideoCapture::ShowProgress(double t, bool last) {
   lastProgressTicks_ = now;
   double wall = std::max(1e-3, (now - startTicks_) / 1000.0);
   double fps = framesWritten_ / wall;
-  double span = std::max(frameStep_, kShowSeconds - firstFrameTime_);
+  // The show's length serves the estimate only; the show itself decides its end.
+  const ProgramFacts& program = GetProgramFacts();
+  double span = std::max(frameStep_, program.showSeconds - firstFrameTime_);
   double done = std::clamp((t - firstFrameTime_) / span, 0.0, 1.0);
-  double framesLeft = std::max(0.0, (kShowSeconds - t) / frameStep_);
-  std::fprintf(stderr, "\rquellbright: capture: %3.0f%%, %.1f fps, %s left   %s", done * 100, fps,
+  double framesLeft = std::max(0.0, (program.showSeconds - t) / frameStep_);
+  std::fprintf(stderr, "\r%s: capture: %3.0f%%, %.1f fps, %s left   %s", program.name.c_str(), done * 100, fps,
                Clock(last ? 0 : framesLeft / std::max(fps, 1e-3)).c_str(), last ? "\n" : "");
   std::fflush(stderr);
 }

@@ -22,7 +22,7 @@ struct FrameworkState;
 
 class VideoCapture {
  public:
-  // `musicFile` is the program's name for the soundtrack ("data\music.mp3").
+  // `musicFile` is the program's name for the soundtrack (its ProgramFacts' soundtrack).
   VideoCapture(std::string file, double frameStep, std::string musicFile);
 
   bool Wanted() const { return !file_.empty(); }

@@ -117,8 +117,11 @@ HRESULT WINAPI D3DXCreateTexture(LPDIRECT3DDEVICE9 pDevice, UINT Width, UINT Hei
     return factory->CreateTexture(Width, Height, MipLevels, Usage, Format, Pool, ppTexture);
   if (!pDevice || !ppTexture) return D3DERR_INVALIDCALL;
   *ppTexture = nullptr;
-  if (Width == 0 || Width == D3DX_DEFAULT) Width = 256;
-  if (Height == 0 || Height == D3DX_DEFAULT) Height = 256;
+  // As documented: 0 means 1, D3DX_DEFAULT the default size of 256.
+  if (Width == 0) Width = 1;
+  if (Height == 0) Height = 1;
+  if (Width == D3DX_DEFAULT) Width = 256;
+  if (Height == D3DX_DEFAULT) Height = 256;
   if (MipLevels == D3DX_DEFAULT) MipLevels = 0;
   HRESULT result = pDevice->CreateTexture(Width, Height, MipLevels, Usage, Format, Pool, ppTexture, nullptr);
   D3DFORMAT nearest = StoredFormat(Format, true);

@@ -17,6 +17,19 @@ constexpr GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x0
 // {D0223B96-BF7A-43fd-92BD-A43B0D82B9EB}
 constexpr GUID kIidDirect3DDevice9 = {0xd0223b96, 0xbf7a, 0x43fd, {0x92, 0xbd, 0xa4, 0x3b, 0x0d, 0x82, 0xb9, 0xeb}};
 
+int g_forcedSamples = 0;  // ForceDeviceMultisampling's count, for devices created later
+
+// The forced count, within what the GL offers (one report line when it offers fewer).
+GLsizei SamplesToUse() {
+  if (g_forcedSamples <= 1) return 0;
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  if (most >= g_forcedSamples) return g_forcedSamples;
+  Report("Direct3D device", std::to_string(g_forcedSamples) + " samples a pixel asked for; this OpenGL offers " +
+                                (most > 1 ? std::to_string(most) + ", so it uses those" : "none, so it draws without"));
+  return most > 1 ? most : 0;
+}
+
 }  // namespace
 
 void RegisterDeviceChild(GlDevice& device, const void* child, ChildKind kind) {
@@ -53,6 +66,7 @@ HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS& parameters) {
   // Direct3D's rasteriser: no multisampling, fixed pipeline switches off.
   glDisable(GL_DITHER);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  samples_ = SamplesToUse();
   return CreateBackBuffer(parameters);
 }
 
@@ -231,12 +245,13 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     fittedHeight = int(int64_t(drawableWidth) * height / width);
   int x = (drawableWidth - fittedWidth) / 2, y = (drawableHeight - fittedHeight) / 2;
 
+  const GLuint picture = backBuffer_->ResolvedFramebuffer();
   cache_.BindDrawFramebuffer(0);
   cache_.Enable(GL_SCISSOR_TEST, false);
   cache_.ColorMask(0xf);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  cache_.BindReadFramebuffer(backBuffer_->Framebuffer());
+  cache_.BindReadFramebuffer(picture);
   // Our rows are stored top first; the window's start at the bottom.
   glBlitFramebuffer(0, 0, width, height, x, y + fittedHeight, x + fittedWidth, y, GL_COLOR_BUFFER_BIT,
                     fittedWidth == width && fittedHeight == height ? GL_NEAREST : GL_LINEAR);
@@ -294,6 +309,10 @@ GlDevice* AsGlDevice(IDirect3DDevice9* device) {
 }
 
 }  // namespace
+
+void ForceDeviceMultisampling(int samples) {
+  g_forcedSamples = samples;
+}
 
 void SetDrawingSuppressed(IDirect3DDevice9* device, bool suppressed) {
   if (GlDevice* glDevice = AsGlDevice(device)) glDevice->SetDrawingSuppressed(suppressed);

@@ -150,6 +150,10 @@ class GlDevice final : public IDirect3DDevice9 {
   bool KeepBackBuffer();
   bool RestoreBackBuffer();
   const std::string& ShaderCompileLog() const { return shaderCompileLog_; }
+  // Samples a pixel of every colour and depth buffer the device makes; 0 for one.
+  GLsizei Samples() const { return samples_; }
+  // A surface bound framebuffers or changed output switches behind the device's back.
+  void FramebufferBindingsChanged() { framebufferDirty_ = outputDirty_ = true; }
   // Tells the device a GL texture or buffer is being deleted, so that a later object
   // given the same name is bound afresh.
   void ForgetTexture(GLuint name) { cache_.ForgetTexture(name); }
@@ -167,6 +171,7 @@ class GlDevice final : public IDirect3DDevice9 {
   void RestoreDefaults();
   void InvalidateAll();
   void DeleteReadbacks();
+  void ResolveSampledTargets();
   void CopyColour(GlSurface& from, GlSurface& to);
 
   // Settings (device_settings.cpp).
@@ -196,6 +201,7 @@ class GlDevice final : public IDirect3DDevice9 {
   std::unordered_map<const void*, ChildKind> children_;
   uint64_t serial_ = 0;
   std::string shaderCompileLog_;  // of the last shader creation; empty when it compiled
+  GLsizei samples_ = 0;           // forced multisampling (device_control.h), fixed at creation
 
   D3DPRESENT_PARAMETERS parameters_{};
   DeviceState state_;

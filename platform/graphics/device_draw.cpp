@@ -206,6 +206,8 @@ void GlDevice::ApplyTextures() {
     apply(D3DSAMP_ADDRESSV, GL_TEXTURE_WRAP_T, AddressMode(wanted[D3DSAMP_ADDRESSV]));
     apply(D3DSAMP_MAGFILTER, GL_TEXTURE_MAG_FILTER,
           wanted[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    // The largest level a draw may use: GL's lowest level of detail.
+    apply(D3DSAMP_MAXMIPLEVEL, GL_TEXTURE_MIN_LOD, GLint(std::min<DWORD>(wanted[D3DSAMP_MAXMIPLEVEL], 1000)));
     if (applied[0] != 1 || applied[D3DSAMP_MINFILTER] != wanted[D3DSAMP_MINFILTER] ||
         applied[D3DSAMP_MIPFILTER] != wanted[D3DSAMP_MIPFILTER])
       glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
@@ -264,7 +266,10 @@ void GlDevice::ApplyVertexLayout(GLuint buffer, size_t offset, UINT stride) {
     attribute(3, 4, GL_UNSIGNED_BYTE, true, at);  // B, G, R, A bytes; the programs swizzle
     at += 4;
   }
-  if (fvf & D3DFVF_SPECULAR) at += 4;
+  if (fvf & D3DFVF_SPECULAR) {
+    attribute(kSpecularColorLocation, 4, GL_UNSIGNED_BYTE, true, at);
+    at += 4;
+  }
   UINT sets = std::min<UINT>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT, 8);
   for (UINT set = 0; set < sets; ++set) {
     static constexpr GLint kFloats[4] = {2, 3, 4, 1};
@@ -283,13 +288,20 @@ void GlDevice::ApplyVertexLayout(GLuint buffer, size_t offset, UINT stride) {
   }
 }
 
+void GlDevice::ResolveSampledTargets() {
+  for (GlTexture* texture : textures_)
+    if (texture && texture->IsRenderTarget()) texture->ResolveSamples();
+}
+
 bool GlDevice::PrepareDraw() {
   if (drawingSuppressed_ || !renderTarget_) return false;
   cache_.BindVertexArray(vertexArray_);
+  if (samples_) ResolveSampledTargets();  // first, as it binds framebuffers of its own
   ApplyFramebuffer();
   ApplyOutputStates();
   ApplyTextures();
   if (!ApplyProgram()) return false;
+  renderTarget_->MarkDrawn();
   if (sampleCounting_ && !sampleQueryActive_) {
     glBeginQuery(GL_SAMPLES_PASSED, sampleQuery_);
     sampleQueryActive_ = true;
@@ -389,6 +401,7 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
     cache_.Enable(GL_SCISSOR_TEST, !everything);
     if (!everything) cache_.Scissor(x1, y1, x2 - x1, y2 - y1);
     glClear(mask);
+    renderTarget_->MarkDrawn();
   }
   return D3D_OK;
 }

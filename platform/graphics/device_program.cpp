@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -84,7 +85,14 @@ void UniformValues::UpdateFog(const DeviceState& state) {
   fog[0] = BitsFloat(state.render[D3DRS_FOGSTART]);
   fog[1] = BitsFloat(state.render[D3DRS_FOGEND]);
   fog[2] = BitsFloat(state.render[D3DRS_FOGDENSITY]);
-  fog[3] = 0.0f;
+  // The linear formula's scale, 1 / (end - start). With start equal to end, vertex fog
+  // fogs everything (Direct3D's rule); table fog keeps the limit of the formula, a step
+  // from clear to fogged at that depth.
+  const bool vertexFog = state.render[D3DRS_FOGTABLEMODE] == D3DFOG_NONE;
+  if (fog[1] != fog[0])
+    fog[3] = 1.0f / (fog[1] - fog[0]);
+  else
+    fog[3] = vertexFog ? 0.0f : std::numeric_limits<float>::max();
   ColorToFloats(state.render[D3DRS_FOGCOLOR], fogColor);
   Bump(kFogGroup);
 }

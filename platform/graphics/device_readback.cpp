@@ -29,7 +29,7 @@ bool GlDevice::BeginBackBufferReadback() {
   glBindBuffer(GL_PIXEL_PACK_BUFFER, readback.buffer);
   // Fresh storage each time, so the GL never waits for an earlier map of this buffer.
   glBufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STREAM_READ);
-  cache_.BindReadFramebuffer(backBuffer_->Framebuffer());
+  cache_.BindReadFramebuffer(backBuffer_->ResolvedFramebuffer());
   glReadPixels(0, 0, GLsizei(readback.width), GLsizei(readback.height), readback.bgra ? GL_BGRA : GL_RGBA,
                GL_UNSIGNED_BYTE, nullptr);
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);

@@ -64,7 +64,7 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3
   UINT width = source->Width(), height = source->Height();
   std::vector<uint8_t>& rgba = scratch_;
   rgba.resize(size_t(width) * height * 4);
-  cache_.BindReadFramebuffer(source->Framebuffer());
+  cache_.BindReadFramebuffer(source->ResolvedFramebuffer());
   glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   // Our framebuffers keep the top row first, as Direct3D's memory does.
   bool opaque = source->Format() == D3DFMT_X8R8G8B8 || target->Format() == D3DFMT_X8R8G8B8;

@@ -10,13 +10,12 @@
 
 namespace {
 
-enum class RenderStateEffect { kNone, kProgram, kOutput, kLighting, kFog, kPixel };
+enum class RenderStateEffect { kNone, kProgram, kOutput, kLighting, kFog, kProgramAndFog, kPixel };
 
 RenderStateEffect EffectOf(D3DRENDERSTATETYPE state) {
   switch (state) {
     case D3DRS_LIGHTING:
     case D3DRS_FOGENABLE:
-    case D3DRS_FOGTABLEMODE:
     case D3DRS_FOGVERTEXMODE:
     case D3DRS_NORMALIZENORMALS:
     case D3DRS_SPECULARENABLE:
@@ -44,6 +43,8 @@ RenderStateEffect EffectOf(D3DRENDERSTATETYPE state) {
     case D3DRS_DESTBLENDALPHA:
     case D3DRS_BLENDOPALPHA:
       return RenderStateEffect::kOutput;
+    case D3DRS_FOGTABLEMODE:  // picks the program and which rule the linear scale follows
+      return RenderStateEffect::kProgramAndFog;
     case D3DRS_AMBIENT:
       return RenderStateEffect::kLighting;
     case D3DRS_FOGCOLOR:
@@ -230,6 +231,10 @@ HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
       uniforms_.Invalidate(kLightingGroup);
       break;
     case RenderStateEffect::kFog:
+      uniforms_.UpdateFog(state_);
+      break;
+    case RenderStateEffect::kProgramAndFog:
+      programDirty_ = true;
       uniforms_.UpdateFog(state_);
       break;
     case RenderStateEffect::kPixel:

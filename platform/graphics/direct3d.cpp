@@ -52,14 +52,17 @@ class GlDirect3D final : public ComObject<IDirect3D9> {
     pCaps->DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
     pCaps->ZCmpCaps = 0xff;
     pCaps->SrcBlendCaps = pCaps->DestBlendCaps = 0x1fff;
-    pCaps->TextureCaps = 0;
+    // Perspective-correct, any size (no power-of-two or square rule), texel alpha,
+    // projected coordinates and mip chains; no cube or volume textures.
+    pCaps->TextureCaps =
+        D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_PROJECTED | D3DPTEXTURECAPS_MIPMAP;
     pCaps->TextureFilterCaps = 0x03030300;
     pCaps->TextureAddressCaps = 0x0f;
     GLint maxSize = 4096;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     pCaps->MaxTextureWidth = pCaps->MaxTextureHeight = DWORD(maxSize);
     pCaps->FVFCaps = 8;
-    pCaps->TextureOpCaps = 0x0001ffff;
+    pCaps->TextureOpCaps = 0x0000ffff;  // DISABLE to BLENDCURRENTALPHA; not PREMODULATE
     pCaps->MaxTextureBlendStages = pCaps->MaxSimultaneousTextures = kStageCount;
     pCaps->MaxActiveLights = kLightCount;
     pCaps->MaxPrimitiveCount = 0xffffff;

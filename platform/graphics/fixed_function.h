@@ -39,7 +39,11 @@ struct FixedFunctionKeyHash {
   size_t operator()(const FixedFunctionKey& key) const;
 };
 
-// textureBound[s]: stage s has a texture (a stage without one reads opaque white).
+// The vertex attribute that carries D3DFVF_SPECULAR's colour (B, G, R, A bytes).
+inline constexpr int kSpecularColorLocation = 11;
+
+// textureBound[s]: stage s has a texture (an operation that reads the texture of a stage
+// without one gives the diffuse colour or alpha instead).
 FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const bool textureBound[kStageCount]);
 
 std::string FixedFunctionVertexSource(const FixedFunctionKey& key);
@@ -63,5 +67,5 @@ int ActiveFogMode(const DeviceState& state);
 //   vec3 uLightPosition[8], uLightDirection[8] (camera space);
 //   vec4 uLightDiffuse[8], uLightSpecular[8], uLightAmbient[8];
 //   vec4 uLightAttenuation[8] (a0, a1, a2, range), uLightSpot[8] (cos theta/2, cos phi/2, falloff);
-//   vec4 uFog (start, end, density), uFogColor; vec4 uTextureFactor; float uAlphaRef;
+//   vec4 uFog (start, end, density, the linear scale), uFogColor; vec4 uTextureFactor; float uAlphaRef;
 //   sampler2D uStage0..uStage7.

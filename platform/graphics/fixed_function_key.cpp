@@ -29,14 +29,18 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const bool textu
     key.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] != 0;
     key.specular = rs[D3DRS_SPECULARENABLE] != 0;
     key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
-    bool colorVertex = rs[D3DRS_COLORVERTEX] && key.hasDiffuse;
-    key.diffuseSource = colorVertex ? uint8_t(rs[D3DRS_DIFFUSEMATERIALSOURCE]) : 0;
-    key.ambientSource = colorVertex ? uint8_t(rs[D3DRS_AMBIENTMATERIALSOURCE]) : 0;
-    key.specularSource = colorVertex ? uint8_t(rs[D3DRS_SPECULARMATERIALSOURCE]) : 0;
-    key.emissiveSource = colorVertex ? uint8_t(rs[D3DRS_EMISSIVEMATERIALSOURCE]) : 0;
-    // Only the diffuse colour exists in our vertex formats; COLOR2 means none.
-    for (uint8_t* source : {&key.diffuseSource, &key.ambientSource, &key.specularSource, &key.emissiveSource})
-      if (*source != D3DMCS_COLOR1) *source = D3DMCS_MATERIAL;
+    // COLOR1 reads the vertex's diffuse colour, COLOR2 its specular one; a colour the
+    // vertex lacks, or COLORVERTEX off, leaves the material's.
+    const bool hasSpecular = (fvf & D3DFVF_SPECULAR) != 0;
+    auto source = [&](D3DRENDERSTATETYPE materialSource) {
+      DWORD wanted = rs[D3DRS_COLORVERTEX] ? rs[materialSource] : DWORD(D3DMCS_MATERIAL);
+      bool present = (wanted == D3DMCS_COLOR1 && key.hasDiffuse) || (wanted == D3DMCS_COLOR2 && hasSpecular);
+      return uint8_t(present ? wanted : DWORD(D3DMCS_MATERIAL));
+    };
+    key.diffuseSource = source(D3DRS_DIFFUSEMATERIALSOURCE);
+    key.ambientSource = source(D3DRS_AMBIENTMATERIALSOURCE);
+    key.specularSource = source(D3DRS_SPECULARMATERIALSOURCE);
+    key.emissiveSource = source(D3DRS_EMISSIVEMATERIALSOURCE);
     for (int i = 0; i < kLightCount; ++i) key.lightTypes[i] = state.lightEnabled[i] ? uint8_t(state.lights[i].Type) : 0;
   }
   key.fogMode = uint8_t(ActiveFogMode(state));

@@ -50,7 +50,13 @@ std::string LightTerm(const FixedFunctionKey& key, int i) {
 }
 
 std::string MaterialColor(uint8_t source, const char* material) {
-  return source == D3DMCS_COLOR1 ? "color" : material;
+  return source == D3DMCS_COLOR1 ? "color" : source == D3DMCS_COLOR2 ? "specularColor" : material;
+}
+
+bool ReadsVertexSpecular(const FixedFunctionKey& key) {
+  for (uint8_t source : {key.diffuseSource, key.ambientSource, key.specularSource, key.emissiveSource})
+    if (source == D3DMCS_COLOR2) return true;
+  return false;
 }
 
 std::string TexCoordInput(const FixedFunctionKey& key, const Stage& stage) {
@@ -94,6 +100,14 @@ std::string Argument(uint8_t arg) {
   if (arg & D3DTA_ALPHAREPLICATE) value = "vec4(" + value + ".a)";
   if (arg & D3DTA_COMPLEMENT) value = "(vec4(1.0) - " + value + ")";
   return value;
+}
+
+// Whether the operation reads the stage's texture: through an argument it uses, or the
+// texture's alpha as its blend factor.
+bool ReadsTexture(uint8_t op, uint8_t arg1, uint8_t arg2) {
+  auto isTexture = [](uint8_t arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
+  if (op == D3DTOP_BLENDTEXTUREALPHA || op == D3DTOP_BLENDTEXTUREALPHAPM) return true;
+  return (op != D3DTOP_SELECTARG2 && isTexture(arg1)) || (op != D3DTOP_SELECTARG1 && isTexture(arg2));
 }
 
 // One stage operation on the arguments a and b, components `part` (".rgb" or ".a").
@@ -171,7 +185,7 @@ std::string FogSource(int fogMode, const char* color, const char* depth) {
       f = "exp(-(uFog.z * " + d + ") * (uFog.z * " + d + "))";
       break;
     case D3DFOG_LINEAR:
-      f = "(uFog.y - " + d + ") / (uFog.y - uFog.x)";
+      f = "(uFog.y - " + d + ") * uFog.w";  // uFog.w: 1 / (end - start), see UpdateFog
       break;
     default:
       return "";
@@ -184,6 +198,8 @@ std::string FixedFunctionVertexSource(const FixedFunctionKey& key) {
   std::string s = "layout(location = 0) in vec4 inPosition;\n";
   if (key.hasNormal) s += "layout(location = 1) in vec3 inNormal;\n";
   if (key.hasDiffuse) s += "layout(location = 3) in vec4 inColorBgra;\n";
+  const bool readsSpecular = ReadsVertexSpecular(key);
+  if (readsSpecular) s += "layout(location = " + Number(kSpecularColorLocation) + ") in vec4 inSpecularBgra;\n";
   for (int t = 0; t < key.texCoordSets; ++t)
     s += "layout(location = " + Number(TexCoordLocation(t)) + ") in vec2 inTexCoord" + Number(t) + ";\n";
   s += "uniform mat4 uWorldView;\nuniform mat4 uProjection;\nuniform mat3 uNormalMatrix;\n"
@@ -197,6 +213,7 @@ std::string FixedFunctionVertexSource(const FixedFunctionKey& key) {
   for (int i = 0; i < key.stageCount; ++i) s += "out vec4 vTex" + Number(i) + ";\n";
   s += "void main() {\n";
   s += key.hasDiffuse ? "  vec4 color = inColorBgra.zyxw;\n" : "  vec4 color = vec4(1.0);\n";
+  if (readsSpecular) s += "  vec4 specularColor = inSpecularBgra.zyxw;\n";
   if (key.transformed) {
     // Pixel coordinates: Direct3D puts pixel centres on whole numbers, GL half-way.
     s += "  float w = inPosition.w != 0.0 ? 1.0 / inPosition.w : 1.0;\n"
@@ -256,12 +273,19 @@ std::string FixedFunctionFragmentSource(const FixedFunctionKey& key) {
     std::string n = Number(i);
     std::string coord = "vTex" + n + ".xy";
     if (stage.transformProjected) coord += " / vTex" + n + "." + "xyzw"[stage.transformCount - 1];
-    s += stage.hasTexture ? "  tex = texture(uStage" + n + ", " + coord + ");\n" : "  tex = vec4(1.0);\n";
+    if (stage.hasTexture) s += "  tex = texture(uStage" + n + ", " + coord + ");\n";
+    // An operation that reads a texture the stage lacks passes the diffuse colour or
+    // alpha on, as Direct3D's drivers do.
+    const bool noTexture = !stage.hasTexture;
     std::string color =
-        Operation(stage.colorOp, Argument(stage.colorArg1) + ".rgb", Argument(stage.colorArg2) + ".rgb");
-    std::string alpha = stage.alphaOp == D3DTOP_DISABLE ? std::string("current.a")
-                                                        : Operation(stage.alphaOp, Argument(stage.alphaArg1) + ".a",
-                                                                    Argument(stage.alphaArg2) + ".a");
+        noTexture && ReadsTexture(stage.colorOp, stage.colorArg1, stage.colorArg2)
+            ? std::string("vDiffuse.rgb")
+            : Operation(stage.colorOp, Argument(stage.colorArg1) + ".rgb", Argument(stage.colorArg2) + ".rgb");
+    std::string alpha =
+        stage.alphaOp == D3DTOP_DISABLE ? std::string("current.a")
+        : noTexture && ReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2)
+            ? std::string("vDiffuse.a")
+            : Operation(stage.alphaOp, Argument(stage.alphaArg1) + ".a", Argument(stage.alphaArg2) + ".a");
     s += "  current = clamp(vec4(" + color + ", " + alpha + "), 0.0, 1.0);\n";
   }
   if (key.specular) s += "  current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";

@@ -3,6 +3,25 @@
 #include "device.h"
 #include "texture.h"
 
+namespace {
+
+GLuint MakeRenderbuffer(GLenum internalFormat, GLsizei samples, UINT width, UINT height) {
+  GLuint renderbuffer = 0;
+  glGenRenderbuffers(1, &renderbuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, GLsizei(width), GLsizei(height));
+  return renderbuffer;
+}
+
+GLuint MakeFramebuffer(GlStateCache& cache) {
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  cache.BindDrawFramebuffer(framebuffer);
+  return framebuffer;
+}
+
+}  // namespace
+
 GlSurface::GlSurface(GlDevice& device, Kind kind, const D3DSURFACE_DESC& desc)
     : DeviceChild(device, ChildKind::kSurface), kind_(kind), desc_(desc), serial_(device.NextSerial()) {}
 
@@ -11,6 +30,7 @@ GlSurface* GlSurface::CreateTextureLevel(GlDevice& device, GlTexture& texture, U
   auto* surface = new GlSurface(device, Kind::kTextureLevel, desc);
   surface->container_ = &texture;
   surface->level_ = level;
+  if (surface->IsRenderTarget()) surface->samples_ = device.Samples();
   return surface;
 }
 
@@ -50,9 +70,9 @@ GlSurface* GlSurface::CreateRenderbuffer(GlDevice& device, Kind kind, UINT width
                           width,
                           height};
   auto* surface = new GlSurface(device, kind, desc);
-  glGenRenderbuffers(1, &surface->renderbuffer_);
-  glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer_);
-  glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, GLsizei(width), GLsizei(height));
+  surface->samples_ = device.Samples();
+  surface->renderbuffer_ = MakeRenderbuffer(internalFormat, surface->samples_, width, height);
+  if (surface->samples_ && !depth) surface->resolveRenderbuffer_ = MakeRenderbuffer(internalFormat, 0, width, height);
   return surface;
 }
 
@@ -65,11 +85,13 @@ GlSurface* GlSurface::CreateSystemMemory(GlDevice& device, UINT width, UINT heig
 }
 
 GlSurface::~GlSurface() {
-  if (framebuffer_) {
-    device_.Cache().ForgetFramebuffer(framebuffer_);
-    glDeleteFramebuffers(1, &framebuffer_);
+  for (GLuint framebuffer : {framebuffer_, resolveFramebuffer_}) {
+    if (!framebuffer) continue;
+    device_.Cache().ForgetFramebuffer(framebuffer);
+    glDeleteFramebuffers(1, &framebuffer);
   }
-  if (renderbuffer_) glDeleteRenderbuffers(1, &renderbuffer_);
+  for (GLuint renderbuffer : {renderbuffer_, resolveRenderbuffer_})
+    if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
 }
 
 ULONG GlSurface::AddRef() {
@@ -125,13 +147,45 @@ bool GlSurface::IsRenderTarget() const {
 
 GLuint GlSurface::Framebuffer() {
   if (framebuffer_) return framebuffer_;
-  glGenFramebuffers(1, &framebuffer_);
-  device_.Cache().BindDrawFramebuffer(framebuffer_);
-  if (container_)
+  // A multisampled texture level draws into samples of its own, resolved into the texture.
+  if (container_ && samples_)
+    renderbuffer_ = MakeRenderbuffer(container_->StorageFormat(), samples_, desc_.Width, desc_.Height);
+  framebuffer_ = MakeFramebuffer(device_.Cache());
+  if (container_ && !samples_)
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, container_->Name(), GLint(level_));
   else
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer_);
   return framebuffer_;
+}
+
+GLuint GlSurface::ResolveTarget() {
+  if (resolveFramebuffer_) return resolveFramebuffer_;
+  resolveFramebuffer_ = MakeFramebuffer(device_.Cache());
+  if (container_)
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, container_->Name(), GLint(level_));
+  else
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRenderbuffer_);
+  device_.FramebufferBindingsChanged();
+  return resolveFramebuffer_;
+}
+
+void GlSurface::Resolve() {
+  if (!unresolved_) return;
+  unresolved_ = false;
+  GlStateCache& cache = device_.Cache();
+  cache.BindReadFramebuffer(Framebuffer());
+  cache.BindDrawFramebuffer(ResolveTarget());
+  cache.Enable(GL_SCISSOR_TEST, false);
+  cache.ColorMask(0xf);
+  const GLint width = GLint(desc_.Width), height = GLint(desc_.Height);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  device_.FramebufferBindingsChanged();
+}
+
+GLuint GlSurface::ResolvedFramebuffer() {
+  if (!samples_) return Framebuffer();
+  Resolve();
+  return ResolveTarget();
 }
 
 void GlSurface::AttachDepth(GlSurface* depth) {

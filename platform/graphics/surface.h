@@ -7,6 +7,10 @@
 // which LockRect exposes as 0xAARRGGBB rows, top row first. A texture's level surface
 // shares its texture's reference count, as in Direct3D. Render targets and depth
 // buffers cannot be locked.
+// When the device forces multisampling (device_control.h), colour and depth buffers
+// keep that many samples a pixel: a colour surface is drawn multisampled and resolved
+// into its single-sample picture (the texture, or a second renderbuffer for the back
+// buffer) when that picture is next read: ResolvedFramebuffer().
 #pragma once
 
 #include <epoxy/gl.h>
@@ -45,6 +49,12 @@ class GlSurface final : public DeviceChild<IDirect3DSurface9> {
   bool IsRenderTarget() const;
   // The framebuffer that draws into this colour surface (made at the first call).
   GLuint Framebuffer();
+  // Notes that a draw or clear went into the framebuffer since the last resolve.
+  void MarkDrawn() { unresolved_ = samples_ > 0; }
+  // Brings the single-sample picture up to date with what was drawn (binds framebuffers).
+  void Resolve();
+  // The framebuffer to read the surface's picture from: resolved first when multisampled.
+  GLuint ResolvedFramebuffer();
   // Attaches `depth` (a depth-stencil surface or null) unless it is attached already.
   void AttachDepth(GlSurface* depth);
   GLuint Renderbuffer() const { return renderbuffer_; }
@@ -55,13 +65,19 @@ class GlSurface final : public DeviceChild<IDirect3DSurface9> {
 
  private:
   GlSurface(GlDevice& device, Kind kind, const D3DSURFACE_DESC& desc);
+  // The single-sample framebuffer a multisampled surface resolves into (made at the first call).
+  GLuint ResolveTarget();
 
   Kind kind_;
   D3DSURFACE_DESC desc_;
   GlTexture* container_ = nullptr;
   UINT level_ = 0;
-  GLuint renderbuffer_ = 0;
+  GLuint renderbuffer_ = 0;  // the colour or depth storage; a texture level's samples
   GLuint framebuffer_ = 0;
+  GLsizei samples_ = 0;             // 0: single-sample
+  GLuint resolveRenderbuffer_ = 0;  // the back buffer's resolved picture
+  GLuint resolveFramebuffer_ = 0;
+  bool unresolved_ = false;
   uint64_t attachedDepth_ = 0;
   uint64_t serial_;
   std::vector<uint8_t> memory_;

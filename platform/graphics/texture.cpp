@@ -43,6 +43,7 @@ GlTexture* GlTexture::Create(GlDevice& device, UINT width, UINT height, UINT lev
   // Render targets without alpha store none, so blending reads destination alpha as 1.
   GLenum internalFormat = renderTarget && format == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
   GLenum uploadFormat = internalFormat == GL_RGB8 ? GL_RGB : GL_RGBA;
+  texture->storageFormat_ = internalFormat;
   for (UINT level = 0; level < glLevels; ++level)
     glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(internalFormat), GLsizei(std::max(1u, width >> level)),
                  GLsizei(std::max(1u, height >> level)), 0, uploadFormat, GL_UNSIGNED_BYTE, nullptr);

@@ -34,6 +34,12 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
 
   GLuint Name() const { return name_; }
   bool IsRenderTarget() const { return (usage_ & D3DUSAGE_RENDERTARGET) != 0; }
+  // The GL internal format of the levels (a multisampled target draws in the same).
+  GLenum StorageFormat() const { return storageFormat_; }
+  // Before the texture is sampled: a multisampled target's drawing reaches its level 0.
+  void ResolveSamples() {
+    if (!levels_.empty() && levels_[0].surface) levels_[0].surface->Resolve();
+  }
 
  private:
   struct Level {
@@ -56,6 +62,7 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
   D3DFORMAT format_;
   D3DPOOL pool_;
   GLuint name_ = 0;
+  GLenum storageFormat_ = GL_RGBA8;
   std::vector<Level> levels_;
 };
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/callbacks.h"
-#include "app/resources.h"
+#include "content/resources.h"
 #include "framework_state.h"
 #include "show_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/callbacks.h"
-#include "app/resources.h"
+#include "content/resources.h"
 #include "frame/dispatch.h"
 #include "show_fixture.h"
 

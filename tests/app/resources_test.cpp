@@ -1,6 +1,6 @@
 // The device objects across the device's life: what is made on creation and reset, what
 // a loss takes and a reset brings back, and what a re-created device loads again.
-#include "app/resources.h"
+#include "content/resources.h"
 
 #include <gtest/gtest.h>
 

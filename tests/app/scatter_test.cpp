@@ -1,5 +1,5 @@
 // The two point fields come from the C runtime's generator, the same on every run.
-#include "app/scatter.h"
+#include "content/scatter.h"
 
 #include <gtest/gtest.h>
 

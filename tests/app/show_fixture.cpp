@@ -6,7 +6,7 @@
 
 #include "app/callbacks.h"
 #include "app/loader.h"
-#include "app/resources.h"
+#include "content/resources.h"
 #include "fake_soundtrack.h"
 #include "framework_state.h"
 #include "scenes/scene_state.h"

@@ -192,6 +192,10 @@ void SetDrawingSuppressed(IDirect3DDevice9*, bool suppressed) {
   Log("suppress " + std::to_string(suppressed));
 }
 
+void ForceDeviceMultisampling(int samples) {
+  World().forcedSamples = samples;
+}
+
 void AudioUseVirtualClock(bool enabled) {
   World().audioVirtualClock = enabled;
 }

@@ -123,9 +123,10 @@ TEST_F(MainLoop, TheDeviceIsAskedForAsTheSwitchesSay) {
     EXPECT_EQ(settings.BehaviorFlags, static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING));
     if (sawRef) DXUTDisplaySwitchingToREFWarning();
   };
-  RunProgram(
-      {L"-forceref", L"-forceswvp", L"-windowed", L"-width:80", L"-height:60", L"-forcevsync:0", L"-quitafterframe:1"});
+  RunProgram({L"-forceref", L"-forceswvp", L"-windowed", L"-width:80", L"-height:60", L"-forcevsync:0", L"-antialias:4",
+              L"-quitafterframe:1"});
   EXPECT_TRUE(sawRef);
+  EXPECT_EQ(World().forcedSamples, 4);
   EXPECT_EQ(World().createdType, D3DDEVTYPE_REF);
   EXPECT_EQ(World().createdWith.Windowed, TRUE);
   EXPECT_EQ(World().createdWith.BackBufferWidth, 80u);

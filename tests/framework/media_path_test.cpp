@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An executable folder and a different working directory, each with content files.
+// An executable folder, a different working directory and an installed content folder,
+// each with content files.
 class MediaSearch : public ::testing::Test {
  protected:
   static void Write(const fs::path& path, const char* text) {
@@ -29,9 +30,16 @@ class MediaSearch : public ::testing::Test {
     Write(root / "exe/Textures/both.png", "exe");
     Write(root / "cwd/Textures/both.png", "cwd");
     Write(root / "cwd/data/music.mp3", "cwd");
+    Write(root / "share/Data/Music.mp3", "share");
+    Write(root / "share/textures/Both.png", "share");
+    Write(root / "share/Data/loading.mp3", "share");
     roots = std::make_unique<MediaRoots>(root / "exe", root / "cwd");
+    SetInstalledContentFolder((root / "share").string());
   }
-  void TearDown() override { roots.reset(); }
+  void TearDown() override {
+    SetInstalledContentFolder("");
+    roots.reset();
+  }
 
   ScratchFolder root{"qb-media"};
   std::unique_ptr<MediaRoots> roots;
@@ -45,15 +53,31 @@ TEST_F(MediaSearch, FindsFilesWhateverTheCaseAndSeparators) {
   EXPECT_EQ(FindMediaFile(std::wstring_view(L"ui\\dxutcontrols.DDS")), (root / "exe/UI/DXUTControls.dds").string());
 }
 
-TEST_F(MediaSearch, LooksBesideTheExecutableFirstThenInTheWorkingDirectory) {
+TEST_F(MediaSearch, LooksBesideTheExecutableThenInTheWorkingDirectoryThenInstalled) {
   EXPECT_EQ(Contents(FindMediaFile(std::string_view("Textures\\both.png"))), "exe");
   EXPECT_EQ(Contents(FindMediaFile(std::string_view("Data\\Music.mp3"))), "cwd");
+  EXPECT_EQ(Contents(FindMediaFile(std::string_view("data\\Loading.mp3"))), "share");
 }
 
-TEST_F(MediaSearch, RefusesWhatIsMissingAFolderOrOutsideTheTwoRoots) {
+TEST_F(MediaSearch, RefusesWhatIsMissingAFolderOrOutsideTheRoots) {
   for (const char* name : {"Data\\missing.fx", "Data", "", "\\Data\\Test.fx", "/etc/hostname", "C:\\Data\\Test.fx",
-                           "Data\\..\\Data\\Test.fx", "..\\exe\\Data\\Test.fx"})
+                           "Data\\..\\Data\\Test.fx", "..\\exe\\Data\\Test.fx", "..\\share\\Data\\loading.mp3"})
     EXPECT_EQ(FindMediaFile(std::string_view(name)), "") << name;
+}
+
+TEST(InstalledContentFolder, IsShareBesideTheExecutablesFolderNamedAfterIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/bin/quellbright", "/usr/share/quellbright"},
+      {"/usr/games/quellbright", "/usr/share/quellbright"},
+      {"/opt/qb/bin/demo", "/opt/qb/share/demo"},
+      {"/bin/quellbright", "/share/quellbright"},
+      {"/quellbright", "/share/quellbright"},
+      {"bin/quellbright", ""},
+      {"quellbright", ""},
+      {"/usr/bin/", ""},
+      {"", ""},
+  };
+  for (const auto& [executable, folder] : cases) EXPECT_EQ(InstalledContentFolderFor(executable), folder) << executable;
 }
 
 TEST_F(MediaSearch, TheFrameworkCallGivesThePathOrSaysNotFound) {

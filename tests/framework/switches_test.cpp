@@ -48,6 +48,8 @@ TEST(Switches, GoodSwitchesSetTheirFieldsInAnySpellingWithoutReports) {
       {L"-screenshotdir:out/stills", [](auto& s) { return s.screenshotDir == "out/stills"; }},
       {L"-capture:show.MP4", [](auto& s) { return s.capture == "show.MP4"; }},
       {L"-capture:show.webm", [](auto& s) { return s.capture == "show.webm"; }},
+      {L"-antialias:2", [](auto& s) { return s.antialias == 2; }},
+      {L"-AntiAlias:8", [](auto& s) { return s.antialias == 8; }},
   };
   for (const SwitchCase& c : cases) {
     std::vector<std::string> reports;
@@ -77,6 +79,9 @@ TEST(Switches, BadValuesAndUnknownSwitchesGetOneLineNamingThemAndKeepTheDefault)
       {L"-inject:escape", [](auto& s) { return s.injected.empty(); }},
       {L"-inject:recreate3,press5", [](auto& s) { return s.injected.empty(); }},
       {L"-inject:altenter-1", [](auto& s) { return s.injected.empty(); }},
+      {L"-antialias:3", [](auto& s) { return s.antialias == 0; }},
+      {L"-antialias:16", [](auto& s) { return s.antialias == 0; }},
+      {L"-antialias", [](auto& s) { return s.antialias == 0; }},
       {L"-frobnicate", [](auto&) { return true; }},
       {L"windowed", [](auto& s) { return !s.windowed; }},
   };

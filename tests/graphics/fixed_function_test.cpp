@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "draw_helpers.h"
 #include "gl_test_context.h"
@@ -81,22 +83,30 @@ TEST_F(FixedFunctionTest, ExponentialFogFollowsEyeDepth) {
 }
 
 TEST_F(FixedFunctionTest, LinearAndSquaredFogShareThePath) {
-  float start = 1, end = 11, density = 0.1f;
+  const float density = 0.1f, depth = 6;
+  struct Case {
+    const char* name;
+    D3DFOGMODE tableMode, vertexMode;
+    float start, end;
+    double f;
+  } cases[] = {
+      {"table linear", D3DFOG_LINEAR, D3DFOG_NONE, 1, 11, (11.0 - depth) / (11.0 - 1.0)},
+      {"table squared", D3DFOG_EXP2, D3DFOG_NONE, 1, 11, std::exp(-(density * depth) * (density * depth))},
+      {"vertex linear", D3DFOG_NONE, D3DFOG_LINEAR, 1, 11, (11.0 - depth) / (11.0 - 1.0)},
+      // Direct3D fogs a vertex-fog draw fully when start and end meet, in front of them too.
+      {"vertex linear, start at end, behind", D3DFOG_NONE, D3DFOG_LINEAR, 4, 4, 0},
+      {"vertex linear, start at end, in front", D3DFOG_NONE, D3DFOG_LINEAR, 8, 8, 0},
+  };
   device->SetRenderState(D3DRS_LIGHTING, FALSE);
   device->SetRenderState(D3DRS_FOGENABLE, TRUE);
-  device->SetRenderState(D3DRS_FOGSTART, Bits(start));
-  device->SetRenderState(D3DRS_FOGEND, Bits(end));
   device->SetRenderState(D3DRS_FOGDENSITY, Bits(density));
-  const float depth = 6;
-  struct Case {
-    D3DFOGMODE mode;
-    double f;
-  } cases[] = {{D3DFOG_LINEAR, (end - depth) / (end - start)},
-               {D3DFOG_EXP2, std::exp(-(density * depth) * (density * depth))}};
   for (const Case& c : cases) {
-    device->SetRenderState(D3DRS_FOGTABLEMODE, c.mode);
+    device->SetRenderState(D3DRS_FOGTABLEMODE, c.tableMode);
+    device->SetRenderState(D3DRS_FOGVERTEXMODE, c.vertexMode);
+    device->SetRenderState(D3DRS_FOGSTART, Bits(c.start));
+    device->SetRenderState(D3DRS_FOGEND, Bits(c.end));
     uint32_t pixel = CentreAfter([&] { DrawQuadAt(device, 0, 0, depth, depth); });
-    ExpectColor(pixel, {c.f, c.f, c.f, 1.0}, 2, "mode " + std::to_string(c.mode));
+    ExpectColor(pixel, {c.f, c.f, c.f, 1.0}, 2, c.name);
   }
 }
 
@@ -156,6 +166,65 @@ TEST_F(FixedFunctionTest, UnlitMeshesAreOpaqueWhite) {
   EXPECT_EQ(CentreAfter([&] { DrawQuadAt(device, 0, 0, 5, 5); }), 0xffffffffu);
 }
 
+// A lit quad facing the camera, its vertices with a diffuse and, when given, a specular
+// colour (D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE [| D3DFVF_SPECULAR]).
+void DrawColouredQuad(IDirect3DDevice9* device, D3DCOLOR diffuse, std::optional<D3DCOLOR> specular) {
+  const float corners[6][2] = {{-5, 5}, {5, 5}, {-5, -5}, {-5, -5}, {5, 5}, {5, -5}};
+  std::vector<DWORD> words;
+  for (const auto& corner : corners) {
+    for (float value : {corner[0], corner[1], 5.0f, 0.0f, 0.0f, -1.0f}) words.push_back(Bits(value));
+    words.push_back(diffuse);
+    if (specular) words.push_back(*specular);
+  }
+  device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | (specular ? D3DFVF_SPECULAR : 0));
+  device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, words.data(), UINT(words.size() / 6 * sizeof(DWORD)));
+}
+
+TEST_F(FixedFunctionTest, MaterialSourcesReadTheVertexColours) {
+  // A white light head-on (N.L = 1, and the half vector meets the normal), no ambient: the
+  // colour is emissive + diffuse + specular, each from its source.
+  D3DLIGHT9 light = {};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = light.Specular = {1, 1, 1, 1};
+  light.Direction = {0, 0, 1};
+  device->SetLight(0, &light);
+  device->LightEnable(0, TRUE);
+  D3DMATERIAL9 material = {};
+  material.Diffuse = {0.2f, 0.3f, 0.1f, 1};
+  material.Emissive = {0.1f, 0.1f, 0.1f, 1};
+  material.Specular = {0.25f, 0.0f, 0.25f, 1};
+  material.Power = 8;
+  device->SetMaterial(&material);
+  device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+  device->SetRenderState(D3DRS_LOCALVIEWER, FALSE);
+  const D3DCOLOR diffuse = 0xff402010, specular = 0xff104020;
+  const Color md = {0.2, 0.3, 0.1, 1}, me = {0.1, 0.1, 0.1, 1}, ms = {0.25, 0, 0.25, 1};
+  const Color vd = FromArgb(diffuse), vs = FromArgb(specular);
+  struct Case {
+    const char* name;
+    D3DMATERIALCOLORSOURCE diffuseSource, emissiveSource, specularSource;
+    bool vertexSpecular;
+    Color d, e, s;
+  } cases[] = {
+      {"diffuse from the specular colour", D3DMCS_COLOR2, D3DMCS_MATERIAL, D3DMCS_MATERIAL, true, vs, me, ms},
+      {"diffuse from a specular colour the vertex lacks", D3DMCS_COLOR2, D3DMCS_MATERIAL, D3DMCS_MATERIAL, false, md,
+       me, ms},
+      {"emissive from the specular colour", D3DMCS_MATERIAL, D3DMCS_COLOR2, D3DMCS_MATERIAL, true, md, vs, ms},
+      {"specular from the specular colour", D3DMCS_COLOR1, D3DMCS_MATERIAL, D3DMCS_COLOR2, true, vd, me, vs},
+      {"specular from a specular colour the vertex lacks", D3DMCS_COLOR1, D3DMCS_MATERIAL, D3DMCS_COLOR2, false, vd, me,
+       ms},
+  };
+  for (const Case& c : cases) {
+    device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, c.diffuseSource);
+    device->SetRenderState(D3DRS_EMISSIVEMATERIALSOURCE, c.emissiveSource);
+    device->SetRenderState(D3DRS_SPECULARMATERIALSOURCE, c.specularSource);
+    uint32_t pixel = CentreAfter([&] {
+      DrawColouredQuad(device, diffuse, c.vertexSpecular ? std::optional<D3DCOLOR>(specular) : std::nullopt);
+    });
+    ExpectColor(pixel, {c.e.r + c.d.r + c.s.r, c.e.g + c.d.g + c.s.g, c.e.b + c.d.b + c.s.b, 1}, 2, c.name);
+  }
+}
+
 TEST_F(FixedFunctionTest, CameraSpaceNormalsAddressASphereMap) {
   // Texels: top-left red, top-right green, bottom-left blue, bottom-right white.
   IDirect3DTexture9* texture = MakeTexture(device, 2, 2, {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffffff});
@@ -199,14 +268,18 @@ TEST_F(FixedFunctionTest, StageZeroOperationsCombineTextureAndDiffuse) {
        true},
       {"current is diffuse", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTOP_SELECTARG1, D3DTA_CURRENT,
        D3DTA_TEXTURE, true},
-      {"no texture reads opaque white", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+      // With no texture bound, an operation that reads it passes the diffuse colour or alpha.
+      {"no texture, modulated", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+       D3DTA_DIFFUSE, false},
+      {"no texture, added", D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_ADD, D3DTA_DIFFUSE, D3DTA_TEXTURE, false},
+      {"no texture, texture not read", D3DTOP_ADD, D3DTA_DIFFUSE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
        D3DTA_DIFFUSE, false},
   };
   // The back buffer keeps no alpha, so blending shows it: out = colour * alpha.
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
-  Color t = FromArgb(texel), d = FromArgb(diffuse), white = {1, 1, 1, 1};
+  Color t = FromArgb(texel), d = FromArgb(diffuse);
   for (const StageCase& c : cases) {
     device->SetTexture(0, c.withTexture ? texture : nullptr);
     device->SetTextureStageState(0, D3DTSS_COLOROP, c.colorOp);
@@ -215,11 +288,13 @@ TEST_F(FixedFunctionTest, StageZeroOperationsCombineTextureAndDiffuse) {
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, c.alphaOp);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, c.alphaArg1);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG2, c.alphaArg2);
-    Color tex = c.withTexture ? t : white;
-    auto argument = [&](DWORD arg) { return arg == D3DTA_TEXTURE ? tex : d; };  // CURRENT is diffuse at stage 0
+    auto argument = [&](DWORD arg) { return arg == D3DTA_TEXTURE ? t : d; };  // CURRENT is diffuse at stage 0
     auto operate = [&](DWORD op, DWORD a1, DWORD a2, double Color::*part) {
+      bool readsTexture =
+          (op != D3DTOP_SELECTARG2 && a1 == D3DTA_TEXTURE) || (op != D3DTOP_SELECTARG1 && a2 == D3DTA_TEXTURE);
+      if (readsTexture && !c.withTexture) return d.*part;
       double x = argument(a1).*part, y = argument(a2).*part;
-      return op == D3DTOP_MODULATE ? x * y : op == D3DTOP_SELECTARG1 ? x : y;
+      return op == D3DTOP_MODULATE ? x * y : op == D3DTOP_ADD ? std::fmin(x + y, 1.0) : op == D3DTOP_SELECTARG1 ? x : y;
     };
     double alpha = operate(c.alphaOp, c.alphaArg1, c.alphaArg2, &Color::a);
     Color expected = {operate(c.colorOp, c.colorArg1, c.colorArg2, &Color::r) * alpha,

@@ -2,7 +2,7 @@
 // pulse with the angle both spheres share.
 #include <cmath>
 
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 #include "scene_fixture.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"

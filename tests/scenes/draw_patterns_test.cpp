@@ -1,6 +1,6 @@
 // The shared draw patterns: world-matrix order, the effect draw's calls and its variants,
 // the light record, the camera-facing quad and the target pass.
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/draw_patterns.h"
 #include "frame/dispatch.h"
-#include "frame/draw_patterns.h"
 #include "scene_fixture.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"

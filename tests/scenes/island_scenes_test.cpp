@@ -2,7 +2,7 @@
 // scene 18's story of descent, landing, rest, lift-off and the following camera.
 #include <cmath>
 
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 #include "scene_fixture.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"

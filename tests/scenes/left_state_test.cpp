@@ -2,8 +2,8 @@
 // finds beyond what it sets itself.
 #include <optional>
 
+#include "draw/draw_patterns.h"
 #include "frame/dispatch.h"
-#include "frame/draw_patterns.h"
 #include "scene_fixture.h"
 #include "scenes/scenes.h"
 #include "value_names.h"

@@ -2,7 +2,7 @@
 // fade and rise laws of the caption, the badge and the closing roll.
 #include "frame/overlay.h"
 
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 #include "scene_fixture.h"
 #include "scenes/scene_state.h"
 #include "value_names.h"

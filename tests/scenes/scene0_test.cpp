@@ -2,8 +2,8 @@
 // by the clock with their bounds, the tunnel's two camera paths, rings and leaves.
 #include <cmath>
 
-#include "app/scatter.h"
-#include "frame/draw_patterns.h"
+#include "content/scatter.h"
+#include "draw/draw_patterns.h"
 #include "scene_fixture.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"

@@ -2,7 +2,7 @@
 // number card's timer and beat step up to number 4's picture, and the spin sum.
 #include <cmath>
 
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 #include "scene_fixture.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"

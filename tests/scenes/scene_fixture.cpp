@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 
+#include "app/device_resources.h"
 #include "app/loader.h"
-#include "app/resources.h"
-#include "app/scatter.h"
 #include "audio/soundtrack.h"
+#include "content/resources.h"
+#include "content/scatter.h"
 #include "scenes/scene_state.h"
 #include "value_names.h"
 

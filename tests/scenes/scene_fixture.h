@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resources.h"
+#include "content/resources.h"
 #include "recording_device.h"
 #include "recording_effect.h"
 

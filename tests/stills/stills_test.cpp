@@ -1,12 +1,14 @@
 // Pixels of the real show: one still per scene, each checked for the colours its scene
 // draws with (white fog, the dark echo sky, the island's blue-lilac sky, the black behind
-// the fire...), with margins wide enough that the effect files' look may change. The runs
-// go in parallel, one program per still, in a fresh folder.
+// the fire...), with margins wide enough that the effect files' look may change; and
+// one still drawn plain and with -antialias:4, whose silhouettes differ. The runs go in
+// parallel, one program per still, in a fresh folder.
 #define STB_IMAGE_IMPLEMENTATION
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -138,27 +140,55 @@ const std::vector<SceneStill>& Stills() {
   return stills;
 }
 
+// Starts one program that writes the still of `second` into `folder` (shot-SECOND.png),
+// with any further switches; its exit code comes with the future.
+std::future<int> TakeStill(const std::string& folder, int second, const std::string& switches = "") {
+  const std::string at = std::to_string(second);
+  const std::string command = "cd '" + folder + "' && '" QB_PROGRAM "' -start:" + at + " -screenshots:" + at +
+                              " -screenshotdir:'" + folder + "' -automation " + switches + " > run-" + at + ".log 2>&1";
+  return std::async(std::launch::async, [command] { return std::system(command.c_str()); });
+}
+
 // Takes every still at once, one program each, in a fresh folder; the exit codes by second.
 std::map<int, int> TakeStills(const std::string& folder) {
   std::vector<std::future<int>> runs;
-  for (const SceneStill& still : Stills()) {
-    const std::string second = std::to_string(still.second);
-    const std::string command = "cd '" + folder + "' && '" QB_PROGRAM "' -start:" + second + " -screenshots:" + second +
-                                " -screenshotdir:'" + folder + "' -automation > run-" + second + ".log 2>&1";
-    runs.push_back(std::async(std::launch::async, [command] { return std::system(command.c_str()); }));
-  }
+  for (const SceneStill& still : Stills()) runs.push_back(TakeStill(folder, still.second));
   std::map<int, int> exitCodes;
   for (size_t i = 0; i < runs.size(); ++i) exitCodes[Stills()[i].second] = runs[i].get();
   return exitCodes;
+}
+
+std::string MakeFolder() {
+  char folderName[] = "/tmp/quellbright-stills-XXXXXX";
+  return mkdtemp(folderName) ? folderName : "";
+}
+
+// Hard steps along rows from `top` down: a rise or fall of brightness of more than 96
+// across three neighbouring pixels, more than 85 % of it between two of them. A
+// silhouette drawn with one sample a pixel is such a step; a smoothed one passes through
+// an intermediate pixel.
+int HardSteps(const Still& s, int top) {
+  auto brightness = [&](int x, int y) {
+    const Pixel p = s.At(x, y);
+    return (3 * p.r + 6 * p.g + p.b) / 10;
+  };
+  int steps = 0;
+  for (int y = top; y < s.Height(); ++y)
+    for (int x = 1; x + 1 < s.Width(); ++x) {
+      const int a = brightness(x - 1, y), b = brightness(x, y), c = brightness(x + 1, y);
+      const int rise = c - a;
+      if (std::abs(rise) <= 96 || (b - a) * rise < 0 || (c - b) * rise < 0) continue;
+      if (std::max(std::abs(b - a), std::abs(c - b)) * 100 > 85 * std::abs(rise)) ++steps;
+    }
+  return steps;
 }
 
 }  // namespace
 
 // One test, so CTest starts the programs once.
 TEST(Stills, EverySceneShowsItsColours) {
-  char folderName[] = "/tmp/quellbright-stills-XXXXXX";
-  ASSERT_NE(mkdtemp(folderName), nullptr);
-  const std::string folder = folderName;
+  const std::string folder = MakeFolder();
+  ASSERT_FALSE(folder.empty());
   std::map<int, int> exitCodes = TakeStills(folder);
   for (const SceneStill& still : Stills()) {
     SCOPED_TRACE(testing::Message() << "scene " << still.scene << " at " << still.second << " s");
@@ -171,4 +201,22 @@ TEST(Stills, EverySceneShowsItsColours) {
     still.check(image);
   }
   std::filesystem::remove_all(folder);
+}
+
+// At 236 s the pyramids stand on the fire floor below the horizon (from row 300 down):
+// drawn plain, their silhouettes are hard steps; with four samples a pixel most of
+// those steps pass through an intermediate colour.
+TEST(Stills, AntialiasingSmoothsThePyramidsSilhouettes) {
+  const std::string plainFolder = MakeFolder(), smoothFolder = MakeFolder();
+  ASSERT_FALSE(plainFolder.empty() || smoothFolder.empty());
+  std::future<int> plainRun = TakeStill(plainFolder, 236), smoothRun = TakeStill(smoothFolder, 236, "-antialias:4");
+  ASSERT_EQ(plainRun.get(), 0);
+  ASSERT_EQ(smoothRun.get(), 0);
+  const Still plain(plainFolder + "/shot-236.png"), smooth(smoothFolder + "/shot-236.png");
+  ASSERT_TRUE(plain.Loaded() && smooth.Loaded());
+  const int plainSteps = HardSteps(plain, 300), smoothSteps = HardSteps(smooth, 300);
+  EXPECT_GT(plainSteps, 60);
+  EXPECT_LT(smoothSteps * 2, plainSteps) << smoothSteps << " hard steps smoothed, " << plainSteps << " plain";
+  std::filesystem::remove_all(plainFolder);
+  std::filesystem::remove_all(smoothFolder);
 }

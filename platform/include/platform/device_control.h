@@ -9,6 +9,14 @@
 // CreateVertexShader / CreatePixelShader failed (it compiles at creation), empty
 // otherwise or for a device that is not the GL device.
 //
+// ForceDeviceMultisampling(samples) forces antialiasing the way a graphics driver's
+// control panel did, unseen by the program: devices created after it make their back
+// buffer, every render target and every depth buffer with `samples` samples a pixel
+// (2, 4 or 8; 0 for none, the default) and resolve a target into its single-sample
+// picture when it is next sampled or read, and the back buffer at Present; readback
+// gives the resolved picture. A GL that offers fewer samples gets a report line and
+// what it offers.
+//
 // Asynchronous readback, for videos: BeginBackBufferReadback starts a copy of the back
 // buffer as it is now into GL memory (a GPU driver returns without waiting for the
 // frame; Mesa's llvmpipe copies at once); FinishBackBufferReadback
@@ -32,6 +40,7 @@
 #include <string>
 #include <vector>
 
+void ForceDeviceMultisampling(int samples);
 void SetDrawingSuppressed(IDirect3DDevice9* device, bool suppressed);
 uint64_t DeviceSamplesPassed(IDirect3DDevice9* device);
 std::string LastShaderCompileLog(IDirect3DDevice9* device);

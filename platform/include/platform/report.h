@@ -1,7 +1,8 @@
 // report.h — the one way the platform tells a person something went wrong.
 //
 // Report("Textures/env.jpg", "not a JPEG file (bad SOI marker)") prints one line,
-// "quellbright: Textures/env.jpg: not a JPEG file (bad SOI marker)", on stderr. A good run
+// "quellbright: Textures/env.jpg: not a JPEG file (bad SOI marker)", on stderr: the
+// program's name as handed down (program_facts.h), the subject and the reason. A good run
 // prints nothing, and a line already printed is not printed again. Tests may capture the
 // lines instead of letting them reach stderr (every line reaches the capture).
 #pragma once

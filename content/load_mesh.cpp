@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "app/resources.h"
+#include "content/resources.h"
 
 // The scenes light and shade every mesh, so one without normals gets computed ones; the
 // vertex-cache order is the only optimisation asked for.

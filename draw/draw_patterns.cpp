@@ -1,4 +1,4 @@
-#include "frame/draw_patterns.h"
+#include "draw/draw_patterns.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "app/scatter.h"
+#include "content/scatter.h"
 
 #include <algorithm>
 #include <cstdint>

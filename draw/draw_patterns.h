@@ -20,7 +20,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "app/resources.h"
+#include "content/resources.h"
 
 // ---- Cameras and projections ---------------------------------------------------------
 inline constexpr float kFovHalfPi = 1.5707964f;     // pi/2, 90 degrees

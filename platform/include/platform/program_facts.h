@@ -1,0 +1,23 @@
+// program_facts.h — the few facts of the show that the platform needs, handed down to it.
+//
+// The platform knows nothing of the show above it, yet speaks and works on its behalf: it
+// starts every report line with the program's name, a video capture estimates its
+// progress against the show's length and puts the soundtrack's file under the pictures.
+// The program hands these down once, first thing in wWinMain:
+//
+//   SetProgramFacts({.name = "quellbright", .showSeconds = 271, .soundtrack = "data\\music.mp3"});
+//
+// Until then there is no name (report lines start with their subject), no length and no
+// soundtrack.
+#pragma once
+
+#include <string>
+
+struct ProgramFacts {
+  std::string name;        // the program's own name, as a person runs it
+  double showSeconds = 0;  // the show's length: its first frame past this ends it
+  std::string soundtrack;  // the music file, as the program names it ("data\music.mp3")
+};
+
+void SetProgramFacts(ProgramFacts facts);
+const ProgramFacts& GetProgramFacts();
