@@ -6,7 +6,6 @@
 #pragma once
 
 #include <DXUT.h>
-
 #include <platform/player_hooks.h>
 
 #include <deque>
@@ -79,8 +78,8 @@ struct FrameworkState {
   int exitCode = kExitSuccess;
   double time = 0;
   float elapsedTime = 0;
-  long frameIndex = 0;       // frames the main loop has begun
-  bool inFrame = false;      // inside the frame-move or frame-render callback
+  long frameIndex = 0;   // frames the main loop has begun
+  bool inFrame = false;  // inside the frame-move or frame-render callback
   // The frame in which the program reset the global timer to start the show; the player
   // sets it back to -1 when it starts the show over.
   long showStartFrame = -1;

@@ -120,8 +120,7 @@ void Player::TogglePause(FrameworkState& state) {
 
 void Player::SeekTo(double second, bool restart, FrameworkState& state) {
   if (firstShowFrame_ < 0) return;  // loading: there is no show time to go to yet
-  const bool runOn =
-      !restart && onStartPath_ && !fastForward_.RestartPending() && !TimeReaches(state.time, second);
+  const bool runOn = !restart && onStartPath_ && !fastForward_.RestartPending() && !TimeReaches(state.time, second);
   if (!runOn && !state.playerHooks.restartShow) {
     Report("seek", "the program cannot start its show over; only seeks ahead work here");
     return;

@@ -59,11 +59,11 @@ class Player {
 
   FastForward fastForward_;
   PlayerOverlay overlay_;
-  const double runStep_;          // the run's constant frame time, 0 on the real clock
-  long firstShowFrame_ = -1;      // the frame the show first started in
-  bool onStartPath_;              // the show's state is one a -start run passes through
-  bool displayShown_ = false;     // F1
-  bool keptFrameCurrent_ = false; // the device's kept copy is the last frame, clean
+  const double runStep_;           // the run's constant frame time, 0 on the real clock
+  long firstShowFrame_ = -1;       // the frame the show first started in
+  bool onStartPath_;               // the show's state is one a -start run passes through
+  bool displayShown_ = false;      // F1
+  bool keptFrameCurrent_ = false;  // the device's kept copy is the last frame, clean
 
   // Frames the player runs itself (a seek, a step): their clock and the run's own.
   bool driving_ = false;

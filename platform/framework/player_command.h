@@ -8,6 +8,6 @@ struct PlayerCommand {
   double seconds = 0;  // kSeekBy: how far, negative for back
 };
 
-inline constexpr double kPlayerShortSeek = 5.0;  // Left, Right
-inline constexpr double kPlayerLongSeek = 30.0;  // with Shift
+inline constexpr double kPlayerShortSeek = 5.0;         // Left, Right
+inline constexpr double kPlayerLongSeek = 30.0;         // with Shift
 inline constexpr double kPlayerFrameStep = 1.0 / 60.0;  // Period

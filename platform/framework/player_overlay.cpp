@@ -105,8 +105,8 @@ void PlayerOverlay::DrawDisplay(IDirect3DDevice9* device, const DisplayReadings&
                   readings.beat, readings.paused ? L"   paused" : L"");
     Text(int(left) + 8, int(top) + 4, line, kLabel);
     const uint64_t now = SDL_GetPerformanceCounter();
-    const long lastSecond =
-        std::count_if(frames_.begin(), frames_.end(), [now](const DrawnFrame& f) { return Seconds(now - f.at) <= 1.0; });
+    const long lastSecond = std::count_if(frames_.begin(), frames_.end(),
+                                          [now](const DrawnFrame& f) { return Seconds(now - f.at) <= 1.0; });
     std::swprintf(line, std::size(line), L"%ld fps", lastSecond);
     Text(int(left) + 8, int(top) + 4 + kLineHeight, line, kLabel);
 

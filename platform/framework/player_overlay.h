@@ -20,8 +20,8 @@
 
 struct DisplayReadings {
   double showTime = 0;
-  int scene = -1;  // -1: the program gave no scene number
-  int beat = -1;   // -1: no beat counter
+  int scene = -1;                   // -1: the program gave no scene number
+  int beat = -1;                    // -1: no beat counter
   const float* spectrum = nullptr;  // the program's 256 bins, or null
   bool paused = false;
 };
@@ -49,8 +49,8 @@ class PlayerOverlay {
   ID3DXFont* font_ = nullptr;
   IDirect3DTexture9* white_ = nullptr;
   struct DrawnFrame {
-    uint64_t at;     // performance counter
-    float seconds;   // since the frame before
+    uint64_t at;    // performance counter
+    float seconds;  // since the frame before
   };
   std::deque<DrawnFrame> frames_;
 };

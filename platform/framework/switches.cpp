@@ -104,13 +104,17 @@ std::string ParseStills(std::string_view list, std::vector<StillRequest>& out) {
 
 std::optional<InjectedEvent> ParseInjected(std::string_view item) {
   // Longer names first where one begins another's spelling ("shiftleft" before "left").
-  constexpr std::pair<std::string_view, InjectedKind> kKinds[] = {
-      {"altenter", InjectedKind::kAltEnter},    {"escape", InjectedKind::kEscape},
-      {"recreate", InjectedKind::kRecreateDevice}, {"space", InjectedKind::kSpace},
-      {"f1", InjectedKind::kF1},                {"shiftleft", InjectedKind::kShiftLeft},
-      {"shiftright", InjectedKind::kShiftRight}, {"left", InjectedKind::kLeft},
-      {"right", InjectedKind::kRight},          {"home", InjectedKind::kHome},
-      {"period", InjectedKind::kPeriod}};
+  constexpr std::pair<std::string_view, InjectedKind> kKinds[] = {{"altenter", InjectedKind::kAltEnter},
+                                                                  {"escape", InjectedKind::kEscape},
+                                                                  {"recreate", InjectedKind::kRecreateDevice},
+                                                                  {"space", InjectedKind::kSpace},
+                                                                  {"f1", InjectedKind::kF1},
+                                                                  {"shiftleft", InjectedKind::kShiftLeft},
+                                                                  {"shiftright", InjectedKind::kShiftRight},
+                                                                  {"left", InjectedKind::kLeft},
+                                                                  {"right", InjectedKind::kRight},
+                                                                  {"home", InjectedKind::kHome},
+                                                                  {"period", InjectedKind::kPeriod}};
   for (const auto& [name, kind] : kKinds) {
     if (item.size() <= name.size() || strncasecmp(item.data(), name.data(), name.size()) != 0) continue;
     std::optional<long> frame = ParseNumber<long>(item.substr(name.size()));
@@ -222,7 +226,8 @@ constexpr SwitchRule kRules[] = {
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, 100000.0, s.start); }},
     {"screenshots", Takes::kValue, "-screenshots:LIST",
      "write shot-ITEM.png for each item: a second of the show (SECOND@PASS in a later pass of "
-     "-loop), or loadingN for loading frame N; quit after the last (with -constantframetime or -start, every run gives the same frames)",
+     "-loop), or loadingN for loading frame N; quit after the last (with -constantframetime or -start, every run gives "
+     "the same frames)",
      [](FrameworkSwitches& s, std::string_view v) { return ParseStills(v, s.stills); }},
     {"screenshotdir", Takes::kValue, "-screenshotdir:DIR", "folder for the stills (default: the working directory)",
      [](FrameworkSwitches& s, std::string_view v) {

@@ -64,7 +64,8 @@ void HandleKey(const SDL_KeyboardEvent& key) {
   const auto& keyboard = Framework().callbacks.keyboard;
   if (keyboard.function) keyboard.function(virtualKey, down, alt, keyboard.context);
   const FrameworkState& state = Framework();
-  if (down && !alt && state.handleDefaultHotkeys) QueuePlayerKey(virtualKey, (key.keysym.mod & KMOD_SHIFT) != 0, key.repeat);
+  if (down && !alt && state.handleDefaultHotkeys)
+    QueuePlayerKey(virtualKey, (key.keysym.mod & KMOD_SHIFT) != 0, key.repeat);
   if (!down || key.repeat) return;
   if (virtualKey == VK_ESCAPE && state.handleDefaultHotkeys) {
     EndByUser();

@@ -1,10 +1,11 @@
 // -watch's watcher on real files: which of the program's files it says changed after a
 // save in place, a save by rename, a change to another file and nothing at all.
+#include "content_watch.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "content_watch.h"
 #include "scratch_folder.h"
 
 namespace fs = std::filesystem;

@@ -117,9 +117,9 @@ TEST_F(Player, BackwardSeekWithoutAWayToRestartTheShowIsRefusedWithOneLine) {
 TEST_F(Player, PeriodStepsOneSixtiethWhilePausedAndSpaceGoesOn) {
   const std::vector<std::string> moves =
       Run({L"-constantframetime:0.1", L"-inject:space10,period10,period10,space10", L"-quitafterframe:13"});
-  EXPECT_EQ(Slice(moves, 9, 4), (std::vector<std::string>{"move t=0.700000 dt=0.100000", "move t=0.716667 dt=0.016667",
-                                                           "move t=0.733333 dt=0.016667",
-                                                           "move t=0.833333 dt=0.100000"}));
+  EXPECT_EQ(Slice(moves, 9, 4),
+            (std::vector<std::string>{"move t=0.700000 dt=0.100000", "move t=0.716667 dt=0.016667",
+                                      "move t=0.733333 dt=0.016667", "move t=0.833333 dt=0.100000"}));
   const std::vector<double>& advances = World().audioAdvances;
   ASSERT_EQ(advances.size(), 13u);
   EXPECT_DOUBLE_EQ(advances[10], 1.0 / 60.0);

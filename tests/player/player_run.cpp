@@ -1,8 +1,5 @@
 #include "player_run.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include <cmath>
 
 namespace fs = std::filesystem;
@@ -17,15 +14,6 @@ long ShowFrame(double second, double frameTime) {
   return kFirstShowFrame + std::lround(second / frameTime);
 }
 
-std::vector<unsigned char> StillPixels(const fs::path& png) {
-  int width = 0, height = 0, channels = 0;
-  unsigned char* data = stbi_load(png.c_str(), &width, &height, &channels, 3);
-  std::vector<unsigned char> pixels;
-  if (data) pixels.assign(data, data + size_t(width) * height * 3);
-  stbi_image_free(data);
-  return pixels;
-}
-
 std::string Joined(const std::vector<std::string>& items) {
   std::string list;
   for (const std::string& item : items) list += (list.empty() ? "" : ",") + item;
@@ -35,8 +23,12 @@ std::string Joined(const std::vector<std::string>& items) {
 PlayerRun::PlayerRun(const std::string& name, const std::string& frameTime, const std::vector<std::string>& switches,
                      const std::vector<std::string>& stills, const std::function<void(const ShowFolder&)>& whileRunning)
     : folder(QB_PROGRAM, name) {
-  std::vector<std::string> all = {"-automation", "-width:320", "-height:240", "-constantframetime:" + frameTime,
-                                  "-screenshots:" + Joined(stills), "-screenshotdir:" + folder.Path().string()};
+  std::vector<std::string> all = {"-automation",
+                                  "-width:320",
+                                  "-height:240",
+                                  "-constantframetime:" + frameTime,
+                                  "-screenshots:" + Joined(stills),
+                                  "-screenshotdir:" + folder.Path().string()};
   all.insert(all.end(), switches.begin(), switches.end());
   std::function<void()> poll;
   if (whileRunning) poll = [this, &whileRunning] { whileRunning(folder); };

@@ -15,13 +15,11 @@
 
 #include "content_tree.h"
 #include "program_run.h"
+#include "still_pixels.h"
 
 inline constexpr long kFirstShowFrame = 40;
 
 long ShowFrame(double second, double frameTime);
-
-// The pixels of a still as R, G, B bytes; empty when there is none.
-std::vector<unsigned char> StillPixels(const std::filesystem::path& png);
 
 struct PlayerRun {
   PlayerRun(const std::string& name, const std::string& frameTime, const std::vector<std::string>& switches,
