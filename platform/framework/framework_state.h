@@ -93,8 +93,8 @@ struct FrameworkState {
 FrameworkState& Framework();
 void ResetFrameworkState();
 
-// True for frames after the one in which the program first reset the global timer:
-// their time counts seconds of the show.
+// True for frames after the one in which the program reset the global timer to start the
+// show (showStartFrame): their time counts seconds of the show.
 bool IsShowFrame(const FrameworkState& state);
 
 // True when the frame time `t` has reached `second`, allowing for the rounding of a

@@ -127,7 +127,7 @@ void Player::SeekTo(double second, bool restart, FrameworkState& state) {
   }
   KeepCleanFrame(state.device);
   if (runOn) {
-    Drive(runStep_, state);
+    Drive(SeekStep(), state);
   } else {
     StartShowOver(state);
   }
@@ -148,7 +148,7 @@ void Player::StepFrame(FrameworkState& state) {
 
 void Player::StartShowOver(FrameworkState& state) {
   state.playerHooks.restartShow();
-  Drive(runStep_ > 0 ? runStep_ : kDefaultConstantFrameTime, state);
+  Drive(SeekStep(), state);
   // The timer as a -start run has it before the show's first frame: started at the run's
   // tick 0, its last frame ended one tick before the first frame's.
   CDXUTTimer* timer = DXUTGetGlobalTimer();

@@ -51,6 +51,8 @@ class Player {
   void SeekTo(double second, bool restart, FrameworkState& state);
   void StepFrame(FrameworkState& state);
   void StartShowOver(FrameworkState& state);
+  // -start's step: the run's own constant frame time, or -start's default on the real clock.
+  double SeekStep() const { return runStep_ > 0 ? runStep_ : kDefaultConstantFrameTime; }
   void Drive(double step, FrameworkState& state);
   void StopDriving(FrameworkState& state);
   void KeepCleanFrame(IDirect3DDevice9* device);

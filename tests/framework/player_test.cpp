@@ -105,6 +105,19 @@ TEST_F(Player, SeeksWaitForTheShowAndGoNoFurtherBackThanItsStart) {
   EXPECT_EQ(Slice(home, 10, 8), Slice(fresh, kShowStartFrame, 8));
 }
 
+TEST_F(Player, OnTheRealClockSeeksRunOnStartsStepAndASecondPressGoesFurther) {
+  // The first press starts the show over on -start's default step of 1/30 s (frame 10 is
+  // its first again); the second, while that is under way, runs on from where it is
+  // heading, to 60 s; then the real clock takes over.
+  const std::vector<std::string> moves = Run({L"-inject:shiftright10,shiftright10", L"-quitafterframe:3000"});
+  EXPECT_EQ(restarts_, 1);
+  double lastTime = 0;
+  ASSERT_EQ(std::sscanf(moves.back().c_str(), "move t=%lf", &lastTime), 1);
+  EXPECT_GT(lastTime, 60.0);
+  EXPECT_LT(lastTime, 61.0);
+  EXPECT_EQ(Slice(moves, 11, 1), (std::vector<std::string>{"move t=0.033333 dt=0.033333"}));
+}
+
 TEST_F(Player, BackwardSeekWithoutAWayToRestartTheShowIsRefusedWithOneLine) {
   restartable_ = false;
   const std::vector<std::string> seek = Run({L"-constantframetime:0.1", L"-inject:left20", L"-quitafterframe:30"});
