@@ -63,7 +63,7 @@ HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS& parameters) {
   glGenSamplers(GLsizei(samplers_.size()), samplers_.data());
   for (int unit = 0; unit < kStageCount; ++unit) glBindSampler(GLuint(unit), samplers_[unit]);
   glGenQueries(1, &sampleQuery_);
-  // Direct3D's rasteriser: no multisampling, fixed pipeline switches off.
+  // Direct3D's rasteriser: no dithering; multisampling only where it is forced.
   glDisable(GL_DITHER);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   samples_ = SamplesToUse();

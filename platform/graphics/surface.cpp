@@ -151,22 +151,23 @@ GLuint GlSurface::Framebuffer() {
   if (container_ && samples_)
     renderbuffer_ = MakeRenderbuffer(container_->StorageFormat(), samples_, desc_.Width, desc_.Height);
   framebuffer_ = MakeFramebuffer(device_.Cache());
-  if (container_ && !samples_)
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, container_->Name(), GLint(level_));
-  else
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer_);
+  AttachColour(container_ && !samples_ ? 0 : renderbuffer_);
   return framebuffer_;
 }
 
 GLuint GlSurface::ResolveTarget() {
   if (resolveFramebuffer_) return resolveFramebuffer_;
   resolveFramebuffer_ = MakeFramebuffer(device_.Cache());
-  if (container_)
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, container_->Name(), GLint(level_));
-  else
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRenderbuffer_);
+  AttachColour(container_ ? 0 : resolveRenderbuffer_);
   device_.FramebufferBindingsChanged();
   return resolveFramebuffer_;
+}
+
+void GlSurface::AttachColour(GLuint renderbuffer) {
+  if (renderbuffer)
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+  else
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, container_->Name(), GLint(level_));
 }
 
 void GlSurface::Resolve() {

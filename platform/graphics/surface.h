@@ -67,6 +67,8 @@ class GlSurface final : public DeviceChild<IDirect3DSurface9> {
   GlSurface(GlDevice& device, Kind kind, const D3DSURFACE_DESC& desc);
   // The single-sample framebuffer a multisampled surface resolves into (made at the first call).
   GLuint ResolveTarget();
+  // Attaches `renderbuffer`, or with 0 the texture level, as the bound draw framebuffer's colour.
+  void AttachColour(GLuint renderbuffer);
 
   Kind kind_;
   D3DSURFACE_DESC desc_;

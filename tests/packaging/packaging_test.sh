@@ -42,7 +42,7 @@ deb_file() {
 }
 
 # Files under a root, relative and sorted, for comparing trees.
-tree() { (cd "$1" && find . -type f | sort); }
+file_list() { (cd "$1" && find . -type f | sort); }
 
 case $case_name in
   build_folder_still)
@@ -79,7 +79,7 @@ case $case_name in
     rm -rf "$work/contents"
     dpkg-deb -x "$deb" "$work/contents"
     for folder in Data Textures UI; do
-      diff <(tree "$build/$folder") <(tree "$work/contents/usr/share/quellbright/$folder") >&2 ||
+      diff <(file_list "$build/$folder") <(file_list "$work/contents/usr/share/quellbright/$folder") >&2 ||
         fail "usr/share/quellbright/$folder differs from the generated $folder"
     done
     for file in usr/share/applications/quellbright.desktop usr/share/icons/hicolor/48x48/apps/quellbright.png \
