@@ -42,11 +42,16 @@ deb: build
 bench: build
 	@bash bench/run_bench.sh $(BUILD) docs/perf.png
 
-# The whole show as a video, rendered as fast as the machine can (no display needed);
-# AA=2, 4 or 8 draws it with that many samples a pixel (-antialias).
+# The whole show as a video, or the stretch FROM..TO (seconds), rendered by several
+# processes at once as fast as the machine can (no display needed); scripts/video.sh says
+# how, and how to spread it over machines. AA=2, 4 or 8 draws it with that many samples a
+# pixel (-antialias).
+FROM ?= 0
+TO ?= 271
 AA ?=
+VIDEO ?= $(BUILD)/$(if $(filter 0-271,$(FROM)-$(TO)),quellbright,quellbright-$(FROM)-$(TO)).mp4
 video: build
-	@cd $(BUILD) && ./quellbright -capture:quellbright.mp4 -automation $(if $(AA),-antialias:$(AA))
+	@bash scripts/video.sh $(BUILD)/quellbright $(VIDEO) $(FROM) $(TO) -- $(if $(AA),-antialias:$(AA))
 
 # The program and the tests with AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer: every test, then the whole show on 0.1 s frames; any report fails.

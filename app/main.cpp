@@ -1,5 +1,8 @@
 // The program's entry point and the framework callbacks that drive everything else.
 #include <DXUT.h>
+#include <platform/before_start.h>
+
+#include <optional>
 
 #include "app/callbacks.h"
 #include "app/device_resources.h"
@@ -95,6 +98,7 @@ void CALLBACK OnKeyboard(UINT, bool, bool, void*) {}
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   SetProgramFacts(ShowProgramFacts());
+  if (std::optional<int> exitCode = ExitCodeBeforeStart()) return *exitCode;
   DXUTSetCallbackDeviceCreated(OnDeviceCreated);
   DXUTSetCallbackDeviceReset(OnDeviceReset);
   DXUTSetCallbackDeviceLost(OnDeviceLost);

@@ -31,8 +31,13 @@ struct ExitStatusEntry {
 constexpr ExitStatusEntry kExitStatuses[] = {
     {kExitSuccess, "the show ended, or Escape, closing the window, -quitafterframe or the last still stopped it"},
     {kExitFailure, "a window, device or capture could not be made or kept"},
-    {kExitNoUsableDevice, "no back-buffer format or device setting was accepted"},
+    {kExitNoUsableDevice,
+     "no back-buffer format or device setting was accepted; or, before anything ran, a bad value of -start, -end, "
+     "-capture or another switch below -help (one line names it)"},
     {kExitDeviceCallbackFailed, "the program's device-created or device-reset callback failed"},
+    {kExitStoppedEarly,
+     "a capture stopped before its end (Escape, Ctrl+C, SIGTERM, a full disk); the file holds "
+     "what was rendered"},
 };
 
 constexpr HelpEntry kContentFolders[] = {

@@ -7,6 +7,7 @@
 #include <platform/program_facts.h>
 #include <platform/report.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "content_watch.h"
@@ -51,6 +52,10 @@ void RunFrame(RunExtras& extras) {
   const float dt = timer->GetElapsedTime();
   state.time = t;
   state.elapsedTime = dt;
+  if (extras.player.EndsBefore(state)) {
+    DXUTShutdown(kExitSuccess);
+    return;
+  }
   const bool drawn = extras.player.BeginFrame(state.device, state);
   // On the constant frame time the sound moves by the exact step, not its float rounding.
   const bool steady = ConstantFrameTime() > 0 && !timer->IsStopped();
@@ -81,8 +86,23 @@ void RunFrame(RunExtras& extras) {
 void FinishRun(RunExtras& extras) {
   FrameworkState& state = Framework();
   const bool stillsComplete = extras.stills.ReportUnfinished();
-  const bool captured = extras.capture.Finish(!state.stoppedByUser && state.exitCode == kExitSuccess);
-  if (state.exitCode == kExitSuccess && (!stillsComplete || !captured)) state.exitCode = kExitFailure;
+  const CaptureResult captured = extras.capture.Finish(!state.stoppedByUser && state.exitCode == kExitSuccess);
+  if (state.exitCode != kExitSuccess) return;
+  if (!stillsComplete || captured == CaptureResult::kNotWritten)
+    state.exitCode = kExitFailure;
+  else if (captured == CaptureResult::kStoppedEarly)
+    state.exitCode = kExitStoppedEarly;
+}
+
+CaptureOptions CaptureOptionsFor(const FrameworkSwitches& switches) {
+  CaptureOptions options;
+  options.frameStep = ConstantFrameTime();
+  const double showSeconds = GetProgramFacts().showSeconds;
+  options.lastSecond = std::min(switches.end.value_or(showSeconds), showSeconds);
+  options.videoSize = switches.videoSize;
+  options.lossless = switches.lossless;
+  options.withMusic = !switches.noAudio;
+  return options;
 }
 
 }  // namespace
@@ -97,7 +117,7 @@ HRESULT DXUTMainLoop(HACCEL) {
 
   const FrameworkSwitches& switches = state.switches;
   RunExtras extras{Player(switches), StillCamera(switches.stills, switches.screenshotDir),
-                   VideoCapture(switches.capture, ConstantFrameTime(), GetProgramFacts().soundtrack),
+                   VideoCapture(switches.capture, CaptureOptionsFor(switches), GetProgramFacts().soundtrack),
                    InjectedEvents(switches.injected), nullptr};
   if (switches.watch) extras.watch = std::make_unique<ContentWatch>(state.playerHooks.contentFiles);
   if (extras.capture.Wanted()) {

@@ -26,7 +26,7 @@ double SecondsSince(uint64_t ticks) {
 }  // namespace
 
 Player::Player(const FrameworkSwitches& switches)
-    : fastForward_(switches.start), runStep_(ConstantFrameTime()), onStartPath_(ConstantFrameTime() > 0) {}
+    : stretch_(switches.start, switches.end), runStep_(ConstantFrameTime()), onStartPath_(ConstantFrameTime() > 0) {}
 
 void Player::TakeCommand(FrameworkState& state) {
   if (stepping_ || state.playerCommands.empty() || !state.device) return;
@@ -47,7 +47,7 @@ void Player::TakeCommand(FrameworkState& state) {
       return;
     case PlayerCommandKind::kSeekBy: {
       // From where a seek under way is heading, so that two presses go twice as far.
-      const double from = fastForward_.Target().value_or(state.time);
+      const double from = stretch_.Target().value_or(state.time);
       SeekTo(std::max(0.0, from + command.seconds), false, state);
       return;
     }
@@ -59,11 +59,11 @@ bool Player::RunsFrame(const FrameworkState& state) const {
 }
 
 bool Player::BeginFrame(IDirect3DDevice9* device, const FrameworkState& state) {
-  return fastForward_.BeginFrame(device, state);
+  return stretch_.BeginFrame(device, state);
 }
 
 void Player::Present(IDirect3DDevice9* device, const FrameworkState& state) {
-  if (!fastForward_.Shown()) return;
+  if (!stretch_.Shown()) return;
   overlay_.NoteFrameDrawn();
   // A frame that may be presented again is kept before anything is drawn over it.
   keptFrameCurrent_ = (displayShown_ || state.playerPaused) && KeepBackBuffer(device);
@@ -82,7 +82,7 @@ void Player::EndFrame(FrameworkState& state) {
       return;
     }
     StartShowOver(state);
-    fastForward_.SeekTo(0, true);
+    stretch_.SeekTo(0, true);
     seekShowsProgress_ = false;
     ++state.showPass;
     return;
@@ -92,12 +92,12 @@ void Player::EndFrame(FrameworkState& state) {
     StopDriving(state);
     return;
   }
-  if (fastForward_.Landed()) {
+  if (stretch_.Landed()) {
     seekShowsProgress_ = false;
     if (driving_) StopDriving(state);
     return;
   }
-  if (fastForward_.Seeking() && seekShowsProgress_ && state.device) ShowSeekingLine(state.device);
+  if (stretch_.Seeking() && seekShowsProgress_ && state.device) ShowSeekingLine(state.device);
 }
 
 void Player::Repaint(IDirect3DDevice9* device, const FrameworkState& state) {
@@ -120,7 +120,7 @@ void Player::TogglePause(FrameworkState& state) {
 
 void Player::SeekTo(double second, bool restart, FrameworkState& state) {
   if (firstShowFrame_ < 0) return;  // loading: there is no show time to go to yet
-  const bool runOn = !restart && onStartPath_ && !fastForward_.RestartPending() && !TimeReaches(state.time, second);
+  const bool runOn = !restart && onStartPath_ && !stretch_.RestartPending() && !TimeReaches(state.time, second);
   if (!runOn && !state.playerHooks.restartShow) {
     Report("seek", "the program cannot start its show over; only seeks ahead work here");
     return;
@@ -131,7 +131,7 @@ void Player::SeekTo(double second, bool restart, FrameworkState& state) {
   } else {
     StartShowOver(state);
   }
-  fastForward_.SeekTo(second, !runOn);
+  stretch_.SeekTo(second, !runOn);
   if (!seekShowsProgress_) {
     seekShowsProgress_ = true;
     seekBegan_ = SDL_GetPerformanceCounter();

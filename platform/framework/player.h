@@ -25,8 +25,8 @@
 
 #include <cstdint>
 
-#include "fast_forward.h"
 #include "player_overlay.h"
+#include "show_stretch.h"
 #include "switches.h"
 
 struct FrameworkState;
@@ -37,6 +37,8 @@ class Player {
 
   void TakeCommand(FrameworkState& state);
   bool RunsFrame(const FrameworkState& state) const;
+  // True when -end ends the run before this frame.
+  bool EndsBefore(const FrameworkState& state) const { return stretch_.EndsBefore(state); }
   bool BeginFrame(IDirect3DDevice9* device, const FrameworkState& state);
   void Present(IDirect3DDevice9* device, const FrameworkState& state);
   void EndFrame(FrameworkState& state);
@@ -59,7 +61,7 @@ class Player {
   void DrawDisplay(IDirect3DDevice9* device, const FrameworkState& state);
   void ShowSeekingLine(IDirect3DDevice9* device);
 
-  FastForward fastForward_;
+  ShowStretch stretch_;
   PlayerOverlay overlay_;
   const double runStep_;           // the run's constant frame time, 0 on the real clock
   long firstShowFrame_ = -1;       // the frame the show first started in

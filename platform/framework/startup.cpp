@@ -1,6 +1,7 @@
 // DXUTInit and DXUTCreateWindow: the switches take effect, then the window and context.
 #include <DXUT.h>
 #include <platform/audio_clock.h>
+#include <platform/before_start.h>
 #include <platform/command_line.h>
 #include <platform/device_control.h>
 #include <platform/media_path.h>
@@ -8,8 +9,8 @@
 #include <cstdio>
 
 #include "frame_clock.h"
-#include "help_text.h"
 #include "framework_state.h"
+#include "help_text.h"
 #include "window.h"
 
 namespace {
@@ -30,6 +31,16 @@ void ApplyClockSwitches(FrameworkSwitches& switches) {
 
 }  // namespace
 
+std::optional<int> ExitCodeBeforeStart() {
+  const FrameworkSwitches switches = ParseSwitches(CommandLineArguments());
+  if (switches.refused) return kExitBadSwitch;
+  if (switches.help) {
+    std::fputs(ProgramHelpText().c_str(), stdout);
+    return kExitSuccess;
+  }
+  return std::nullopt;
+}
+
 HRESULT DXUTInit(bool bParseCommandLine, bool bHandleDefaultHotkeys, bool bShowMsgBoxOnError, bool bHandleAltEnter) {
   FrameworkState& state = Framework();
   if (state.initialised) return S_FALSE;
@@ -43,6 +54,10 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bHandleDefaultHotkeys, bool bShowM
     std::fputs(ProgramHelpText().c_str(), stdout);
     state.quitRequested = true;
     return S_OK;
+  }
+  if (state.switches.refused) {
+    DXUTShutdown(kExitBadSwitch);
+    return E_INVALIDARG;
   }
   ApplyClockSwitches(state.switches);
   ForceDeviceMultisampling(state.switches.antialias);

@@ -1,14 +1,18 @@
 #include "switches.h"
 
 #include <platform/media_path.h>
+#include <platform/program_facts.h>
 #include <platform/report.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "help_text.h"
@@ -17,13 +21,18 @@ namespace {
 
 enum class Takes { kNothing, kOptionalValue, kValue };
 
-// One switch: its name, what it takes, its line of -help, and how it applies a value.
-// `apply` returns an empty string on success, otherwise why the value is refused.
+// Whose switch it is: the sample framework's standard ones are lenient (a bad value is
+// reported and ignored), some of them do nothing on this platform, and ours are strict.
+enum class Kind { kStandard, kStandardNoEffect, kOurs };
+
+// One switch: its name, what it takes, its line of -help, whose it is, and how it
+// applies a value. `apply` returns an empty string on success, otherwise what is allowed.
 struct SwitchRule {
   const char* name;
   Takes takes;
   const char* usage;
   const char* help;
+  Kind kind;
   std::string (*apply)(FrameworkSwitches& switches, std::string_view value);
 };
 
@@ -56,6 +65,19 @@ std::string ParseInRange(std::string_view text, Number low, Number high, std::op
   return {};
 }
 
+// The show's length, as the program handed it down; unbounded before it has.
+double ShowSeconds() {
+  const double seconds = GetProgramFacts().showSeconds;
+  return seconds > 0 ? seconds : 1e9;
+}
+
+// "from 0 to 271": the seconds a show switch accepts.
+std::string ShowRange() {
+  char text[48];
+  std::snprintf(text, sizeof(text), "from 0 to %g", ShowSeconds());
+  return text;
+}
+
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() &&
          strncasecmp(text.data() + text.size() - suffix.size(), suffix.data(), suffix.size()) == 0;
@@ -80,7 +102,7 @@ std::optional<StillRequest> ParseStill(std::string_view item) {
     item = item.substr(0, at);
   }
   std::optional<double> second = ParseNumber<double>(item);
-  if (!second || *second < 0) return std::nullopt;
+  if (!second || *second < 0 || *second > ShowSeconds()) return std::nullopt;
   still.second = *second;
   return still;
 }
@@ -93,12 +115,29 @@ std::string ParseStills(std::string_view list, std::vector<StillRequest>& out) {
     std::string_view item =
         list.substr(begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
     std::optional<StillRequest> still = ParseStill(item);
-    if (!still) return std::string(1, '"').append(item).append("\" is neither a second, SECOND@PASS nor loadingN");
+    if (!still)
+      return std::string(1, '"')
+          .append(item)
+          .append("\" is neither a second ")
+          .append(ShowRange())
+          .append(" nor loadingN");
     stills.push_back(*still);
     if (comma == std::string_view::npos) break;
     begin = comma + 1;
   }
   out = std::move(stills);
+  return {};
+}
+
+// "1920x1080": even sides (the encoder halves the colour planes), as -help says.
+std::string ParseVideoSize(std::string_view text, std::optional<VideoSize>& out) {
+  const char* allowed = "not WxH with even numbers from 16 to 8192";
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return allowed;
+  std::optional<int> width = ParseNumber<int>(text.substr(0, x)), height = ParseNumber<int>(text.substr(x + 1));
+  for (const std::optional<int>& side : {width, height})
+    if (!side || *side < 16 || *side > 8192 || *side % 2 != 0) return allowed;
+  out = VideoSize{*width, *height};
   return {};
 }
 
@@ -139,59 +178,61 @@ std::string ParseInjectedList(std::string_view list, std::vector<InjectedEvent>&
 }
 
 constexpr SwitchRule kRules[] = {
-    {"adapter", Takes::kValue, "-adapter:N", "display (adapter) to use, from 0",
+    {"adapter", Takes::kValue, "-adapter:N", "display (adapter) to use, from 0", Kind::kStandard,
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange<UINT>(v, 0, 63, s.adapter); }},
-    {"windowed", Takes::kNothing, "-windowed", "run in a window of the back buffer's size",
+    {"windowed", Takes::kNothing, "-windowed", "run in a window of the back buffer's size", Kind::kStandard,
      [](FrameworkSwitches& s, std::string_view) {
        s.windowed = true;
        return Accepted();
      }},
     {"fullscreen", Takes::kNothing, "-fullscreen", "run full screen (the back buffer is scaled to the display)",
+     Kind::kStandard,
      [](FrameworkSwitches& s, std::string_view) {
        s.windowed = false;
        return Accepted();
      }},
-    {"forcehal", Takes::kNothing, "-forcehal", "ask for a hardware (HAL) device",
+    {"forcehal", Takes::kNothing, "-forcehal", "ask for a hardware (HAL) device", Kind::kStandard,
      [](FrameworkSwitches& s, std::string_view) {
        s.deviceType = D3DDEVTYPE_HAL;
        return Accepted();
      }},
-    {"forceref", Takes::kNothing, "-forceref", "render in software (reference device, Mesa llvmpipe)",
+    {"forceref", Takes::kNothing, "-forceref", "render in software (reference device, Mesa llvmpipe)", Kind::kStandard,
      [](FrameworkSwitches& s, std::string_view) {
        s.deviceType = D3DDEVTYPE_REF;
        return Accepted();
      }},
     {"forcepurehwvp", Takes::kNothing, "-forcepurehwvp", "ask for pure hardware vertex processing",
+     Kind::kStandardNoEffect,
      [](FrameworkSwitches& s, std::string_view) {
        s.vertexProcessing = VertexProcessing::kPureHardware;
        return Accepted();
      }},
-    {"forcehwvp", Takes::kNothing, "-forcehwvp", "ask for hardware vertex processing",
+    {"forcehwvp", Takes::kNothing, "-forcehwvp", "ask for hardware vertex processing", Kind::kStandardNoEffect,
      [](FrameworkSwitches& s, std::string_view) {
        s.vertexProcessing = VertexProcessing::kHardware;
        return Accepted();
      }},
-    {"forceswvp", Takes::kNothing, "-forceswvp", "ask for software vertex processing",
+    {"forceswvp", Takes::kNothing, "-forceswvp", "ask for software vertex processing", Kind::kStandardNoEffect,
      [](FrameworkSwitches& s, std::string_view) {
        s.vertexProcessing = VertexProcessing::kSoftware;
        return Accepted();
      }},
-    {"forcevsync", Takes::kValue, "-forcevsync:0|1", "wait for the display's refresh (1) or not (0)",
+    {"forcevsync", Takes::kValue, "-forcevsync:0|1", "wait for the display's refresh (1) or not (0)", Kind::kStandard,
      [](FrameworkSwitches& s, std::string_view v) {
        if (v != "0" && v != "1") return std::string("not 0 or 1");
        s.vsync = v == "1";
        return Accepted();
      }},
-    {"width", Takes::kValue, "-width:N", "back-buffer width in pixels",
+    {"width", Takes::kValue, "-width:N", "back-buffer width in pixels", Kind::kStandard,
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1, 16384, s.width); }},
-    {"height", Takes::kValue, "-height:N", "back-buffer height in pixels",
+    {"height", Takes::kValue, "-height:N", "back-buffer height in pixels", Kind::kStandard,
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1, 16384, s.height); }},
-    {"startx", Takes::kValue, "-startx:N", "left edge of the window on the desktop",
+    {"startx", Takes::kValue, "-startx:N", "left edge of the window on the desktop", Kind::kStandard,
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, -32768, 32767, s.startX); }},
-    {"starty", Takes::kValue, "-starty:N", "top edge of the window on the desktop",
+    {"starty", Takes::kValue, "-starty:N", "top edge of the window on the desktop", Kind::kStandard,
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, -32768, 32767, s.startY); }},
     {"constantframetime", Takes::kOptionalValue, "-constantframetime[:SECONDS]",
-     "every frame advances the clock by exactly SECONDS (default 1/30): runs repeat exactly",
+     "every frame advances the clock by exactly SECONDS (default 1/30): runs repeat exactly", Kind::kStandard,
      [](FrameworkSwitches& s, std::string_view v) {
        if (v.empty()) {
          s.constantFrameTime = kDefaultConstantFrameTime;
@@ -199,53 +240,77 @@ constexpr SwitchRule kRules[] = {
        }
        return ParseInRange(v, 0.0001, 1.0, s.constantFrameTime);
      }},
-    {"quitafterframe", Takes::kValue, "-quitafterframe:N", "quit after N frames",
+    {"quitafterframe", Takes::kValue, "-quitafterframe:N", "quit after N frames", Kind::kStandard,
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1L, 1000000000L, s.quitAfterFrame); }},
     {"noerrormsgboxes", Takes::kNothing, "-noerrormsgboxes", "report errors on stderr only, never in a box",
+     Kind::kStandard,
      [](FrameworkSwitches& s, std::string_view) {
        s.noErrorMsgBoxes = true;
        return Accepted();
      }},
-    {"nostats", Takes::kNothing, "-nostats", "draw no statistics (none are ever drawn)",
+    {"nostats", Takes::kNothing, "-nostats", "draw no statistics", Kind::kStandardNoEffect,
      [](FrameworkSwitches& s, std::string_view) {
        s.noStats = true;
        return Accepted();
      }},
-    {"automation", Takes::kNothing, "-automation", "never show a box or wait for a person",
+    {"automation", Takes::kNothing, "-automation", "never show a box or wait for a person", Kind::kStandard,
      [](FrameworkSwitches& s, std::string_view) {
        s.automation = true;
        return Accepted();
      }},
-    {"help", Takes::kNothing, "-help", "list these switches and quit",
+    {"help", Takes::kNothing, "-help", "list these switches and quit", Kind::kOurs,
      [](FrameworkSwitches& s, std::string_view) {
        s.help = true;
        return Accepted();
      }},
     {"start", Takes::kValue, "-start:SECONDS",
-     "begin the show at SECONDS, with the state a full run has there (implies -constantframetime)",
-     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, 100000.0, s.start); }},
+     "begin the show at SECONDS, with the state a full run has there (implies -constantframetime)", Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, ShowSeconds(), s.start); }},
+    {"end", Takes::kValue, "-end:SECONDS",
+     "end the run before the first frame at SECONDS (after -start; 271, the show's end, is the default)", Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, ShowSeconds(), s.end); }},
     {"screenshots", Takes::kValue, "-screenshots:LIST",
      "write shot-ITEM.png for each item: a second of the show (SECOND@PASS in a later pass of "
      "-loop), or loadingN for loading frame N; quit after the last (with -constantframetime or -start, every run gives "
      "the same frames)",
-     [](FrameworkSwitches& s, std::string_view v) { return ParseStills(v, s.stills); }},
+     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseStills(v, s.stills); }},
     {"screenshotdir", Takes::kValue, "-screenshotdir:DIR", "folder for the stills (default: the working directory)",
+     Kind::kOurs,
      [](FrameworkSwitches& s, std::string_view v) {
        s.screenshotDir = std::string(v);
        return Accepted();
      }},
     {"capture", Takes::kValue, "-capture:FILE",
-     "render the show to FILE (.mp4, .mkv or .webm) through ffmpeg, as fast as the machine can "
+     "render the show, or -start to -end, to FILE (.mp4, .mkv or .webm) through ffmpeg, as fast as the machine can "
      "(implies -constantframetime:1/60)",
+     Kind::kOurs,
      [](FrameworkSwitches& s, std::string_view v) {
        if (!EndsWithNoCase(v, ".mp4") && !EndsWithNoCase(v, ".mkv") && !EndsWithNoCase(v, ".webm"))
          return std::string("not a .mp4, .mkv or .webm file name");
        s.capture = std::string(v);
        return Accepted();
      }},
+    {"videosize", Takes::kValue, "-videosize:WxH",
+     "with -capture: scale the picture into a W by H video (lanczos), black bars around it "
+     "(default: the back buffer's size)",
+     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseVideoSize(v, s.videoSize); }},
+    {"lossless", Takes::kNothing, "-lossless",
+     "with -capture: encode without loss (H.264 4:4:4 at quantiser 0, or lossless VP9): large files for editing",
+     Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view) {
+       s.lossless = true;
+       return Accepted();
+     }},
+    {"noaudio", Takes::kNothing, "-noaudio",
+     "with -capture: a video without the music (for pieces joined later, the music added once)", Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view) {
+       s.noAudio = true;
+       return Accepted();
+     }},
     {"antialias", Takes::kValue, "-antialias:N",
      "smooth edges: draw the back buffer and every render target with N samples a pixel (2, 4 or 8), "
      "as a driver's forced antialiasing does; off by default",
+     Kind::kOurs,
      [](FrameworkSwitches& s, std::string_view v) {
        if (v != "2" && v != "4" && v != "8") return std::string("not 2, 4 or 8");
        s.antialias = v[0] - '0';
@@ -255,9 +320,9 @@ constexpr SwitchRule kRules[] = {
      "for tests: before frame N, press a key (altenterN, escapeN, spaceN, f1N, leftN, rightN, "
      "shiftleftN, shiftrightN, homeN, periodN) or re-create the device (recreateN); frames count "
      "from 0, loading included; the player takes one key a pass of the main loop",
-     [](FrameworkSwitches& s, std::string_view v) { return ParseInjectedList(v, s.injected); }},
+     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseInjectedList(v, s.injected); }},
     {"loop", Takes::kNothing, "-loop",
-     "at the show's end start it again from its first second (no loading), until Escape",
+     "at the show's end start it again from its first second (no loading), until Escape", Kind::kOurs,
      [](FrameworkSwitches& s, std::string_view) {
        s.loop = true;
        return Accepted();
@@ -265,6 +330,7 @@ constexpr SwitchRule kRules[] = {
     {"watch", Takes::kNothing, "-watch",
      "load a content file again at the next frame when it changes on disk (a failing one keeps "
      "the old and says why)",
+     Kind::kOurs,
      [](FrameworkSwitches& s, std::string_view) {
        s.watch = true;
        return Accepted();
@@ -275,6 +341,18 @@ const SwitchRule* FindRule(std::string_view name) {
   for (const SwitchRule& rule : kRules)
     if (name.size() == std::strlen(rule.name) && strncasecmp(name.data(), rule.name, name.size()) == 0) return &rule;
   return nullptr;
+}
+
+// A standard switch's bad value is reported and ignored; ours refuses the run, with only
+// the first refusal said, so a person gets one line to act on.
+void Reject(FrameworkSwitches& switches, const SwitchRule& rule, const std::string& argument, const std::string& reason,
+            const char* ignoredAs) {
+  if (rule.kind != Kind::kOurs) {
+    Report(argument, reason + ignoredAs);
+    return;
+  }
+  if (!switches.refused) Report(argument, reason);
+  switches.refused = true;
 }
 
 void ApplyArgument(FrameworkSwitches& switches, const std::string& argument) {
@@ -292,16 +370,43 @@ void ApplyArgument(FrameworkSwitches& switches, const std::string& argument) {
     Report(argument, "unknown switch; ignored (-help lists the switches)");
     return;
   }
-  if (rule->takes == Takes::kNothing && hasValue) {
-    Report(argument, "takes no value; ignored");
-    return;
-  }
-  if (rule->takes == Takes::kValue && value.empty()) {
-    Report(argument, std::string("needs a value (") + rule->usage + "); ignored");
-    return;
-  }
+  if (rule->takes == Takes::kNothing && hasValue)
+    return Reject(switches, *rule, argument, "takes no value", "; ignored");
+  if (rule->takes == Takes::kValue && value.empty())
+    return Reject(switches, *rule, argument, std::string("needs a value (") + rule->usage + ")", "; ignored");
   std::string error = rule->apply(switches, value);
-  if (!error.empty()) Report(argument, error + "; using the default");
+  if (!error.empty()) Reject(switches, *rule, argument, error, "; using the default");
+}
+
+// The folder a file would be written in can take a new file.
+std::string WritableFolderProblem(const std::string& file) {
+  std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  if (folder.empty()) folder = ".";
+  if (access(folder.c_str(), W_OK) == 0) return {};
+  return "the folder " + folder.string() + " cannot be written (" + std::strerror(errno) + ")";
+}
+
+// Our switches that only make sense together, checked once every switch is read.
+void CheckCombinations(FrameworkSwitches& switches) {
+  auto refuse = [&switches](const std::string& subject, const std::string& reason) {
+    if (!switches.refused) Report(subject, reason);
+    switches.refused = true;
+  };
+  if (switches.end && *switches.end <= switches.start.value_or(0)) {
+    char end[32], start[32];
+    std::snprintf(end, sizeof(end), "-end:%g", *switches.end);
+    std::snprintf(start, sizeof(start), "%g", switches.start.value_or(0));
+    refuse(end, std::string("not after the start (") + start + " s); the end must be a later second");
+  }
+  if (!switches.capture.empty()) {
+    const std::string problem = WritableFolderProblem(switches.capture);
+    if (!problem.empty()) refuse("-capture:" + switches.capture, problem);
+  } else if (switches.videoSize || switches.lossless || switches.noAudio) {
+    refuse(switches.videoSize  ? "-videosize"
+           : switches.lossless ? "-lossless"
+                               : "-noaudio",
+           "applies only with -capture");
+  }
 }
 
 }  // namespace
@@ -309,11 +414,16 @@ void ApplyArgument(FrameworkSwitches& switches, const std::string& argument) {
 FrameworkSwitches ParseSwitches(const std::vector<std::wstring>& arguments) {
   FrameworkSwitches switches;
   for (const std::wstring& argument : arguments) ApplyArgument(switches, NarrowString(argument));
+  CheckCombinations(switches);
   return switches;
 }
 
 std::string SwitchHelpText() {
   std::string text = "Switches (\"-\" or \"/\", any case, a value after \":\"):\n";
-  for (const SwitchRule& rule : kRules) text += HelpRow(rule.usage, rule.help);
+  for (const SwitchRule& rule : kRules) {
+    std::string help = rule.help;
+    if (rule.kind == Kind::kStandardNoEffect) help += " [accepted for compatibility; no effect here]";
+    text += HelpRow(rule.usage, help);
+  }
   return text;
 }

@@ -2,9 +2,14 @@
 //
 // ParseSwitches reads arguments such as "-windowed", "/Width:800" or
 // "-constantframetime:0.02" ("-" or "/", the name in any case, a value after ":") into
-// FrameworkSwitches. An unknown switch or a bad value gets one line on stderr naming it
-// and is otherwise ignored, so the field keeps its default. SwitchHelpText is the list
-// that -help prints. The parser only records; the framework's other modules apply.
+// FrameworkSwitches. The standard switches keep the sample framework's leniency: an
+// unknown switch or a bad value gets one line on stderr naming it and is otherwise
+// ignored, so the field keeps its default. Our own switches (-start, -end, -capture and
+// the rest) are strict: the first bad value, or a combination that cannot work (an end
+// not after the start, a video in a folder that cannot be written), gets one line naming
+// the switch, the value and what is allowed, and sets `refused`, so the run never starts.
+// SwitchHelpText is the list that -help prints, with the standard switches that have no
+// effect here marked. The parser only records; the framework's other modules apply.
 #pragma once
 
 #include <d3d9.h>
@@ -45,6 +50,12 @@ struct InjectedEvent {
   long frame = 0;
 };
 
+// -videosize: the frame the capture's picture is scaled into, with black bars.
+struct VideoSize {
+  int width = 0;
+  int height = 0;
+};
+
 struct FrameworkSwitches {
   std::optional<UINT> adapter;
   std::optional<bool> windowed;
@@ -60,11 +71,16 @@ struct FrameworkSwitches {
   bool automation = false;
   bool help = false;
   std::optional<double> start;
+  std::optional<double> end;  // seconds of the show; none: the show ends by itself
   std::vector<StillRequest> stills;
   std::string screenshotDir;
   std::string capture;
+  std::optional<VideoSize> videoSize;
+  bool lossless = false;
+  bool noAudio = false;
   std::vector<InjectedEvent> injected;
-  int antialias = 0;  // samples a pixel the device is forced to draw with; 0: none
+  int antialias = 0;     // samples a pixel the device is forced to draw with; 0: none
+  bool refused = false;  // one of our own switches had a bad value: nothing may run
   bool loop = false;
   bool watch = false;
 };

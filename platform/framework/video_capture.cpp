@@ -2,15 +2,17 @@
 
 #include <SDL.h>
 #include <platform/media_path.h>
-#include <platform/program_facts.h>
 #include <platform/report.h>
 #include <strings.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 
 #include "framework_state.h"
@@ -19,8 +21,11 @@ namespace {
 
 using Arguments = std::initializer_list<const char*>;
 constexpr Arguments kH264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p"};
+constexpr Arguments kH264Lossless = {"-c:v", "libx264", "-preset", "veryfast", "-qp", "0", "-pix_fmt", "yuv444p"};
 constexpr Arguments kVp9 = {"-c:v",     "libvpx-vp9", "-crf", "32",      "-b:v", "0",        "-deadline",
                             "realtime", "-cpu-used",  "8",    "-row-mt", "1",    "-pix_fmt", "yuv420p"};
+constexpr Arguments kVp9Lossless = {"-c:v",      "libvpx-vp9", "-lossless", "1", "-deadline", "realtime",
+                                    "-cpu-used", "8",          "-row-mt",   "1", "-pix_fmt",  "yuv444p"};
 constexpr Arguments kAac = {"-c:a", "aac", "-b:a", "192k"};
 constexpr Arguments kOpus = {"-c:a", "libopus", "-b:a", "160k"};
 
@@ -28,13 +33,14 @@ struct Container {
   const char* extension;
   const char* muxer;
   Arguments video;
+  Arguments losslessVideo;
   Arguments audio;
 };
 
 constexpr Container kContainers[] = {
-    {".mp4", "mp4", kH264, kAac},
-    {".mkv", "matroska", kH264, kAac},
-    {".webm", "webm", kVp9, kOpus},
+    {".mp4", "mp4", kH264, kH264Lossless, kAac},
+    {".mkv", "matroska", kH264, kH264Lossless, kAac},
+    {".webm", "webm", kVp9, kVp9Lossless, kOpus},
 };
 
 const Container& ContainerFor(const std::string& file) {
@@ -56,17 +62,47 @@ std::string FrameRateText(double frameStep) {
   return text;
 }
 
-std::string Clock(double seconds) {
-  long whole = std::lround(std::max(0.0, seconds));
-  char text[32];
-  std::snprintf(text, sizeof(text), "%ld:%02ld", whole / 60, whole % 60);
-  return text;
+// The picture scaled into the frame with its aspect kept, black bars around it.
+std::string ScaleIntoFrame(const VideoSize& size) {
+  const std::string w = std::to_string(size.width), h = std::to_string(size.height);
+  return "scale=" + w + ":" + h + ":force_original_aspect_ratio=decrease:flags=lanczos,pad=" + w + ":" + h +
+         ":(ow-iw)/2:(oh-ih)/2:black,setsar=1";
+}
+
+// The last line ffmpeg wrote, for a report.
+std::string LastLine(const std::string& text) {
+  size_t end = text.find_last_not_of("\r\n ");
+  if (end == std::string::npos) return {};
+  size_t begin = text.find_last_of("\r\n", end);
+  return text.substr(begin == std::string::npos ? 0 : begin + 1,
+                     end + 1 - (begin == std::string::npos ? 0 : begin + 1));
+}
+
+// A full disk, by ffmpeg's words or by the folder the file is written in.
+bool DiskIsFull(const std::string& errors, const std::string& file) {
+  if (errors.find(std::strerror(ENOSPC)) != std::string::npos) return true;
+  std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  struct statvfs disk {};
+  return statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 && disk.f_bavail == 0;
+}
+
+// The video frames a file holds, as ffprobe decodes its packets; 0 when it does not play.
+long PlayableFrames(const std::string& file) {
+  if (!ProgramOnPath("ffprobe")) return 0;
+  ChildProcess ffprobe;
+  std::string error;
+  if (!ffprobe.Start({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                      "stream=nb_read_packets", "-of", "csv=p=0", file},
+                     error, true))
+    return 0;
+  if (ffprobe.Finish() != 0) return 0;
+  return std::atol(ffprobe.ErrorText().c_str());
 }
 
 }  // namespace
 
-VideoCapture::VideoCapture(std::string file, double frameStep, std::string musicFile)
-    : file_(std::move(file)), frameStep_(frameStep), musicFile_(std::move(musicFile)) {}
+VideoCapture::VideoCapture(std::string file, CaptureOptions options, std::string musicFile)
+    : file_(std::move(file)), options_(options), musicFile_(std::move(musicFile)) {}
 
 bool VideoCapture::Fail() {
   failed_ = true;
@@ -78,24 +114,30 @@ bool VideoCapture::Open() {
     Report("ffmpeg", "not found on PATH, so " + file_ + " cannot be made (install ffmpeg)");
     return Fail();
   }
+  std::remove(TemporaryFile().c_str());
+  if (!options_.withMusic) return true;
   musicPath_ = FindMediaFile(musicFile_);
   if (musicPath_.empty()) Report(musicFile_, "not found; the video will have no sound");
-  std::remove(TemporaryFile().c_str());
   return true;
 }
 
-bool VideoCapture::StartEncoder(UINT width, UINT height, double audioOffset) {
+bool VideoCapture::StartEncoder(UINT width, UINT height) {
   const Container& container = ContainerFor(file_);
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  const std::string offset = std::to_string(audioOffset);
   std::vector<std::string> arguments = {
-      "ffmpeg",   "-hide_banner",  "-loglevel", "error",       "-nostats", "-y",         "-f",
-      "rawvideo", "-pixel_format", "bgra",      "-video_size", size,       "-framerate", FrameRateText(frameStep_),
+      "ffmpeg",   "-hide_banner", "-loglevel", "error",      "-nostats",
+      "-nostdin", "-y",           "-f",        "rawvideo",   "-pixel_format",
+      "bgra",     "-video_size",  size,        "-framerate", FrameRateText(options_.frameStep),
       "-i",       "pipe:0"};
+  // -shortest alone lets the sound run on by what the muxer holds back; with +shortest
+  // and no limit on interleaving, both streams end within one audio packet of each other.
   if (!musicPath_.empty())
     arguments.insert(arguments.end(),
-                     {"-ss", offset, "-i", musicPath_, "-map", "0:v", "-map", "1:a", "-af", "apad", "-shortest"});
-  arguments.insert(arguments.end(), container.video.begin(), container.video.end());
+                     {"-ss", std::to_string(StartOfVideo()), "-i", musicPath_, "-map", "0:v", "-map", "1:a", "-af",
+                      "apad", "-shortest", "-fflags", "+shortest", "-max_interleave_delta", "100M"});
+  if (options_.videoSize) arguments.insert(arguments.end(), {"-vf", ScaleIntoFrame(*options_.videoSize)});
+  const Arguments& video = options_.lossless ? container.losslessVideo : container.video;
+  arguments.insert(arguments.end(), video.begin(), video.end());
   if (!musicPath_.empty()) arguments.insert(arguments.end(), container.audio.begin(), container.audio.end());
   arguments.insert(arguments.end(), {"-f", container.muxer, TemporaryFile()});
   std::string error;
@@ -110,6 +152,7 @@ bool VideoCapture::AddFrame(IDirect3DDevice9* device, const FrameworkState& stat
   if (!started_) {
     started_ = true;
     firstFrameTime_ = state.time;
+    progress_ = CaptureProgress(firstFrameTime_, options_.lastSecond, options_.frameStep);
     startTicks_ = lastProgressTicks_ = SDL_GetTicks64();
   }
   std::string error;
@@ -120,7 +163,7 @@ bool VideoCapture::AddFrame(IDirect3DDevice9* device, const FrameworkState& stat
   // The frame before this one is ready by now; this one is still being copied.
   while (frames_.Waiting() > 1)
     if (!WriteOldestFrame(device)) return false;
-  ShowProgress(state.time, false);
+  ShowProgress();
   return true;
 }
 
@@ -130,32 +173,20 @@ bool VideoCapture::WriteOldestFrame(IDirect3DDevice9* device) {
     Report(file_, "cannot read the back buffer: " + error);
     return Fail();
   }
-  // The music plays from the show's start; the first frame shows one step after the
-  // previous frame's time, which is where the video's sound begins.
-  if (!ffmpeg_.Running() && !StartEncoder(pixels_.width, pixels_.height, std::max(0.0, firstFrameTime_ - frameStep_)))
-    return Fail();
+  if (!ffmpeg_.Running() && !StartEncoder(pixels_.width, pixels_.height)) return Fail();
   if (!ffmpeg_.Write(pixels_.bgra.data(), pixels_.bgra.size())) {
-    Report("ffmpeg", "stopped taking frames, so " + file_ + " cannot be made");
+    writeFailed_ = true;  // Finish says why, once ffmpeg has told
     return Fail();
   }
   ++framesWritten_;
   return true;
 }
 
-void VideoCapture::ShowProgress(double t, bool last) {
-  unsigned long long now = SDL_GetTicks64();
-  if (!last && now - lastProgressTicks_ < 500) return;
+void VideoCapture::ShowProgress() {
+  const unsigned long long now = SDL_GetTicks64();
+  if (now - lastProgressTicks_ < 250) return;
   lastProgressTicks_ = now;
-  double wall = std::max(1e-3, (now - startTicks_) / 1000.0);
-  double fps = framesWritten_ / wall;
-  // The show's length serves the estimate only; the show itself decides its end.
-  const ProgramFacts& program = GetProgramFacts();
-  double span = std::max(frameStep_, program.showSeconds - firstFrameTime_);
-  double done = std::clamp((t - firstFrameTime_) / span, 0.0, 1.0);
-  double framesLeft = std::max(0.0, (program.showSeconds - t) / frameStep_);
-  std::fprintf(stderr, "\r%s: capture: %3.0f%%, %.1f fps, %s left   %s", program.name.c_str(), done * 100, fps,
-               Clock(last ? 0 : framesLeft / std::max(fps, 1e-3)).c_str(), last ? "\n" : "");
-  std::fflush(stderr);
+  ShowProgressLine(progress_.Text(framesWritten_, (now - startTicks_) / 1000.0));
 }
 
 void VideoCapture::Flush(IDirect3DDevice9* device) {
@@ -163,26 +194,57 @@ void VideoCapture::Flush(IDirect3DDevice9* device) {
   }
 }
 
-bool VideoCapture::Finish(bool showEnded) {
-  if (!Wanted()) return true;
+std::string VideoCapture::StretchText() const {
+  char text[64];
+  std::snprintf(text, sizeof(text), "%.1f to %.1f s", StartOfVideo(),
+                StartOfVideo() + framesWritten_ * options_.frameStep);
+  return text;
+}
+
+bool VideoCapture::Keep() {
+  if (std::rename(TemporaryFile().c_str(), file_.c_str()) == 0) return true;
+  Report(file_, std::string("cannot be written: ") + std::strerror(errno));
+  return false;
+}
+
+CaptureResult VideoCapture::FinishFailed(bool encoderRan, int status) {
+  const std::string errors = encoderRan ? ffmpeg_.ErrorText() : std::string();
+  if (encoderRan && DiskIsFull(errors, file_)) {
+    const long frames = PlayableFrames(TemporaryFile());
+    if (frames > 0 && Keep()) {
+      framesWritten_ = frames;
+      Report(file_, "the disk is full; kept what was written, " + StretchText());
+      return CaptureResult::kStoppedEarly;
+    }
+    Report(file_, "the disk is full; nothing that plays was written");
+  } else if (writeFailed_ || (encoderRan && status != 0)) {
+    const std::string said = LastLine(errors);
+    Report("ffmpeg", (status != 0 ? "failed (exit status " + std::to_string(status) + ")"
+                                  : std::string("stopped taking frames")) +
+                         (said.empty() ? "" : ": " + said) + ", so " + file_ + " was not written");
+  }
+  std::remove(TemporaryFile().c_str());
+  return CaptureResult::kNotWritten;
+}
+
+CaptureResult VideoCapture::Finish(bool reachedEnd) {
+  if (!Wanted()) return CaptureResult::kComplete;
   if (frames_.Waiting() > 0) Flush(Framework().device);
   const bool encoderRan = ffmpeg_.Running();
-  int status = encoderRan ? ffmpeg_.Finish() : -1;
-  if (encoderRan && !failed_) ShowProgress(firstFrameTime_ + framesWritten_ * frameStep_, true);
-  bool written = false;
-  if (failed_) {
-    // Already reported.
-  } else if (!encoderRan) {
-    Report(file_, "not written: the show never started");
-  } else if (status != 0) {
-    Report("ffmpeg", "failed (exit status " + std::to_string(status) + "), so " + file_ + " was not written");
-  } else if (!showEnded) {
-    Report(file_, "not written: the capture was stopped before the show ended");
-  } else if (std::rename(TemporaryFile().c_str(), file_.c_str()) != 0) {
-    Report(file_, std::string("cannot be written: ") + std::strerror(errno));
-  } else {
-    written = true;
+  const int status = encoderRan ? ffmpeg_.Finish() : -1;
+  if (encoderRan && !failed_ && status == 0)
+    ShowProgressLine(progress_.FinalText(framesWritten_, (SDL_GetTicks64() - startTicks_) / 1000.0, reachedEnd));
+  EndProgressLine();
+  if (failed_ || (encoderRan && status != 0)) return FinishFailed(encoderRan, status);
+  if (!encoderRan) {
+    Report(file_, reachedEnd ? "not written: the show never started" : "not written: stopped before the show started");
+    return CaptureResult::kNotWritten;
   }
-  if (!written) std::remove(TemporaryFile().c_str());
-  return written;
+  if (!Keep()) {
+    std::remove(TemporaryFile().c_str());
+    return CaptureResult::kNotWritten;
+  }
+  if (reachedEnd) return CaptureResult::kComplete;
+  Report(file_, StretchText() + ", stopped early");
+  return CaptureResult::kStoppedEarly;
 }

@@ -35,6 +35,9 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path) {
                                 const std::vector<std::string>& switches,
                                 const std::vector<EnvironmentChange>& environment, int stderrFd) {
   if (chdir(workingDirectory.c_str()) != 0) _exit(127);
+  setpgid(0, 0);
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
   for (const EnvironmentChange& change : environment) {
     if (change.value)
       setenv(change.name.c_str(), change.value->c_str(), 1);
@@ -86,7 +89,7 @@ std::string ProgramOutcome::Describe() const {
 
 ProgramOutcome RunProgram(const std::filesystem::path& executable, const std::filesystem::path& workingDirectory,
                           const std::vector<std::string>& switches, const std::vector<EnvironmentChange>& environment,
-                          int timeoutSeconds, const std::function<void()>& whileRunning) {
+                          int timeoutSeconds, const std::function<void(pid_t)>& whileRunning) {
   char logName[] = "/tmp/quellbright-stderr-XXXXXX";
   const int logFd = mkstemp(logName);
   ProgramOutcome outcome;
@@ -101,14 +104,14 @@ ProgramOutcome RunProgram(const std::filesystem::path& executable, const std::fi
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   int status = 0;
   while (pid > 0 && waitpid(pid, &status, WNOHANG) == 0) {
+    if (whileRunning) whileRunning(pid);
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
+      kill(-pid, SIGKILL);  // the whole group: a script and what it started
       waitpid(pid, &status, 0);
       outcome.hung = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (whileRunning) whileRunning();
   }
   if (!outcome.hung && WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
   if (!outcome.hung && WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);

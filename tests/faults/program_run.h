@@ -3,10 +3,13 @@
 // RunProgram starts the executable in a working directory with the given switches and
 // environment changes, waits for it at most `timeoutSeconds` (then kills it and says it
 // hung) and gives back its exit code and its stderr, line by line. Its stdout is dropped.
-// `whileRunning`, when given, is called every 20 ms while the program runs, for a test
-// that acts on it from outside (edits a file, presses a key).
+// The program leads a process group of its own with SIGINT and SIGTERM at their defaults,
+// as a command started at a terminal; `whileRunning`, when given, is called with its id
+// every few milliseconds until it ends (to signal it, or the group, as a person would).
 // It does not build folders or judge the output: content_tree.h and the tests do that.
 #pragma once
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
@@ -37,7 +40,7 @@ struct ProgramOutcome {
 
 ProgramOutcome RunProgram(const std::filesystem::path& executable, const std::filesystem::path& workingDirectory,
                           const std::vector<std::string>& switches, const std::vector<EnvironmentChange>& environment,
-                          int timeoutSeconds, const std::function<void()>& whileRunning = {});
+                          int timeoutSeconds, const std::function<void(pid_t)>& whileRunning = {});
 
 // The headless environment every run starts from: SDL's offscreen video driver.
 std::vector<EnvironmentChange> HeadlessEnvironment();

@@ -88,4 +88,18 @@ TEST_F(ShowRun, StartAloneImpliesTheDefaultConstantFrameTime) {
   EXPECT_TRUE(World().audioVirtualClock);
 }
 
+// -start:A -end:B draws [A, B): the frame that reaches B never runs, and the run ends
+// cleanly there, so neighbouring stretches hold every frame once.
+TEST_F(ShowRun, EndStopsTheRunBeforeTheFirstFrameThatReachesIt) {
+  EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-start:0.04", L"-end:0.1", L"-quitafterframe:50"}), 0);
+  EXPECT_EQ(LogLinesStartingWith("Present").size(), 6u);  // three loading frames, then 0.04, 0.06 and 0.08
+  EXPECT_EQ(LogLinesStartingWith("render").back(), "render t=0.080000 dt=0.020000");
+  EXPECT_TRUE(reports.lines.empty());
+}
+
+TEST_F(ShowRun, AnEndAtTheShowsLengthLeavesTheEndToTheShow) {
+  EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-end:271", L"-quitafterframe:8"}), 0);
+  EXPECT_EQ(LogLinesStartingWith("render").size(), 8u);
+}
+
 }  // namespace

@@ -30,8 +30,8 @@ PlayerRun::PlayerRun(const std::string& name, const std::string& frameTime, cons
                                   "-screenshots:" + Joined(stills),
                                   "-screenshotdir:" + folder.Path().string()};
   all.insert(all.end(), switches.begin(), switches.end());
-  std::function<void()> poll;
-  if (whileRunning) poll = [this, &whileRunning] { whileRunning(folder); };
+  std::function<void(pid_t)> poll;
+  if (whileRunning) poll = [this, &whileRunning](pid_t) { whileRunning(folder); };
   outcome = RunProgram(folder.Program(), folder.Path(), all, HeadlessEnvironment(), kTimeoutSeconds, poll);
 }
 

@@ -3,7 +3,7 @@
 // PlayerRun runs the program headless at 320 × 240 on the given constant frame time, in a
 // show folder of its own (content_tree.h), with the switches given and -screenshots for
 // the stills asked for, and keeps the folder so a test can read the stills afterwards.
-// `whileRunning` is called every 20 ms meanwhile (program_run.h). ShowFrame says which
+// `whileRunning` is called every few milliseconds meanwhile (program_run.h). ShowFrame says which
 // frame of a run has a second of the show: the 40 frames of loading come first (the 41st
 // both loads and starts the show at 0 s).
 #pragma once

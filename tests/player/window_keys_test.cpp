@@ -93,11 +93,11 @@ TEST(WindowKeys, SpacePausesAndF1DrawsTheDisplayOverThePausedFrame) {
     screen.Run("xdotool key Escape");
   };
   ShowFolder folder(QB_PROGRAM, "window-keys");
-  const ProgramOutcome outcome =
-      RunProgram(folder.Program(), folder.Path(),
-                 {"-windowed", "-width:" + std::to_string(kWidth), "-height:" + std::to_string(kHeight), "-start:60",
-                  "-automation"},
-                 {{"DISPLAY", screen.Display()}, {"SDL_VIDEODRIVER", std::nullopt}}, 120, [&] { pressKeys(folder); });
+  const ProgramOutcome outcome = RunProgram(folder.Program(), folder.Path(),
+                                            {"-windowed", "-width:" + std::to_string(kWidth),
+                                             "-height:" + std::to_string(kHeight), "-start:60", "-automation"},
+                                            {{"DISPLAY", screen.Display()}, {"SDL_VIDEODRIVER", std::nullopt}}, 120,
+                                            [&](pid_t) { pressKeys(folder); });
   ASSERT_TRUE(pressed) << outcome.Describe();
   EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
   ASSERT_EQ(paused.size(), size_t(kWidth) * kHeight * 3);

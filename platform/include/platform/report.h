@@ -5,6 +5,11 @@
 // program's name as handed down (program_facts.h), the subject and the reason. A good run
 // prints nothing, and a line already printed is not printed again. Tests may capture the
 // lines instead of letting them reach stderr (every line reaches the capture).
+//
+// A progress line ("quellbright: capture: 40%, ...") is one line kept up to date: on a
+// terminal ShowProgressLine rewrites it in place; elsewhere (a log, a pipe) only its last
+// text is written, once, when it ends. EndProgressLine ends it with a newline, and so does
+// any Report, so a message never lands on the end of a progress line.
 #pragma once
 
 #include <functional>
@@ -14,4 +19,7 @@
 void Report(std::string_view subject, std::string_view reason);
 
 // Replaces stderr as the destination of reports (null restores stderr). For tests.
+void ShowProgressLine(std::string_view text);
+void EndProgressLine();
+
 void SetReportSink(std::function<void(const std::string& line)> sink);

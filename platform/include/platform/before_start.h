@@ -1,0 +1,14 @@
+// before_start.h — what the command line settles before the program starts anything.
+//
+// The program calls ExitCodeBeforeStart first thing in wWinMain, once it has handed down
+// its facts (program_facts.h: the show's length bounds the seconds). It reads the switches
+// once: a bad value of one of our own switches has been refused with one line and gives
+// 2 (so `-help` after other switches checks them); otherwise -help prints the list of
+// switches and gives 0. Either way the process ends
+// before any audio, window or device exists. Otherwise it gives nothing and the program
+// runs; DXUTInit reads the same switches again and applies them.
+#pragma once
+
+#include <optional>
+
+std::optional<int> ExitCodeBeforeStart();

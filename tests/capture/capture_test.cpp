@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "content_tree.h"
+#include "program_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kProgram = QB_PROGRAM;
+const fs::path kVideoScript = QB_VIDEO_SCRIPT;
+
+// A small picture keeps every capture here quick; the point of each test is elsewhere.
+const std::vector<std::string> kSmall = {"-width:160", "-height:120", "-automation"};
+
+std::vector<std::string> With(std::vector<std::string> switches, const std::vector<std::string>& more) {
+  switches.insert(switches.end(), more.begin(), more.end());
+  return switches;
+}
+
+std::vector<EnvironmentChange> Environment() {
+  std::vector<EnvironmentChange> environment = HeadlessEnvironment();
+  environment.push_back({"LP_NUM_THREADS", "2"});
+  return environment;
+}
+
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof(buffer), pipe)) text += buffer;
+    pclose(pipe);
+  }
+  return text;
+}
+
+// The duration ffprobe gives a file's first video or audio stream; -1 when there is none.
+double StreamSeconds(const fs::path& file, const char* stream) {
+  const std::string text = Output(std::string("ffprobe -v error -select_streams ") + stream +
+                                  ":0 -show_entries stream=duration -of csv=p=0 '" + file.string() + "'");
+  return text.empty() ? -1 : std::atof(text.c_str());
+}
+
+// Every decoded picture's checksum, in order, with its time (ffmpeg's framemd5).
+std::string DecodedFrames(const fs::path& file) {
+  return Output("ffmpeg -v error -i '" + file.string() + "' -map 0:v -f framemd5 - | grep -v '^#'");
+}
+
+// Whether scripts/video.sh left a folder of pieces beside its video; its name if so.
+std::optional<fs::path> PiecesFolderIn(const fs::path& folder) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().find(".pieces-") != std::string::npos) return entry.path();
+  return std::nullopt;
+}
+
+// Whether a file of that name is anywhere under `folder`.
+bool FileUnder(const fs::path& folder, const std::string& name) {
+  std::error_code none;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, none))
+    if (entry.path().filename() == name) return true;
+  return false;
+}
+
+// A piece or capture being written with at least `bytes` in it, anywhere under `folder`.
+bool PartialFileGrown(const fs::path& folder, uintmax_t bytes) {
+  std::error_code none;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, none))
+    if (entry.path().extension() == ".partial" && entry.file_size(none) > bytes) return true;
+  return false;
+}
+
+bool HasLineContaining(const ProgramOutcome& outcome, const std::string& text) {
+  for (const std::string& line : outcome.stderrLines)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Our own switches with a bad value: one line naming the switch, status 2, nothing run.
+struct RefusedCase {
+  const char* name;
+  std::vector<std::string> switches;
+  const char* named;  // the start of the one line
+};
+
+const RefusedCase kRefused[] = {
+    {"capture_extension", {"-capture:x.avi"}, "quellbright: -capture:x.avi: not a .mp4, .mkv or .webm"},
+    {"capture_folder", {"-capture:no/such/folder/x.mp4"}, "quellbright: -capture:no/such/folder/x.mp4: the folder"},
+    {"start_above_show", {"-start:9999"}, "quellbright: -start:9999: not a number from 0 to 271"},
+    {"start_negative", {"-start:-5"}, "quellbright: -start:-5: not a number from 0 to 271"},
+    {"end_before_start", {"-start:160", "-end:150"}, "quellbright: -end:150: not after the start (160 s)"},
+    {"screenshots_empty", {"-screenshots:"}, "quellbright: -screenshots:: needs a value"},
+    {"screenshots_malformed", {"-screenshots:10,x"}, "quellbright: -screenshots:10,x: \"x\" is neither"},
+    {"videosize_odd", {"-capture:x.mp4", "-videosize:1921x1080"}, "quellbright: -videosize:1921x1080: not WxH"},
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RefusedSwitch : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedSwitch, GivesOneLineAndStatusTwoBeforeAnythingRuns) {
+  ShowFolder folder(kProgram, "refused");
+  const ProgramOutcome outcome =
+      RunProgram(folder.Program(), folder.Path(), With(GetParam().switches, {"-automation"}), Environment(), 120);
+  SCOPED_TRACE(outcome.Describe());
+  EXPECT_TRUE(outcome.ExitedWith(2));
+  // Only the refusal: no audio device or display was even looked for.
+  ASSERT_EQ(outcome.stderrLines.size(), 1u);
+  EXPECT_EQ(outcome.stderrLines[0].rfind(GetParam().named, 0), 0u);
+  EXPECT_FALSE(fs::exists(folder.Path() / "x.mp4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, RefusedSwitch, testing::ValuesIn(kRefused),
+                         [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST(Help, PrintsWithoutTouchingAudioOrVideo) {
+  ShowFolder folder(kProgram, "help");
+  const ProgramOutcome outcome = RunProgram(folder.Program(), folder.Path(), {"-help"}, Environment(), 120);
+  EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
+  EXPECT_TRUE(outcome.stderrLines.empty()) << outcome.Describe();
+}
+
+// Stopped by a signal, as Ctrl+C or a service manager would: the file keeps what was
+// rendered, picture and sound of one length, and one line says which seconds it holds.
+struct StopCase {
+  const char* name;
+  int signal;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StoppedCapture : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StoppedCapture, KeepsAPlayableFileOfWhatWasRendered) {
+  ShowFolder folder(kProgram, "stopped");
+  const fs::path video = folder.Path() / "clip.mp4";
+  const fs::path partial = folder.Path() / "clip.mp4.partial";
+  bool sent = false;
+  // Once frames are arriving in the file, stop the whole process group, as a terminal does.
+  const ProgramOutcome outcome =
+      RunProgram(folder.Program(), folder.Path(), With(kSmall, {"-start:150", "-capture:" + video.string()}),
+                 Environment(), 600, [&](pid_t pid) {
+                   if (!sent && PartialFileGrown(folder.Path(), 20000)) sent = kill(-pid, GetParam().signal) == 0;
+                 });
+  SCOPED_TRACE(outcome.Describe());
+  ASSERT_TRUE(sent);
+  EXPECT_TRUE(outcome.ExitedWith(4));
+  EXPECT_TRUE(HasLineContaining(outcome, video.string() + ": 150.0 to ")) << "the stretch it holds";
+  EXPECT_TRUE(HasLineContaining(outcome, " s, stopped early"));
+  EXPECT_TRUE(outcome.LinesNaming("ffmpeg").empty()) << "ffmpeg did not fail";
+  EXPECT_FALSE(fs::exists(partial));
+  const double pictures = StreamSeconds(video, "v"), sound = StreamSeconds(video, "a");
+  EXPECT_GT(pictures, 0.0);
+  EXPECT_NEAR(sound, pictures, 1.0 / 30) << "picture and sound end together";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedCapture,
+                         testing::Values(StopCase{"interrupt", SIGINT}, StopCase{"terminate", SIGTERM}),
+                         [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// The segmented capture holds exactly the frames of one process capturing the same
+// stretch: the same decoded pictures at the same times. Run through GNU parallel's
+// --sshlogin path with ":" (this machine), as it runs spread over machines.
+TEST(SegmentedCapture, JoinsToTheFramesOfOneProcessWithTheMusicOnce) {
+  ShowFolder folder(kProgram, "segments");
+  const fs::path single = folder.Path() / "single.mp4", joined = folder.Path() / "joined.mp4";
+  const std::vector<std::string> stretch = {"-start:150", "-end:150.6", "-lossless"};
+  const ProgramOutcome one =
+      RunProgram(folder.Program(), folder.Path(), With(With(kSmall, stretch), {"-capture:" + single.string()}),
+                 Environment(), 600);
+  ASSERT_TRUE(one.ExitedWith(0)) << one.Describe();
+
+  std::vector<EnvironmentChange> environment = Environment();
+  environment.insert(environment.end(), {{"JOBS", "3"}, {"PIECE_SECONDS", "0.2"}, {"SSHLOGIN", ":"}});
+  const ProgramOutcome pieces =
+      RunProgram("/bin/bash", folder.Path(),
+                 With({kVideoScript.string(), folder.Program().string(), joined.string(), "150", "150.6", "--"},
+                      {"-width:160", "-height:120", "-lossless"}),
+                 environment, 600);
+  SCOPED_TRACE(pieces.Describe());
+  ASSERT_TRUE(pieces.ExitedWith(0));
+  EXPECT_TRUE(HasLineContaining(pieces, joined.string() + ": 150.0 to 150.6 s"));
+  const std::string expected = DecodedFrames(single);
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 36) << "0.6 s at 60 frames a second";
+  EXPECT_EQ(DecodedFrames(joined), expected);
+  EXPECT_NEAR(StreamSeconds(joined, "a"), StreamSeconds(joined, "v"), 1.0 / 30);
+  EXPECT_NEAR(StreamSeconds(joined, "a"), StreamSeconds(single, "a"), 1.0 / 30);
+  EXPECT_FALSE(PiecesFolderIn(folder.Path())) << "the pieces go once joined";
+}
+
+// Ctrl+C halfway through: every piece keeps what it rendered, and the video holds the
+// unbroken run of frames from the start, with its music.
+TEST(SegmentedCapture, StoppedHalfwayKeepsAPlayableVideoFromTheStart) {
+  ShowFolder folder(kProgram, "segments-stopped");
+  const fs::path joined = folder.Path() / "joined.mp4";
+  std::vector<EnvironmentChange> environment = Environment();
+  environment.insert(environment.end(), {{"JOBS", "2"}, {"PIECE_SECONDS", "2"}});
+  bool sent = false;
+  const ProgramOutcome outcome = RunProgram("/bin/bash", folder.Path(),
+                                            {kVideoScript.string(), folder.Program().string(), joined.string(), "150",
+                                             "158", "--", "-width:160", "-height:120"},
+                                            environment, 600, [&](pid_t pid) {
+                                              // Once the first piece is done, the second is under way.
+                                              if (!sent && FileUnder(folder.Path(), "piece-1.mkv"))
+                                                sent = kill(-pid, SIGINT) == 0;
+                                            });
+  SCOPED_TRACE(outcome.Describe());
+  ASSERT_TRUE(sent);
+  EXPECT_TRUE(outcome.ExitedWith(4));
+  EXPECT_TRUE(HasLineContaining(outcome, joined.string() + ": 150.0 to "));
+  EXPECT_TRUE(HasLineContaining(outcome, " s, stopped early"));
+  const double pictures = StreamSeconds(joined, "v");
+  EXPECT_GE(pictures, 2.0 - 1.0 / 60) << "the first piece at least";
+  EXPECT_LT(pictures, 8.0);
+  EXPECT_NEAR(StreamSeconds(joined, "a"), pictures, 1.0 / 30);
+}
+
+}  // namespace
