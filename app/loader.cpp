@@ -12,13 +12,17 @@
 #include "draw/draw_patterns.h"
 #include "frame/dispatch.h"
 
-bool g_bLoading = true;
-int g_nLoadStep = 0;
-bool g_bLoadingMusicStarted = false;
+// The loading phase's state, each with its value at program start; RestartLoading writes
+// the same values back.
+#define QB_LOADER_STATE(X)               \
+  X(bool, g_bLoading, true)              \
+  X(int, g_nLoadStep, 0)                 \
+  X(bool, g_bLoadingMusicStarted, false) \
+  X(bool, g_bLoadedAssetsLost, false) /* the device went with the assets the steps so far had loaded */
 
-namespace {
-bool g_bLoadedAssetsLost = false;  // the device went with the assets the steps so far had loaded
-}  // namespace
+#define QB_DEFINE_LOADER_STATE(type, name, start) type name = start;
+QB_LOADER_STATE(QB_DEFINE_LOADER_STATE)
+#undef QB_DEFINE_LOADER_STATE
 
 namespace {
 
@@ -133,8 +137,9 @@ void LoaderFrame(IDirect3DDevice9* device) {
 }
 
 void RestartLoading() {
-  g_bLoading = true;
-  g_nLoadStep = 0;
+#define QB_RESTART_LOADER_STATE(type, name, start) name = start;
+  QB_LOADER_STATE(QB_RESTART_LOADER_STATE)
+#undef QB_RESTART_LOADER_STATE
 }
 
 void LoadedAssetsLost() {

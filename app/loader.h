@@ -27,8 +27,9 @@ extern bool g_bLoadingMusicStarted;  // set by the first loader frame
 inline constexpr int kLoadStepHandOver = kLoadSteps;  // 41: from this step on, frames go on to the dispatch
 
 void LoaderFrame(IDirect3DDevice9* device);
-// Back to the first step with nothing loaded: for harnesses that run the loading phase
-// more than once in a process (tests, benchmarks).
+// Back to the first step with nothing loaded and the loading music not yet started, as at
+// program start: for harnesses that run the loading phase more than once in a process
+// (tests, benchmarks).
 void RestartLoading();
 void LoadedAssetsLost();
 void ReloadLostAssets(IDirect3DDevice9* device);

@@ -68,30 +68,9 @@ HRESULT OpenFrameworkWindow(const std::string& title, bool softwareRendering) {
   return S_OK;
 }
 
-namespace {
-
-// An X server or window manager applies a new size a moment after it is asked for; until
-// SDL hears of it the GL drawable keeps the old size, and a frame presented then lands in
-// a corner of the window. Waits for the size (a quarter of a second at the most: a window
-// manager may also refuse it).
-void WaitForWindowSize(SDL_Window* window, int width, int height) {
-  constexpr Uint64 kPatienceMs = 250;
-  const Uint64 start = SDL_GetTicks64();
-  while (SDL_GetTicks64() - start < kPatienceMs) {
-    int currentWidth = 0, currentHeight = 0;
-    SDL_PumpEvents();  // the events stay queued for the main loop
-    SDL_GetWindowSize(window, &currentWidth, &currentHeight);
-    if (currentWidth == width && currentHeight == height) return;
-    SDL_Delay(5);
-  }
-}
-
-}  // namespace
-
 void PlaceFrameworkWindow(int width, int height, bool windowed, int x, int y, int displayIndex) {
   SDL_Window* window = Window().window;
   if (!window) return;
-  int expectedWidth = width, expectedHeight = height;
   if (windowed) {
     SDL_SetWindowFullscreen(window, 0);
     SDL_SetWindowSize(window, width, height);
@@ -105,13 +84,14 @@ void PlaceFrameworkWindow(int width, int height, bool windowed, int x, int y, in
     if (SDL_GetDisplayBounds(displayIndex, &display) == 0) {
       SDL_SetWindowPosition(window, display.x, display.y);
       SDL_SetWindowSize(window, display.w, display.h);
-      expectedWidth = display.w;
-      expectedHeight = display.h;
     }
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   SDL_ShowWindow(window);
-  WaitForWindowSize(window, expectedWidth, expectedHeight);
+  // The GL driver learns the drawable's new size only at a swap (under X, llvmpipe kept the
+  // window's first size for the first frames): one swap now, before any frame, so the
+  // first frame presented is drawn at the size the window has.
+  if (Window().context) SDL_GL_SwapWindow(window);
 }
 
 void SetFrameworkSwapInterval(int interval) {

@@ -21,9 +21,7 @@ void ShowTest::SetUp() {
   std::filesystem::current_path(folder_);
 
   ResetFrameworkState();
-  g_bLoading = true;
-  g_nLoadStep = 0;
-  g_bLoadingMusicStarted = false;
+  RestartLoading();
   ResetShowState();
   SoundtrackLog() = &device.log;
   SetReportSink([this](const std::string& line) { reports.push_back(line); });
