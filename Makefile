@@ -5,12 +5,14 @@ CMAKE_FLAGS ?=
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
 PREFIX ?= /usr/local
 DESTDIR ?=
 # The inner builds print their own progress; directory lines would only add noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test install deb bench video sanitize fuzz clean
+.PHONY: all deps configure build run test install deb bench video sanitize fuzz web serve-web test-web clean
 
 all: build
 
@@ -62,5 +64,20 @@ sanitize:
 fuzz:
 	@bash scripts/ci-fuzz.sh $(FUZZ_SECONDS) $(FUZZ_BUILD)
 
+# The show for web browsers (WebAssembly and WebGL 2) in $(WEB_BUILD), carrying the
+# content the native build generates; its libraries are built once from Debian's sources.
+web: build
+	@bash scripts/install-deps.sh web
+	@bash scripts/build-web.sh $(BUILD) $(WEB_BUILD)
+
+# Serves the browser build on this machine (127.0.0.1 only) and prints its address.
+serve-web: web
+	@bash scripts/serve-web.sh $(WEB_BUILD) $(WEB_PORT)
+
+# The browser build in headless Chromium: each scene's still against the native one, the
+# music heard, the page ending by itself.
+test-web: web
+	@bash scripts/test-web.sh $(WEB_BUILD) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -18,6 +18,10 @@ packages=(
   file lintian desktop-file-utils appstream man-db
   clang-14 libclang-rt-14-dev llvm-14
 )
+# `install-deps.sh web` adds what the browser build and its tests need.
+if [ "${1:-}" = web ]; then
+  packages=(emscripten dpkg-dev chromium)  # node and npm come with the machine
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 #include "output.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <alsa/asoundlib.h>
+#endif
 #include <platform/audio_clock.h>
 #include <platform/report.h>
 
@@ -50,13 +52,17 @@ void MixIntoDevice(void*, Uint8* bytes, int length) {
   g_mixerEpoch.fetch_add(1);
 }
 
+#ifndef __EMSCRIPTEN__
 // ALSA's library prints its own diagnostics while SDL probes for a device; the one line
 // this module reports says what matters.
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 // The device, or the reason there is none.
 std::string OpenDevice() {
+#ifndef __EMSCRIPTEN__
   snd_lib_error_set_handler(IgnoreAlsaMessage);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
   const char* driver = SDL_GetCurrentAudioDriver();
   std::string reason;

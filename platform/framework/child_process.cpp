@@ -40,6 +40,12 @@ constexpr size_t kKeptErrorBytes = 4096;
 }  // namespace
 
 bool ChildProcess::Start(const std::vector<std::string>& arguments, std::string& error, bool keepOutput) {
+#ifdef __EMSCRIPTEN__
+  (void)arguments;
+  (void)keepOutput;
+  error = "a web page cannot start programs";
+  return false;
+#else
   int input[2], errors[2];
   if (pipe2(input, O_CLOEXEC) != 0) {
     error = std::strerror(errno);
@@ -82,6 +88,7 @@ bool ChildProcess::Start(const std::vector<std::string>& arguments, std::string&
   fcntl(stderrFd_, F_SETFL, O_NONBLOCK);
   errors_.clear();
   return true;
+#endif
 }
 
 void ChildProcess::ReadErrors(bool untilClosed) {

@@ -21,6 +21,10 @@
 #include "window.h"
 #include "window_messages.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 // While paused the window is painted again this often, or at once when a message comes.
@@ -73,6 +77,11 @@ void RunFrame(RunExtras& extras) {
     if (extras.stills.HasRequests()) extras.stills.AfterRender(state.device, state);
     if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
     if (state.device) extras.player.Present(state.device, state);
+#ifdef __EMSCRIPTEN__
+    // The browser shows the canvas and delivers its events only between our frames;
+    // frames run forward undrawn (-start) keep going without waiting for it.
+    emscripten_sleep(0);
+#endif
   }
   ++state.frameIndex;
   extras.player.EndFrame(state);
@@ -143,7 +152,11 @@ HRESULT DXUTMainLoop(HACCEL) {
     if (state.quitRequested) break;
     if (!extras.player.RunsFrame(state)) {
       extras.player.Repaint(state.device, state);
+#ifdef __EMSCRIPTEN__
+      emscripten_sleep(kPausedRepaintMilliseconds);  // the browser shows the canvas meanwhile
+#else
       SDL_WaitEventTimeout(nullptr, kPausedRepaintMilliseconds);
+#endif
       continue;
     }
     RunFrame(extras);

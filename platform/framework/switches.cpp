@@ -1,5 +1,6 @@
 #include "switches.h"
 
+#include <platform/float_chars.h>
 #include <platform/media_path.h>
 #include <platform/program_facts.h>
 #include <platform/report.h>
@@ -45,10 +46,12 @@ template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text) {
   Number value{};
   const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || stop != end) return std::nullopt;
   if constexpr (std::is_floating_point_v<Number>) {
-    if (!std::isfinite(value)) return std::nullopt;
+    auto [stop, error] = FloatFromChars(text.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  } else {
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
   }
   return value;
 }

@@ -34,7 +34,11 @@ HRESULT Fail(const char* what) {
 }  // namespace
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#else
   return EnvironmentHas("DISPLAY") || EnvironmentHas("WAYLAND_DISPLAY");
+#endif
 }
 
 HRESULT OpenFrameworkWindow(const std::string& title, bool softwareRendering) {
@@ -52,9 +56,19 @@ HRESULT OpenFrameworkWindow(const std::string& title, bool softwareRendering) {
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("video");
   Window().videoStarted = true;
+#ifdef __EMSCRIPTEN__
+  // WebGL 2; without alpha, or the page composites the canvas over its background.
+  const char* contextName = "WebGL 2 context";
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+#else
+  const char* contextName = "OpenGL 3.3 core context";
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   Window().window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -64,7 +78,7 @@ HRESULT OpenFrameworkWindow(const std::string& title, bool softwareRendering) {
     SDL_FreeSurface(icon);
   }
   Window().context = SDL_GL_CreateContext(Window().window);
-  if (!Window().context) return Fail("OpenGL 3.3 core context");
+  if (!Window().context) return Fail(contextName);
   return S_OK;
 }
 

@@ -1,6 +1,8 @@
 #include "d3dx_font_face.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -12,6 +14,30 @@
 
 namespace {
 
+struct FaceFile {
+  std::string path;
+  int index = 0;
+  bool embolden = false;
+};
+
+#ifdef __EMSCRIPTEN__
+// The browser has no fontconfig: the package carries Liberation Sans in /fonts, and the
+// faces it stands in for are named here, as fontconfig's own aliases name them.
+bool FindFaceFile(const std::string& faceName, int, UINT weight, bool italic, FaceFile& found,
+                  std::string& reason) {
+  static const char* const kSansNames[] = {"Arial", "Helvetica", "Liberation Sans", "Tahoma", "Verdana"};
+  bool known = false;
+  for (const char* name : kSansNames) known = known || strcasecmp(name, faceName.c_str()) == 0;
+  if (!known) {
+    reason = "not among the faces the browser package carries (Liberation Sans and its equivalents)";
+    return false;
+  }
+  const bool bold = weight >= 600;
+  const char* style = bold ? (italic ? "BoldItalic" : "Bold") : (italic ? "Italic" : "Regular");
+  found.path = std::string("/fonts/LiberationSans-") + style + ".ttf";
+  return true;
+}
+#else
 using PatternPointer = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
 
 // The families the request itself names: the face asked for and the ones fontconfig's
@@ -35,14 +61,8 @@ bool HasFamily(FcPattern* font, const std::vector<std::string>& families) {
   return false;
 }
 
-}  // namespace
-
-FontFace::~FontFace() {
-  if (face_) FT_Done_Face(face_);
-  if (library_) FT_Done_FreeType(library_);
-}
-
-bool FontFace::Open(const std::string& faceName, int height, UINT weight, bool italic, std::string& reason) {
+bool FindFaceFile(const std::string& faceName, int height, UINT weight, bool italic, FaceFile& found,
+                  std::string& reason) {
   PatternPointer pattern(FcPatternCreate(), &FcPatternDestroy);
   if (!pattern) {
     reason = "fontconfig is not available";
@@ -70,14 +90,31 @@ bool FontFace::Open(const std::string& faceName, int height, UINT weight, bool i
   FcPatternGetString(match.get(), FC_FILE, 0, &file);
   FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
   FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden);
-  file_ = file ? reinterpret_cast<const char*>(file) : "";
-  embolden_ = embolden == FcTrue;
+  found.path = file ? reinterpret_cast<const char*>(file) : "";
+  found.index = index;
+  found.embolden = embolden == FcTrue;
+  return true;
+}
+#endif
+
+}  // namespace
+
+FontFace::~FontFace() {
+  if (face_) FT_Done_Face(face_);
+  if (library_) FT_Done_FreeType(library_);
+}
+
+bool FontFace::Open(const std::string& faceName, int height, UINT weight, bool italic, std::string& reason) {
+  FaceFile found;
+  if (!FindFaceFile(faceName, height, weight, italic, found, reason)) return false;
+  file_ = found.path;
+  embolden_ = found.embolden;
 
   if (FT_Init_FreeType(&library_) != 0) {
     reason = "FreeType cannot start";
     return false;
   }
-  if (FT_New_Face(library_, file_.c_str(), index, &face_) != 0) {
+  if (FT_New_Face(library_, file_.c_str(), found.index, &face_) != 0) {
     reason = file_ + " cannot be loaded";
     return false;
   }

@@ -1,5 +1,6 @@
-// d3dx_font_face.h — a font face found by name through fontconfig and rendered by
-// FreeType at a pixel height, glyph by glyph, as 8-bit coverage.
+// d3dx_font_face.h — a font face found by name through fontconfig (in the browser build,
+// among the faces its package carries) and rendered by FreeType at a pixel height, glyph
+// by glyph, as 8-bit coverage.
 //
 // Use: FontFace face; if (!face.Open("Arial", 36, FW_BOLD, false, reason)) report reason;
 // then face.Render(U'A', glyph) gives the glyph's coverage and metrics (valid until the

@@ -90,8 +90,8 @@ HRESULT FillTexture(IDirect3DTexture9* texture, const uint8_t* pixels, UINT widt
   HRESULT result = FillLevel(texture, 0, pixels, width, height);
   DWORD levels = texture->GetLevelCount();
   if (FAILED(result) || levels == 1) return result;
-  auto chain =
-      std::make_unique_for_overwrite<uint8_t[]>(size_t(std::max(1u, width / 2)) * std::max(1u, height / 2) * 4);
+  // Left uninitialised: every byte is written before it is read.
+  std::unique_ptr<uint8_t[]> chain(new uint8_t[size_t(std::max(1u, width / 2)) * std::max(1u, height / 2) * 4]);
   for (DWORD level = 1; level < levels && SUCCEEDED(result); ++level) {
     HalfSize(pixels, width, height, chain.get());
     pixels = chain.get();
@@ -172,7 +172,7 @@ HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR p
   const uint8_t* pixels = image.bgra.data();
   std::unique_ptr<uint8_t[]> scaled;
   if (width != image.width || height != image.height) {
-    scaled = std::make_unique_for_overwrite<uint8_t[]>(size_t(width) * height * 4);
+    scaled.reset(new uint8_t[size_t(width) * height * 4]);
     stbir_resize_uint8_generic(image.bgra.data(), int(image.width), int(image.height), 0, scaled.get(), int(width),
                                int(height), 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE,
                                STBIR_COLORSPACE_LINEAR, nullptr);

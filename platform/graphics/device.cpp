@@ -290,6 +290,8 @@ void GlDevice::ForgetShader(uint64_t serial) {
 }
 
 uint64_t GlDevice::SamplesPassed() {
+  // WebGL counts no samples, only whether any passed.
+  if (!GlIsDesktop()) return 0;
   // Counting starts with the first question, so a device nobody asks pays nothing.
   sampleCounting_ = true;
   if (sampleQueryActive_) {

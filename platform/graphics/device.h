@@ -12,7 +12,7 @@
 // and one swap chain; no queries, state blocks or cube maps.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <array>
 #include <string>

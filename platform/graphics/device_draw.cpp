@@ -381,7 +381,7 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
   outputDirty_ = true;
   glClearColor(float((Color >> 16) & 0xff) / 255.0f, float((Color >> 8) & 0xff) / 255.0f, float(Color & 0xff) / 255.0f,
                float(Color >> 24) / 255.0f);
-  if (epoxy_is_desktop_gl())
+  if (GlIsDesktop())
     glClearDepth(std::clamp(Z, 0.0f, 1.0f));  // the float form is GL 4.1's
   else
     glClearDepthf(std::clamp(Z, 0.0f, 1.0f));

@@ -7,7 +7,7 @@
 // It does not decide which program to use: the device and the caches do.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <array>
 #include <cstdint>

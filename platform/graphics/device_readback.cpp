@@ -23,7 +23,7 @@ bool GlDevice::BeginBackBufferReadback() {
   readback.height = backBuffer_->Height();
   readback.opaque = backBuffer_->Format() == D3DFMT_X8R8G8B8;
   // Desktop GL hands out Direct3D's byte order itself; GL ES only R, G, B, A.
-  readback.bgra = epoxy_is_desktop_gl();
+  readback.bgra = GlIsDesktop();
   const GLsizeiptr size = GLsizeiptr(readback.width) * readback.height * 4;
   if (!readback.buffer) glGenBuffers(1, &readback.buffer);
   glBindBuffer(GL_PIXEL_PACK_BUFFER, readback.buffer);
@@ -44,7 +44,14 @@ bool GlDevice::FinishBackBufferReadback(UINT& width, UINT& height, std::vector<u
   ++readbacksFinished_;
   const size_t pixels = size_t(readback.width) * readback.height;
   glBindBuffer(GL_PIXEL_PACK_BUFFER, readback.buffer);
+#ifdef __EMSCRIPTEN__
+  // WebGL maps no buffer for reading; it copies one out instead.
+  std::vector<uint8_t> copied(pixels * 4);
+  glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(pixels * 4), copied.data());
+  const void* mapped = copied.data();
+#else
   const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(pixels * 4), GL_MAP_READ_BIT);
+#endif
   if (mapped) {
     width = readback.width;
     height = readback.height;
@@ -55,7 +62,9 @@ bool GlDevice::FinishBackBufferReadback(UINT& width, UINT& height, std::vector<u
       std::memcpy(bgra.data(), mapped, pixels * 4);
     else
       CopyRgbaAsBgra(static_cast<const uint8_t*>(mapped), bgra.data(), pixels, readback.opaque);
+#ifndef __EMSCRIPTEN__
     glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+#endif
   }
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
   return mapped != nullptr;

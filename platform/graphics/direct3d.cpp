@@ -109,8 +109,8 @@ IDirect3D9* WINAPI Direct3DCreate9(UINT SDKVersion) {
     Report("Direct3DCreate9", "no OpenGL context is current");
     return nullptr;
   }
-  int version = epoxy_gl_version();
-  if (epoxy_is_desktop_gl() ? version < 33 : version < 30) {
+  int version = GlVersion();
+  if (GlIsDesktop() ? version < 33 : version < 30) {
     Report("Direct3DCreate9", "the OpenGL context is older than 3.3");
     return nullptr;
   }

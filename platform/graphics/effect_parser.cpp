@@ -1,5 +1,6 @@
 #include "effect_parser.h"
 
+#include <platform/float_chars.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -159,7 +160,7 @@ std::optional<float> ParseFloat(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (!text.empty() && (text.back() == 'f' || text.back() == 'F')) text.remove_suffix(1);
   float value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, error] = FloatFromChars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }

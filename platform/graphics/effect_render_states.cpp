@@ -1,8 +1,9 @@
 #include "effect_render_states.h"
 
+#include <platform/float_chars.h>
 #include <strings.h>
 
-#include <bit>
+#include <cstring>
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -145,9 +146,12 @@ std::optional<DWORD> ParseInteger(std::string_view token) {
 std::optional<DWORD> ParseFloatBits(std::string_view token) {
   if (!token.empty() && (token.back() == 'f' || token.back() == 'F')) token.remove_suffix(1);
   float value = 0;
-  auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+  auto [end, error] = FloatFromChars(token.data(), token.data() + token.size(), value);
   if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
-  return std::bit_cast<DWORD>(value);
+  DWORD bits = 0;
+  static_assert(sizeof(bits) == sizeof(value));
+  std::memcpy(&bits, &value, sizeof(bits));
+  return bits;
 }
 
 }  // namespace

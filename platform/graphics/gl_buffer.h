@@ -6,7 +6,7 @@
 // managed buffers. Not thread-safe; one lock at a time.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 #include <windows.h>
 
 #include <cstdint>

@@ -34,7 +34,11 @@ GLuint CompileReported(GLenum stage, const std::string& body, std::string_view n
 }  // namespace
 
 const char* GlslVersionLine() {
-  return "#version 330 core\n";
+  // GLSL ES wants its precisions said; the #line keeps the program's own line numbers
+  // where desktop GL has them, so compile errors point at the same lines in both.
+  return GlIsDesktop() ? "#version 330 core\n"
+                       : "#version 300 es\nprecision highp float; precision highp int; precision highp sampler2D;\n"
+                         "#line 2\n";
 }
 
 std::string FirstLogLine(const std::string& log) {

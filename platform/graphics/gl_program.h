@@ -8,7 +8,7 @@
 // It does not cache programs: the fixed-function and shader caches do.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #include "gl_state_cache.h"
 
+#include <platform/report.h>
+
 #include <cmath>
 
 namespace {
@@ -122,8 +124,14 @@ void GlStateCache::CullFace(GLenum face) {
 }
 
 void GlStateCache::PolygonMode(GLenum mode) {
-  // OpenGL ES has no polygon modes: there wireframe draws fill.
-  if (Changed(polygonMode_, mode) && epoxy_is_desktop_gl()) glPolygonMode(GL_FRONT_AND_BACK, mode);
+  if (!Changed(polygonMode_, mode)) return;
+  if (GlIsDesktop()) {
+    glPolygonMode(GL_FRONT_AND_BACK, mode);
+  } else if (mode != GL_FILL && !polygonModeReported_) {
+    // OpenGL ES has no polygon modes: there wireframe and point fills draw solid.
+    Report("D3DRS_FILLMODE", "wireframe and point fill are not available in OpenGL ES; drawing solid");
+    polygonModeReported_ = true;
+  }
 }
 
 void GlStateCache::Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
@@ -139,7 +147,7 @@ void GlStateCache::Scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
 void GlStateCache::DepthRange(float nearValue, float farValue) {
   std::array<float, 2> wanted = {nearValue, farValue};
   if (!Changed(depthRange_, wanted)) return;
-  if (epoxy_is_desktop_gl())
+  if (GlIsDesktop())
     glDepthRange(nearValue, farValue);  // the float form is GL 4.1's
   else
     glDepthRangef(nearValue, farValue);

@@ -8,7 +8,7 @@
 // bindings and fixed pipeline switches.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <array>
 #include <cstdint>
@@ -60,6 +60,7 @@ class GlStateCache {
   std::array<uint32_t, 2> blendEquation_{};
   uint32_t depthFunc_ = kUnknown, depthMask_ = kUnknown, colorMask_ = kUnknown, cullFace_ = kUnknown;
   uint32_t polygonMode_ = kUnknown;
+  bool polygonModeReported_ = false;  // said once a context
   std::array<int32_t, 4> viewport_{}, scissor_{};
   std::array<float, 2> depthRange_{};
 };

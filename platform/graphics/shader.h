@@ -10,7 +10,7 @@
 // for. Linking a pair and caching the program is the program cache's work.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <string>
 #include <utility>

@@ -13,7 +13,7 @@
 // buffer) when that picture is next read: ResolvedFramebuffer().
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <cstdint>
 #include <vector>

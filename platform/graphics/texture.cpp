@@ -108,7 +108,8 @@ HRESULT GlTexture::UnlockRect(UINT Level) {
   auto& level = levels_[Level];
   level.locked = false;
   if (!level.readOnly) Upload(Level);
-  if (pool_ == D3DPOOL_MANAGED && level.uploaded) level.memory.reset();
+  // GL ES cannot read a texture back, so there the memory copy stays for the next lock.
+  if (pool_ == D3DPOOL_MANAGED && level.uploaded && GlIsDesktop()) level.memory.reset();
   return D3D_OK;
 }
 

@@ -9,7 +9,7 @@
 // surface the device can draw into.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <cstdlib>
 #include <memory>

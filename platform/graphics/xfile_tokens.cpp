@@ -1,5 +1,7 @@
 #include "xfile_tokens.h"
 
+#include <platform/float_chars.h>
+
 #include <charconv>
 #include <cstring>
 
@@ -151,7 +153,7 @@ XToken XFileTokens::TextNumber() {
     token.kind = XTokenKind::Integer;
     token.real = static_cast<double>(token.integer);
   } else {
-    auto [ptr, error] = std::from_chars(digits.data(), end, token.real);
+    auto [ptr, error] = FloatFromChars(digits.data(), end, token.real);
     if (error != std::errc() || ptr != end) throw XFileError(Where() + "bad number \"" + std::string(text) + "\"");
     token.kind = XTokenKind::Real;
   }

@@ -1,0 +1,81 @@
+// Drives the browser build's page in headless Chromium: a loopback server for the build's
+// files, Debian's chromium through playwright-core, and runs of the page with the
+// program's switches. Used by the browser tests and the browser frame-rate benchmark.
+import { createServer } from 'node:http';
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import { extname, join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const pageTimeoutMs = 180_000;
+
+// The rasterisers WebGL can run on here: SwiftShader, or Mesa's llvmpipe through ANGLE.
+export const backends = {
+  swiftshader: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  llvmpipe: ['--use-angle=gl-egl', '--ignore-gpu-blocklist'],
+};
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = join(dir, name);
+      if (existsSync(candidate) && statSync(candidate).isFile()) return candidate;
+    }
+  }
+  throw new Error('chromium is not on PATH (set CHROMIUM to its path)');
+}
+
+const mimeTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                    '.data': 'application/octet-stream' };
+
+// Serves ROOT's files, and nothing outside it, on a loopback port; resolves to the server.
+export function serve(root) {
+  const server = createServer((request, response) => {
+    const name = new URL(request.url, 'http://127.0.0.1').pathname.replace(/^\/+/, '') || 'index.html';
+    const path = resolve(root, name);
+    if (!path.startsWith(root + '/') || !existsSync(path) || !statSync(path).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': mimeTypes[extname(path)] || 'application/octet-stream' });
+    response.end(readFileSync(path));
+  });
+  return new Promise(done => server.listen(0, '127.0.0.1', () => done(server)));
+}
+
+export function launch(backend = 'swiftshader') {
+  return chromium.launch({
+    executablePath: findChromium(),
+    args: ['--headless=new', ...backends[backend], '--autoplay-policy=no-user-gesture-required',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--disable-quic', '--no-first-run'],
+  });
+}
+
+// Opens the page with the program's switches; resolves to the page and the program's exit
+// status once it exits, or 'timeout' after waitMs (0: at once, leaving it running).
+export async function runPage(browser, address, switches, { onPage, waitMs = pageTimeoutMs } = {}) {
+  const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+  page.on('pageerror', error => console.log(`  page error: ${error.message}`));
+  page.on('console', message => {
+    if (message.type() === 'error') console.log(`  ${message.text()}`);
+  });
+  if (onPage) await onPage(page);
+  await page.goto(`${address}/index.html?${switches.map(encodeURIComponent).join('&')}`);
+  const result = await Promise.race([
+    page.evaluate(() => window.showResult),
+    new Promise(done => setTimeout(() => done({ status: 'timeout' }), waitMs)),
+  ]);
+  return { page, status: result.status };
+}
+
+// A file the program wrote into the page's memory file system.
+export async function readPageFile(page, path) {
+  const base64 = await page.evaluate(p => {
+    const bytes = Module.FS.readFile(p);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, path);
+  return Buffer.from(base64, 'base64');
+}

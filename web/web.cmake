@@ -1,0 +1,39 @@
+# The browser build: compiled with emcmake against the WebAssembly libraries that
+# scripts/web-deps.sh builds (found through PKG_CONFIG_LIBDIR), linked into an HTML page of
+# our own, quellbright.js, quellbright.wasm and quellbright.data, the package of the
+# content a native build generated (QB_WEB_CONTENT, a native build folder).
+set(QB_WEB_CONTENT "" CACHE PATH "Native build folder whose generated content the page carries")
+if(NOT EXISTS "${QB_WEB_CONTENT}/Data/music.mp3")
+  message(FATAL_ERROR "QB_WEB_CONTENT=${QB_WEB_CONTENT} holds no generated content; build natively first")
+endif()
+
+# Our code throws and catches across library boundaries (switch parsing, file readers).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# Font files carried in the package stand in for fontconfig's look-up by family name.
+set(QB_WEB_FONTS Regular Bold Italic BoldItalic)
+
+function(qb_web_page target)
+  set(font_files)
+  foreach(style ${QB_WEB_FONTS})
+    list(APPEND font_files "SHELL:--preload-file /usr/share/fonts/truetype/liberation/LiberationSans-${style}.ttf@/fonts/LiberationSans-${style}.ttf")
+  endforeach()
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  configure_file(${CMAKE_SOURCE_DIR}/web/library_functions.json ${CMAKE_BINARY_DIR}/library_functions.json COPYONLY)
+  target_link_options(${target} PRIVATE
+    -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
+    # The framework's main loop stays as it is; Asyncify lets it hand the browser a turn
+    # after every presented frame.
+    -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072
+    -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
+    -sEXPORTED_RUNTIME_METHODS=FS,callMain
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_functions.json
+    "SHELL:--preload-file ${QB_WEB_CONTENT}/Data@/Data"
+    "SHELL:--preload-file ${QB_WEB_CONTENT}/Textures@/Textures"
+    "SHELL:--preload-file ${QB_WEB_CONTENT}/UI@/UI"
+    ${font_files})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html)
+endfunction()
