@@ -17,6 +17,11 @@ constexpr uint32_t kSaved = IN_CLOSE_WRITE | IN_MOVED_TO;
 }  // namespace
 
 ContentWatch::ContentWatch(const std::vector<PlayerContentFile>& files) {
+#ifdef __EMSCRIPTEN__
+  // The browser's files are the package's, which nothing edits while the page runs.
+  (void)files;
+  Report("-watch", "the browser build has no content files on disk to watch");
+#else
   inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (inotify_ < 0) {
     Report("-watch", std::string("cannot watch the content files (") + std::strerror(errno) + ")");
@@ -33,6 +38,7 @@ ContentWatch::ContentWatch(const std::vector<PlayerContentFile>& files) {
     }
     files_.push_back({watch, path.filename().string(), i});
   }
+#endif
 }
 
 ContentWatch::~ContentWatch() {

@@ -5,7 +5,8 @@
 // inotify, for a file written and closed or moved into place (the two ways editors save).
 // ChangedFiles reads what happened since it was last called, without waiting, and gives
 // the positions in that list of the files among it, each once. A file missing when the
-// run starts is not watched. It loads nothing: the player's caller does.
+// run starts is not watched. It loads nothing: the player's caller does. The browser
+// build watches nothing and says so.
 #pragma once
 
 #include <platform/player_hooks.h>
