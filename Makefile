@@ -12,7 +12,7 @@ DESTDIR ?=
 # The inner builds print their own progress; directory lines would only add noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test install deb bench video sanitize fuzz web serve-web test-web clean
+.PHONY: all deps configure build run test install deb bench video contact-sheet sanitize fuzz web serve-web test-web clean
 
 all: build
 
@@ -54,6 +54,10 @@ AA ?=
 VIDEO ?= $(BUILD)/$(if $(filter 0-271,$(FROM)-$(TO)),quellbright,quellbright-$(FROM)-$(TO)).mp4
 video: build
 	@bash scripts/video.sh $(BUILD)/quellbright $(VIDEO) $(FROM) $(TO) -- $(if $(AA),-antialias:$(AA))
+
+# A still every two seconds of the show, labelled, on one sheet: docs/contact-sheet.png.
+contact-sheet: build
+	@bash tools/contact_sheet.sh $(BUILD) docs/contact-sheet.png
 
 # The program and the tests with AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer: every test, then the whole show on 0.1 s frames; any report fails.

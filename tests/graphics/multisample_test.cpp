@@ -3,11 +3,14 @@
 // in a render target read back or sampled, again after each new drawing; with none
 // forced every pixel is all or nothing, as before.
 #include <d3dx9.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <platform/device_control.h>
+#include <platform/report.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "draw_helpers.h"
@@ -129,6 +132,29 @@ TEST_P(MultisampleTest, TargetsShowEachNewDrawingWhenSampled) {
   renderToSurface->Release();
   surface->Release();
   texture->Release();
+}
+
+// More samples than any GL offers: one line says so, and the device draws with the most it has.
+TEST(Multisample, MoreSamplesThanTheGLOffersGetOneLineAndTheMost) {
+  std::vector<std::string> reports;
+  SetReportSink([&](const std::string& line) { reports.push_back(line); });
+  {
+    ForcedSamples forced(1024);
+    GlTestContext context(kSize, kSize);
+    IDirect3DDevice9* device = context.Device();
+    ASSERT_NE(device, nullptr) << context.Error();
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1, 0);
+    device->BeginScene();
+    DrawHalf(device, 0xff00ff00);
+    device->EndScene();
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    EXPECT_GE(Partial(ReadBackBuffer(device), most), most > 1 ? int(kSize / 2) : 0);
+  }
+  SetReportSink(nullptr);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("1024 samples"), std::string::npos) << reports[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, MultisampleTest, ::testing::Values(0, 4),

@@ -10,8 +10,6 @@
 
 namespace {
 
-// Ink for the title cards, which the show lays over a white picture.
-const TextLook kInk{Rgb(0x1a1050), Rgb(0x8a1a8a), {0, 0, 0, 0}, 0, Rgb(0xffffff, 0.6f), 6};
 // Light lettering that reads over sky, fire and fog alike.
 const TextLook kBright{Rgb(0xffffff), Rgb(0xbfeaff), Rgb(0x140a30), 4, Rgb(0xff2ad0, 0.55f), 10};
 const TextLook kGold{Rgb(0xfff4c0), Rgb(0xffa020), Rgb(0x2a0a00), 4, Rgb(0xff5a00, 0.6f), 12};
@@ -27,13 +25,34 @@ void AccentRule(Image& image, float centreX, float y, float width, float height)
   }
 }
 
-// Title cards: seen at 28.8 × 16.3 units, painted at that shape.
+// Title cards: seen at 28.8 × 16.3 units in the middle of the white opening, painted at that
+// shape. Each is a band of the loading screen's dusk, so the opening keeps a strong picture
+// while the fog around it is still empty; the cards cross-fade in place.
 Image TitleCard(Lettering& lettering, const char* small, const char* large, const char* below) {
   return Stretched(901, 512, 1024, 512, [&](Image& card) {
-    lettering.Draw(card, small, {Font::SansBold, 40, 1, 6}, kInk, 450, 150, Align::Centre);
-    lettering.Draw(card, large, lettering.Fit(large, {Font::SansBold, 136, 1, 4}, 820), kInk, 450, 300, Align::Centre);
-    AccentRule(card, 450, 338, 420, 10);
-    lettering.Draw(card, below, {Font::SerifBold, 38}, kInk, 450, 410, Align::Centre);
+    constexpr float kTop = 122, kBottom = 408, kLeft = 46, kRight = 855;
+    Image band(901, 512);
+    band.Shade([&](float, float v) {
+      float y = v * 512;
+      if (y < kTop || y > kBottom) return Colour{0, 0, 0, 0};
+      float t = (y - kTop) / (kBottom - kTop);
+      return MixColour(MixColour(Rgb(0x140a3a), Rgb(0xb03a80), std::pow(t, 1.4f)), Rgb(0xffa060),
+                       Smoothstep(0.8f, 1.0f, t));
+    });
+    // The band's ends fade out, so it reads as light on the fog rather than a box.
+    for (int y = 0; y < 512; ++y) {
+      for (int x = 0; x < 901; ++x) {
+        float fade = Smoothstep(kLeft, kLeft + 90, x) * Smoothstep(kRight, kRight - 90, x);
+        Colour& c = band.At(x, y);
+        c = {c.r * fade, c.g * fade, c.b * fade, c.a * fade};
+      }
+    }
+    card.Composite(band, 0, 0);
+    lettering.Draw(card, small, {Font::SansBold, 36, 1, 6}, kBright, 450, 178, Align::Centre);
+    lettering.Draw(card, large, lettering.Fit(large, {Font::SansBold, 124, 1, 4}, 720), kBright, 450, 296,
+                   Align::Centre);
+    AccentRule(card, 450, 322, 420, 10);
+    lettering.Draw(card, below, {Font::SerifBold, 34}, kBright, 450, 380, Align::Centre);
   });
 }
 
@@ -47,17 +66,23 @@ Image PaintStart3(Lettering& l) {
   return TitleCard(l, "271 SECONDS", "let go", "of the ground, of the light");
 }
 
-// The caption beside the island, seen as a portrait card 28.8 wide and 38 tall.
+// The caption beside the island, seen as a portrait card 28.8 wide and 38 tall just left of
+// the middle of the view, where the island sits: the plate keeps to the card's left two
+// thirds so that the island, however close the cameras bring it, stays clear of the words.
 Image PaintCaption(Lettering& lettering) {
   return Stretched(388, 512, 512, 512, [&](Image& card) {
-    card.FillRect(24, 40, 364, 472, Rgb(0x100828, 0.45f));
-    card.FillRect(24, 40, 32, 472, Rgb(0xff2ad0));
-    lettering.Draw(card, "CHAPTER TWO", {Font::SansBold, 30, 1, 5}, kBright, 60, 120);
-    lettering.Draw(card, "THE", {Font::SansBold, 64}, kBright, 56, 210);
-    lettering.Draw(card, "ISLAND", {Font::SansBold, 70}, kGold, 52, 300);
-    AccentRule(card, 196, 330, 280, 8);
-    lettering.Draw(card, "two cameras,", {Font::SerifBold, 34}, kBright, 60, 400);
-    lettering.Draw(card, "one shore", {Font::SerifBold, 34}, kBright, 60, 444);
+    constexpr float kLeft = 24, kRight = 246, kText = 48, kTextWidth = kRight - kText - 14;
+    card.FillRect(kLeft, 40, kRight, 472, Rgb(0x100828, 0.5f));
+    card.FillRect(kLeft, 40, kLeft + 8, 472, Rgb(0xff2ad0));
+    lettering.Draw(card, "CHAPTER TWO", lettering.Fit("CHAPTER TWO", {Font::SansBold, 30, 1, 5}, kTextWidth), kBright,
+                   kText, 112);
+    lettering.Draw(card, "THE", {Font::SansBold, 46}, kBright, kText - 2, 184);
+    lettering.Draw(card, "ISLAND", lettering.Fit("ISLAND", {Font::SansBold, 80, 0.82f}, kTextWidth), kGold, kText - 2,
+                   270);
+    AccentRule(card, (kText + kRight - 14) / 2, 306, kTextWidth, 8);
+    for (auto [line, baseline] : {std::pair{"two cameras,", 376.0f}, {"one shore", 418.0f}})
+      lettering.Draw(card, line, lettering.Fit("two cameras,", {Font::SerifBold, 34}, kTextWidth), kBright, kText,
+                     baseline);
   });
 }
 
@@ -105,13 +130,30 @@ Image NumberCard(Lettering& lettering, const char* digit, const char* word) {
   return card;
 }
 
-// A greeting plate wraps around a squat cylinder about 4.9 times as wide as tall; one
-// crew on each side, so that whichever way it turns a name faces the camera.
-Image GreetingBand(Lettering& lettering, const char* front, const char* back) {
+// A greeting plate wraps around a squat cylinder about 4.9 times as wide as tall, and the
+// camera, close beside it, reads about a third of it. So the two crews alternate round it
+// six times, each name on two lines in a sixth of the band: whichever way the plate has
+// turned, one whole name faces the camera.
+struct CrewName {
+  const char* first;
+  const char* second;
+};
+Image GreetingBand(Lettering& lettering, CrewName one, CrewName other) {
+  constexpr float kWidth = 1254, kSlot = kWidth / 6;
   return Stretched(1254, 256, 1024, 256, [&](Image& band) {
-    for (auto [text, x] : {std::pair{front, 313.5f}, {back, 940.5f}}) {
-      lettering.Draw(band, "greetings to", {Font::SerifBold, 40}, kBright, x, 86, Align::Centre);
-      lettering.Draw(band, text, lettering.Fit(text, {Font::SansBold, 88, 1, 3}, 560), kGold, x, 196, Align::Centre);
+    for (int slot = 0; slot < 6; ++slot) {
+      const CrewName& crew = slot % 2 ? other : one;
+      float x = kSlot * (slot + 0.5f);
+      // A dark plate behind the name, so it reads over the flame inside the band.
+      band.FillRect(x - kSlot * 0.36f, 72, x + kSlot * 0.36f, 232, Rgb(0x140a30, 0.62f));
+      band.FillRect(x - kSlot * 0.36f, 72, x + kSlot * 0.36f, 77, Rgb(0xff2ad0));
+      lettering.Draw(band, "greetings to", lettering.Fit("greetings to", {Font::SerifBold, 30}, kSlot * 0.76f), kBright,
+                     x, 42, Align::Centre);
+      // Both lines at the size of the wider one.
+      TextStyle name = lettering.Fit(crew.first, {Font::SansBold, 80, 0.8f, 1}, kSlot * 0.66f);
+      name = lettering.Fit(crew.second, name, kSlot * 0.66f);
+      lettering.Draw(band, crew.first, name, kGold, x, 142, Align::Centre);
+      lettering.Draw(band, crew.second, name, kGold, x, 218, Align::Centre);
     }
   });
 }
@@ -209,12 +251,30 @@ std::vector<PictureFile> LetteringPictures() {
           {"Textures/2.png", [](Lettering& l) { return NumberCard(l, "2", "TWO"); }},
           {"Textures/3.png", [](Lettering& l) { return NumberCard(l, "3", "THREE"); }},
           {"Textures/4.png", [](Lettering& l) { return NumberCard(l, "4", "FOUR"); }},
-          {"Textures/greet1.png", [](Lettering& l) { return GreetingBand(l, "POLARSTILLE", "TUNDRASIGNAL"); }},
-          {"Textures/greet2.png", [](Lettering& l) { return GreetingBand(l, "GLIMMERHUS", "VEKTORVALEN"); }},
-          {"Textures/greet3.png", [](Lettering& l) { return GreetingBand(l, "KALDKODE", "BITFJELL"); }},
-          {"Textures/greet4.png", [](Lettering& l) { return GreetingBand(l, "LYSFANGER", "FROSTBYRÅ"); }},
-          {"Textures/greet5.png", [](Lettering& l) { return GreetingBand(l, "NATTRAVN", "SKUMRINGSLAGET"); }},
-          {"Textures/greet.png", [](Lettering& l) { return GreetingBand(l, "EVERY CREW", "WE HAVE MET"); }},
+          {"Textures/greet1.png",
+           [](Lettering& l) {
+             return GreetingBand(l, {"POLAR", "STILLE"}, {"TUNDRA", "SIGNAL"});
+           }},
+          {"Textures/greet2.png",
+           [](Lettering& l) {
+             return GreetingBand(l, {"GLIMMER", "HUS"}, {"VEKTOR", "VALEN"});
+           }},
+          {"Textures/greet3.png",
+           [](Lettering& l) {
+             return GreetingBand(l, {"KALD", "KODE"}, {"BIT", "FJELL"});
+           }},
+          {"Textures/greet4.png",
+           [](Lettering& l) {
+             return GreetingBand(l, {"LYS", "FANGER"}, {"FROST", "BYRÅ"});
+           }},
+          {"Textures/greet5.png",
+           [](Lettering& l) {
+             return GreetingBand(l, {"NATT", "RAVN"}, {"SKUMRINGS", "LAGET"});
+           }},
+          {"Textures/greet.png",
+           [](Lettering& l) {
+             return GreetingBand(l, {"EVERY", "CREW"}, {"WE HAVE", "MET"});
+           }},
           {"Textures/dt0.png", PaintCaption},
           {"Textures/start1.png", PaintStart1},
           {"Textures/start2.png", PaintStart2},

@@ -2,7 +2,6 @@
 // clear middle) and the framework's control texture.
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <tuple>
 
 #include "noise.h"
@@ -80,7 +79,8 @@ Image PaintOg1(Lettering& lettering) {
   });
 }
 
-// Scene 1's viewfinder: recording mark, camera names, corner marks and faint scanlines.
+// Scene 1's viewfinder: recording mark, camera names, corner marks and faint scanlines. It
+// shows no running figures (a time code, a counter): on a still picture they would stand still.
 Image PaintOg2(Lettering& lettering) {
   return ScreenPicture(1024, kScreenPanel, [&](Image& screen) {
     Scanlines(screen, 4, Rgb(0x000000, 0.08f));
@@ -89,7 +89,7 @@ Image PaintOg2(Lettering& lettering) {
     screen.FillEllipse(92, 96, 11, 11, Rgb(0xff2a3a));
     lettering.Draw(screen, "REC", {Font::SansBold, 28, 1, 3}, HudLook(Rgb(0xffffff)), 114, 106);
     lettering.Draw(screen, "CAM A  /  CAM B", {Font::MonoBold, 24}, HudLook(Rgb(0xffffff)), 936, 106, Align::Right);
-    lettering.Draw(screen, "TC 01:39:30", {Font::MonoBold, 24}, HudLook(Rgb(0xffffff)), 88, 690);
+    lettering.Draw(screen, "AUTO  ·  SP", {Font::MonoBold, 24}, HudLook(Rgb(0xffffff)), 88, 690);
     screen.FillRect(860, 672, 920, 696, Rgb(0xffffff, 0.85f));
     screen.FillRect(920, 678, 926, 690, Rgb(0xffffff, 0.85f));
     screen.FillRect(864, 676, 904, 692, Rgb(0x40d060));
@@ -98,29 +98,38 @@ Image PaintOg2(Lettering& lettering) {
   });
 }
 
-// Scene 18's ascent display: altitude ladder, speed tape, heading strip, flight marker.
+// Scene 18's ascent display: a visor darkening towards its rim, altitude ladder, speed tape,
+// heading strip, and a flight marker ringed round the middle of the view, where the head
+// always is, so that the head shows inside it. The tapes carry no figures: the head climbs
+// hundreds of units under them.
 Image PaintOg87(Lettering& lettering) {
   return ScreenPicture(1024, kScreenPanel, [&](Image& screen) {
+    Vignette(screen, Rgb(0x040818), 0.45f);
     Colour green = Rgb(0x60ffb0, 0.95f);
     TextLook look = HudLook(Rgb(0x60ffb0));
     Ruler(screen, 120, 180, 120, 600, 30, 14, green);
     Ruler(screen, 904, 180, 904, 600, 30, -14, green);
-    for (int i = 0; i <= 6; ++i) {
-      std::string altitude = std::to_string(600 - i * 100);
-      lettering.Draw(screen, altitude, {Font::MonoBold, 20}, look, 146, 186 + i * 70);
-      lettering.Draw(screen, std::to_string(i * 10), {Font::MonoBold, 20}, look, 878, 186 + i * 70, Align::Right);
+    for (float y : {180.0f, 600.0f}) {  // the tapes' end stops
+      screen.Line(104, y, 160, y, 3, green);
+      screen.Line(864, y, 920, y, 3, green);
+    }
+    // The carets that mark the current altitude and speed on the tapes.
+    for (auto [x, dx] : {std::pair{150.0f, 1.0f}, {874.0f, -1.0f}}) {
+      screen.Line(x, 390, x + dx * 22, 378, 3, green);
+      screen.Line(x, 390, x + dx * 22, 402, 3, green);
     }
     Ruler(screen, 312, 64, 712, 64, 20, 12, green);
     lettering.Draw(screen, "ALT", {Font::SansBold, 22, 1, 3}, look, 100, 160);
     lettering.Draw(screen, "SPD", {Font::SansBold, 22, 1, 3}, look, 924, 160, Align::Right);
     // The flight-path marker: a ring with wings and a fin.
-    screen.StrokeEllipse(512, 384, 16, 16, 3, green);
-    screen.Line(470, 384, 496, 384, 3, green);
-    screen.Line(528, 384, 554, 384, 3, green);
-    screen.Line(512, 368, 512, 352, 3, green);
+    constexpr float kRing = 64;
+    screen.StrokeEllipse(512, 384, kRing, kRing, 3, green);
+    screen.Line(512 - kRing - 40, 384, 512 - kRing - 6, 384, 3, green);
+    screen.Line(512 + kRing + 6, 384, 512 + kRing + 40, 384, 3, green);
+    screen.Line(512, 384 - kRing - 6, 512, 384 - kRing - 26, 3, green);
     for (int side : {-1, 1}) {  // pitch bars
-      screen.Line(512 + side * 90, 300, 512 + side * 170, 300, 2, green);
-      screen.Line(512 + side * 90, 468, 512 + side * 170, 468, 2, green);
+      screen.Line(512 + side * 150, 280, 512 + side * 230, 280, 2, green);
+      screen.Line(512 + side * 150, 488, 512 + side * 230, 488, 2, green);
     }
     lettering.Draw(screen, "ASCENT  ·  QB-87", {Font::SansBold, 26, 1, 4}, look, 512, 700, Align::Centre);
   });

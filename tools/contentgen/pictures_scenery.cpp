@@ -217,28 +217,37 @@ Image PaintDes(Lettering&) {
   return image;
 }
 
-// Sphere map: a chrome ball's picture of a bright sky over a checkered floor.
+// Sphere map: a chrome ball's picture of a sunset over dark hills and a checkered floor. The
+// hills run through the middle of the ball, where a surface faces the viewer, so chrome reads
+// by a dark band between bright sky and floor; the opening draws it in thick white fog,
+// where only strong darks still show.
 Image PaintEnv(Lettering&) {
   Image image(512, 512);
-  const float sunX = -0.45f, sunY = 0.6f, sunZ = -0.66f;
+  const float sunX = -0.45f, sunY = 0.35f, sunZ = -0.82f;
   image.Shade([&](float u, float v) {
     float nx = 2 * u - 1, ny = 1 - 2 * v, r2 = nx * nx + ny * ny;
-    if (r2 > 1) return Rgb(0x1a1030);
+    if (r2 > 1) return Rgb(0x140a28);
     float nz = -std::sqrt(1 - r2);
     // Reflect the view ray (0, 0, 1) about the normal.
     float rx = -2 * nz * nx, ry = -2 * nz * ny, rz = 1 - 2 * nz * nz;
+    float azimuth = std::atan2(rx, rz) / (2 * kPi) + 0.5f;
+    float hills = 0.1f + 0.09f * Fbm(azimuth * 6, 0.5f, 3, 4, 6, 0);
     Colour c;
-    if (ry >= 0) {
-      c = Ramp({{0, 0xfff2e2}, {0.25f, 0x9ac8ff}, {1, 0x1c50c0}}, std::sqrt(ry));
-      float cloud = Smoothstep(0.1f, 0.6f, Fbm(rx * 3 / (ry + 0.3f), rz * 3 / (ry + 0.3f), 1, 4));
-      c = MixColour(c, Rgb(0xffffff), cloud * 0.6f);
+    if (ry >= hills) {
+      float height = (ry - hills) / (1 - hills);
+      c = Ramp({{0, 0xffd890}, {0.1f, 0xff7040}, {0.3f, 0xd02a80}, {0.6f, 0x3a2090}, {1, 0x0c0c3a}}, std::sqrt(height));
+      float cloud = Smoothstep(0.15f, 0.6f, Fbm(rx * 3 / (ry + 0.3f), rz * 3 / (ry + 0.3f), 1, 4));
+      c = MixColour(c, Rgb(0xffa0c0), cloud * 0.35f * (1 - ry));
       float sun = rx * sunX + ry * sunY + rz * sunZ;
-      c = Plus(c, Scale(Rgb(0xfff4d0), std::pow(std::max(sun, 0.0f), 60.0f) * 2));
+      c = Plus(c, Scale(Rgb(0xfff0c0), std::pow(std::max(sun, 0.0f), 60.0f) * 2));
+    } else if (ry >= 0) {
+      // The hills, lit at their crests by the sunset.
+      c = MixColour(Rgb(0x140822), Rgb(0x5a1a4a), Smoothstep(hills - 0.03f, hills, ry));
     } else {
       float fx = rx / -ry, fz = rz / -ry;
       bool check = (static_cast<int>(std::floor(fx * 2)) + static_cast<int>(std::floor(fz * 2))) & 1;
-      Colour floor = check ? Rgb(0xd02a90) : Rgb(0x1a0a28);
-      c = MixColour(floor, Rgb(0xb090b0), Smoothstep(-0.3f, 0.0f, ry));
+      Colour floor = check ? Rgb(0xc01880) : Rgb(0x0c0418);
+      c = MixColour(floor, Rgb(0x2a0c30), Smoothstep(-0.3f, 0.0f, ry));
     }
     // The ball darkens towards its rim.
     return Scale(c, 1 - 0.35f * Smoothstep(0.7f, 1.0f, r2));
@@ -347,7 +356,9 @@ Image PaintBlack(Lettering&) {
   return Image(64, 64, {0, 0, 0, 1});
 }
 
-// A soft cloud on a transparent ground, lit from above.
+// A heaped cloud on a transparent ground, filling most of its picture: the show's billboards are
+// small and mostly seen from below against a pale lilac sky, so the body is a sunlit white
+// crown over a blue-grey belly with a bright rim where the light shines through its edge.
 Image PaintCloud(uint64_t seed) {
   Image image(256, 128);
   Random random(seed);
@@ -355,12 +366,11 @@ Image PaintCloud(uint64_t seed) {
     float x, y, r;
   };
   std::vector<Puff> puffs;
-  // A flat-bottomed body with puffs heaped on top of it.
-  // The show's billboards are small, so the cloud fills most of its picture.
-  puffs.push_back({0.5f, 0.6f, 0.3f});
-  for (int i = 0; i < 11; ++i) {
+  // A flat-bottomed body with puffs heaped on top of it, out to the picture's edges.
+  puffs.push_back({0.5f, 0.62f, 0.32f});
+  for (int i = 0; i < 12; ++i) {
     float x = random.Range(0.14f, 0.86f);
-    puffs.push_back({x, random.Range(0.36f, 0.55f), random.Range(0.22f, 0.4f) * (1 - std::fabs(x - 0.5f))});
+    puffs.push_back({x, random.Range(0.38f, 0.6f), random.Range(0.24f, 0.38f) * (1 - std::fabs(x - 0.5f))});
   }
   float offset = random.Range(0, 50);
   image.Shade([&](float u, float v) {
@@ -369,16 +379,19 @@ Image PaintCloud(uint64_t seed) {
       float dx = (u - puff.x) * 2, dy = v - puff.y;
       density = std::max(density, 1 - std::sqrt(dx * dx + dy * dy) / puff.r);
     }
-    density = std::min(density, Smoothstep(0.92f, 0.76f, v));  // the flat underside
+    density = std::min(density, Smoothstep(0.92f, 0.78f, v));  // the flat underside
     density += 0.3f * Fbm(u * 10, v * 5, offset, 4) * Smoothstep(-0.25f, 0.15f, density);
-    Colour c = MixColour(Rgb(0xffffff), Rgb(0xa8b0c8), Smoothstep(0.35f, 0.8f, v));
-    c.a = Smoothstep(0.0f, 0.45f, density) * Smoothstep(0.0f, 0.1f, std::min({u, 1 - u, v, 1 - v}));
+    float belly = Smoothstep(0.2f, 0.6f, v) * Smoothstep(0.0f, 0.35f, density);
+    Colour c = MixColour(Rgb(0xfffaf0), Rgb(0x585c8e), belly * 0.9f);
+    c = MixColour(c, Rgb(0xffffff), Smoothstep(0.16f, 0.02f, density) * 0.7f);  // the lit rim
+    c.a = Smoothstep(0.0f, 0.2f, density) * Smoothstep(0.0f, 0.05f, std::min({u, 1 - u, v, 1 - v}));
     return c;
   });
   return image;
 }
 
-// A five-lobed autumn leaf with veins, on a transparent ground.
+// A five-lobed autumn leaf with veins and a dark rim, on a transparent ground: deep reds,
+// so that it still reads as a leaf through the opening's white fog.
 Image PaintLeaf(Lettering&) {
   Image image(256, 256);
   image.Shade([](float u, float v) {
@@ -392,12 +405,12 @@ Image PaintLeaf(Lettering&) {
         0.5f + 0.45f * std::pow(1 - std::fabs(std::sin(2.5f * a)), 0.6f) + 0.03f * std::fabs(std::sin(24 * a));
     float outline = 0.86f * lobes * Smoothstep(3.05f, 2.5f, std::fabs(a));
     float edge = outline - r;
-    Colour c =
-        Ramp({{0, 0xffd040}, {0.5f, 0xff7a18}, {1, 0xb01a10}}, Clamp01(r / 0.8f + 0.25f * Fbm(u * 6, v * 6, 2, 3)));
+    Colour c = Ramp({{0, 0xffb830}, {0.4f, 0xe84a10}, {0.75f, 0xa01408}, {1, 0x5a0806}},
+                    Clamp01(r / 0.8f + 0.25f * Fbm(u * 6, v * 6, 2, 3)));
     float lobe = std::round(a / (2 * kPi / 5)) * (2 * kPi / 5);
     float vein = std::fabs(std::sin(a - lobe)) * r;
     c = MixColour(c, Rgb(0xffe890), Smoothstep(0.02f, 0.005f, vein) * (r < outline * 0.9f));
-    c = Scale(c, 0.8f + 0.2f * Smoothstep(0.0f, 0.08f, edge));
+    c = Scale(c, 0.45f + 0.55f * Smoothstep(0.0f, 0.07f, edge));
     float stem = (px > -0.03f && px < 0.03f && py < 0 && py > -0.85f) ? 1.0f : 0.0f;
     c.a = std::max(Smoothstep(-0.01f, 0.01f, edge), stem);
     if (stem > 0 && edge < 0) c = Rgb(0x8a3a10);

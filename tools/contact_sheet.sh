@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# make contact-sheet: a still every two seconds of the show on one labelled sheet, to judge
+# the whole show at a glance after a change to its content.
+#
+#   tools/contact_sheet.sh BUILD_FOLDER SHEET.png
+#
+# Each still is its own headless run (-start:T -screenshots:T), several at once; ffmpeg
+# scales them to thumbnails, writes each one's second on it and tiles them in order. The
+# sheet is kept to 256 colours so that it stays small enough for the repository.
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+sheet=$(realpath -m "$2")
+readonly kStep=2 kLast=270 kColumns=10 kThumbWidth=176 kThumbHeight=132
+jobs=${JOBS:-$(($(nproc) / 2 > 0 ? $(nproc) / 2 : 1))}
+
+shots=$(mktemp -d)
+trap 'rm -rf "$shots"' EXIT
+
+# One run a second; a run that fails names its second and leaves its log for the report below.
+take() {
+  LP_NUM_THREADS=2 "$1/quellbright" -start:"$3" -screenshots:"$3" -screenshotdir:"$2" -automation \
+    >"$2/run-$3.log" 2>&1 || echo "contact-sheet: the still at $3 s failed: $(tail -n 1 "$2/run-$3.log")" >&2
+}
+export -f take
+seq 0 "$kStep" "$kLast" | xargs -P "$jobs" -I{} bash -c 'take "$@"' _ "$build" "$shots" {}
+
+# ffmpeg reads a numbered sequence: link the stills in order of their second.
+index=0
+for second in $(seq 0 "$kStep" "$kLast"); do
+  if [ ! -f "$shots/shot-$second.png" ]; then
+    echo "contact-sheet: no still at $second s; the sheet is not written" >&2
+    exit 1
+  fi
+  ln -s "$shots/shot-$second.png" "$shots/$(printf 'frame-%03d.png' "$index")"
+  index=$((index + 1))
+done
+rows=$(((index + kColumns - 1) / kColumns))
+
+label="drawtext=font='DejaVu Sans':fontsize=15:fontcolor=white:box=1:boxcolor=black@0.65:boxborderw=3"
+label+=":x=4:y=4:text='%{eif\\:n*$kStep\\:d} s'"
+mkdir -p "$(dirname "$sheet")"
+ffmpeg -loglevel error -y -i "$shots/frame-%03d.png" -filter_complex \
+  "scale=$kThumbWidth:$kThumbHeight:flags=area,$label,tile=${kColumns}x$rows:padding=2:margin=2,split[a][b];
+   [a]palettegen=max_colors=256:stats_mode=full[palette];[b][palette]paletteuse=dither=sierra2_4a" \
+  -frames:v 1 "$sheet"
+echo "contact-sheet: $index stills of the show in $sheet ($(du -k "$sheet" | cut -f1) KiB)"
