@@ -28,8 +28,10 @@ build: configure
 run: build
 	@bash scripts/run.sh $(BUILD)
 
+# ctest says only "Skipped"; the script after it gives each skipped test's reason.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@status=0; (cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit Testing/results.xml) || status=$$?; \
+	  bash scripts/skipped-tests.sh $(BUILD); exit $$status
 
 # The program and its content under PREFIX (bin/, share/quellbright/, the menu entry, the
 # icon and the manual page), staged under DESTDIR when it is given.

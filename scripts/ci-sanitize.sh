@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The sanitizer pass: builds the program and the tests with AddressSanitizer,
 # UndefinedBehaviorSanitizer and LeakSanitizer in their own folder, runs every test there,
-# then the whole show headless on a constant frame time of 0.1 s. Any report fails the pass.
+# then the whole show headless on a constant frame time of 0.1 s with the GL error guard on
+# (QUELLBRIGHT_GL_DEBUG=1). Any sanitizer report or GL error fails the pass.
 # Usage: scripts/ci-sanitize.sh [BUILD_FOLDER] (default build-asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,16 +28,19 @@ gl_stack="$libs/libEGL.so.1 $libs/libEGL_mesa.so.0 $libs/dri/swrast_dri.so"
 bash scripts/install-deps.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
-(cd "$build" && LD_PRELOAD="$gl_stack" ctest --output-on-failure -j "$jobs")
+status=0
+(cd "$build" && LD_PRELOAD="$gl_stack" ctest --output-on-failure -j "$jobs" --output-junit Testing/results.xml) || status=$?
+bash scripts/skipped-tests.sh "$build"
+[ "$status" -eq 0 ] || exit "$status"
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 echo "sanitize: the whole show at -constantframetime:0.1" >&2
-status=0
-(cd "$build" && LD_PRELOAD="$gl_stack" ./quellbright -constantframetime:0.1 -automation) 2>"$log" || status=$?
-if [ "$status" -ne 0 ] || grep -Eq "Sanitizer|runtime error:" "$log"; then
+(cd "$build" && QUELLBRIGHT_GL_DEBUG=1 LD_PRELOAD="$gl_stack" ./quellbright -constantframetime:0.1 -automation) \
+  2>"$log" || status=$?
+if [ "$status" -ne 0 ] || grep -Eq "Sanitizer|runtime error:|^quellbright: OpenGL:" "$log"; then
   cat "$log" >&2
-  echo "sanitize: the show ended with exit code $status or a sanitizer report" >&2
+  echo "sanitize: the show ended with exit code $status, a sanitizer report or a GL error" >&2
   exit 1
 fi
-echo "sanitize: no reports" >&2
+echo "sanitize: no reports, no GL errors" >&2

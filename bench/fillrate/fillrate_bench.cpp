@@ -102,7 +102,7 @@ class DeviceQuads {
 
 int main() {
   // Two contexts side by side, their frames alternating, so that both see the same load.
-  GlTestContext deviceContext(kWidth, kHeight), plainContext(kWidth, kHeight);
+  GlTestContext deviceContext(kWidth, kHeight, GlErrorCheck::kOff), plainContext(kWidth, kHeight, GlErrorCheck::kOff);
   if (!deviceContext.Device() || !plainContext.Device()) {
     std::fprintf(stderr, "fillrate_bench: no device: %s\n", deviceContext.Error());
     return 1;

@@ -86,7 +86,7 @@ int main(int, char** argv) {
     std::fprintf(stderr, "loading_bench: the content is missing; run it from the build folder after `make build`\n");
     return 1;
   }
-  GlTestContext context(1024, 768);
+  GlTestContext context(1024, 768, GlErrorCheck::kOff);
   if (!context.Device()) {
     std::fprintf(stderr, "loading_bench: no GL device: %s\n", context.Error());
     return 1;

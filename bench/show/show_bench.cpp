@@ -35,9 +35,9 @@ constexpr unsigned kWidth = 1024, kHeight = 768;
 
 int TimeFrames(const std::string& framesFile, double step, int samples) {
   ForceDeviceMultisampling(samples);
-  GlTestContext deviceContext(kWidth, kHeight);
+  GlTestContext deviceContext(kWidth, kHeight, GlErrorCheck::kOff);
   ForceDeviceMultisampling(0);  // the fill limit stays plain
-  GlTestContext plainContext(kWidth, kHeight);
+  GlTestContext plainContext(kWidth, kHeight, GlErrorCheck::kOff);
   if (!deviceContext.Device() || !plainContext.Device()) {
     std::fprintf(stderr, "show_bench: no GL device: %s\n", deviceContext.Error());
     return 1;
@@ -82,7 +82,7 @@ int TimeFrames(const std::string& framesFile, double step, int samples) {
 }
 
 int PlaySuppressed(double step) {
-  GlTestContext context(kWidth, kHeight);
+  GlTestContext context(kWidth, kHeight, GlErrorCheck::kOff);
   if (!context.Device()) {
     std::fprintf(stderr, "show_bench: no GL device: %s\n", context.Error());
     return 1;

@@ -1,6 +1,7 @@
 #include "window.h"
 
 #include <SDL.h>
+#include <platform/gl_error_guard.h>
 #include <platform/report.h>
 
 #include <cstdlib>
@@ -23,6 +24,12 @@ WindowState& Window() {
 bool EnvironmentHas(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
+}
+
+// A checked run (QUELLBRIGHT_GL_DEBUG=1) names every GL error the driver raises.
+void StartCheckedRun() {
+  const bool started = StartGlErrorGuard([](const GlError& error) { Report("OpenGL", error.message); });
+  if (!started) Report("OpenGL", "no debug output (KHR_debug) on this driver; GL errors go unchecked");
 }
 
 HRESULT Fail(const char* what) {
@@ -70,6 +77,8 @@ HRESULT OpenFrameworkWindow(const std::string& title, bool softwareRendering) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
 #endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  const bool checked = GlErrorGuardRequested();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, checked ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
   Window().window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!Window().window) return Fail("window");
@@ -79,6 +88,7 @@ HRESULT OpenFrameworkWindow(const std::string& title, bool softwareRendering) {
   }
   Window().context = SDL_GL_CreateContext(Window().window);
   if (!Window().context) return Fail(contextName);
+  if (checked) StartCheckedRun();
   return S_OK;
 }
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "app/callbacks.h"
 #include "content/resources.h"
@@ -31,7 +34,16 @@ TEST_P(Schedule, PicksTheLaterRowAtEachSharedBound) {
   EXPECT_EQ(ScheduledScene(GetParam().t, -1), GetParam().scene) << "t = " << GetParam().t;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBound, Schedule, ::testing::ValuesIn(kScheduleCases));
+// "At56_999s": the time with its point as an underscore.
+std::string TimeName(const ::testing::TestParamInfo<ScheduleCase>& info) {
+  std::ostringstream text;
+  text << "At" << info.param.t << "s";
+  std::string name = text.str();
+  std::replace(name.begin(), name.end(), '.', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBound, Schedule, ::testing::ValuesIn(kScheduleCases), TimeName);
 
 TEST(Schedule, KeepsThePreviousSceneBeyondTheLastRow) {
   EXPECT_EQ(ScheduledScene(500.5, 18), 18);

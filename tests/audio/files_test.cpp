@@ -39,6 +39,7 @@ TEST_F(FilesTest, MonoFileAtAnotherRatePlaysAsStereoAtTheOutputRate) {
 }
 
 struct BadFile {
+  const char* test;
   const char* name;
   int error;
   const char* reason;  // part of the reported line
@@ -56,10 +57,11 @@ TEST_P(BadFiles, AreRefusedWithOneLineNamingTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFiles,
-                         testing::Values(BadFile{"data\\missing.mp3", BASS_ERROR_FILEOPEN, "no such file"},
-                                         BadFile{"empty.mp3", BASS_ERROR_FILEFORM, "not an MP3 file"},
-                                         BadFile{"text.mp3", BASS_ERROR_FILEFORM, "not an MP3 file"},
-                                         BadFile{"", BASS_ERROR_FILEOPEN, "no such file"}));
+                         testing::Values(BadFile{"missing", "data\\missing.mp3", BASS_ERROR_FILEOPEN, "no such file"},
+                                         BadFile{"empty", "empty.mp3", BASS_ERROR_FILEFORM, "not an MP3 file"},
+                                         BadFile{"text", "text.mp3", BASS_ERROR_FILEFORM, "not an MP3 file"},
+                                         BadFile{"no_name", "", BASS_ERROR_FILEOPEN, "no such file"}),
+                         [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.test); });
 
 TEST_F(FilesTest, TruncatedFilePlaysWhatThereIsAndSaysSo) {
   const HSTREAM truncated = Open("truncated.mp3");

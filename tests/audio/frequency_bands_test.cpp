@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,7 +50,13 @@ INSTANTIATE_TEST_SUITE_P(Bins, SpectrumOfSine,
                                          SineCase{1, 0.5, 0.5, 0.5f}, SineCase{31, 0.25, 0.25, 0.25f},
                                          SineCase{90, 1.0, 1.0, 1.0f}, SineCase{254, 1.0, 1.0, 1.0f},
                                          // The sides are averaged: one side alone reads half.
-                                         SineCase{8, 1.0, 0.0, 0.5f}, SineCase{8, 0.0, 1.0, 0.5f}));
+                                         SineCase{8, 1.0, 0.0, 0.5f}, SineCase{8, 0.0, 1.0, 0.5f}),
+                         // "Bin8_Left100_Right50": the bin and each side's amplitude in percent.
+                         [](const testing::TestParamInfo<SineCase>& info) {
+                           return "Bin" + std::to_string(info.param.bin) + "_Left" +
+                                  std::to_string(std::lround(info.param.left * 100)) + "_Right" +
+                                  std::to_string(std::lround(info.param.right * 100));
+                         });
 
 TEST(Spectrum, SilenceAndOppositeSidesReadZero) {
   for (const std::vector<int16_t>& frames :

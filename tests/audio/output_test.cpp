@@ -59,7 +59,12 @@ TEST_P(NoUsableDevice, RunsOnTheVirtualClockAndSaysSoOnce) {
   EXPECT_EQ(reports.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, NoUsableDevice, testing::Values("no-such-driver", "dummy"));
+INSTANTIATE_TEST_SUITE_P(Drivers, NoUsableDevice, testing::Values("no-such-driver", "dummy"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 TEST_F(OutputTest, DeviceReceivesTheDecodedFramesInOrder) {
   const std::string file = Fixtures().folder.Path() + "/device.raw";

@@ -1,6 +1,11 @@
 // The four effect files through D3DXCreateEffectFromFileW on the GL device: each compiles,
 // declares the nine parameters the draws set by name, runs one pass, and turns its fade
 // value into pixels as docs/effects.md says.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+
 #include "content_fixture.h"
 
 namespace {
@@ -99,6 +104,16 @@ TEST_P(FadeTest, TurnsTheFadeIntoOpacityAndGlow) {
   EXPECT_NEAR(static_cast<int>((pixels[32 * 64 + 32] >> 8) & 255), c.expected, 6) << c.effect << " at fade " << c.fade;
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, FadeTest, testing::ValuesIn(kFades));
+// "Fade_at_0_5": the effect and the fade, "minus" for a negative one.
+std::string FadeName(const testing::TestParamInfo<FadeCase>& info) {
+  std::ostringstream fade;
+  fade << std::abs(info.param.fade);
+  std::string name = std::string(info.param.effect);
+  name = name.substr(0, name.find('.')) + "_at_" + (info.param.fade < 0 ? "minus_" : "") + fade.str();
+  std::replace(name.begin(), name.end(), '.', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, FadeTest, testing::ValuesIn(kFades), FadeName);
 
 }  // namespace

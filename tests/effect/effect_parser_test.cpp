@@ -58,6 +58,7 @@ TEST(EffectParser, ReadsDeclarationsValuesAndPassStates) {
 }
 
 struct BadSource {
+  const char* name;
   const char* text;
   int line;
   const char* message;  // a part of the message
@@ -81,25 +82,33 @@ TEST_P(EffectParserErrors, NameTheLineAndTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EffectParserErrors,
     testing::Values(
-        BadSource{"float2 x;", 1, "expected a declaration, found 'float2'"},
-        BadSource{"float x = 1", 1, "expected ';'"},
-        BadSource{"float3 x = {1, 2};", 1, "x needs 3 values, the file gives 2"},
-        BadSource{"float x = {1, two};", 1, "expected a number"}, BadSource{"float x = 1.2.3;", 1, "expected a number"},
-        BadSource{"texture t = 1;", 1, "cannot have a value"},
-        BadSource{"float x;\nfloat4 x;", 2, "'x' is declared twice"}, BadSource{"float vc;", 1, "reserved"},
-        BadSource{"float gl_Thing;", 1, "reserved"},
-        BadSource{"float x;\nsampler S = x;", 2, "must sample stage0 or a texture parameter"},
-        BadSource{"sampler S = nothing;", 1, "must sample stage0"},
-        BadSource{"vertexshader VS { }", 1, "declared twice"},
-        BadSource{"pixelshader Open { void main() {\n", 1, "no closing '}'"}, BadSource{"float x;", 1, "no technique"},
-        BadSource{"technique T { pass P { VertexShader = PS; PixelShader = PS; } }", 1, "'PS' is not a vertexshader"},
-        BadSource{"technique T {\n pass P { VertexShader = VS; } }", 2, "names no PixelShader"},
-        BadSource{"technique T { pass P {\n CulMode = NONE; } }", 2, "unknown render state 'CulMode'"},
-        BadSource{"technique T { pass P {\n CullMode = SOLID; } }", 2, "'SOLID' is not a value of"},
-        BadSource{"technique T { pass P { } pass P { } }", 1, "declared twice"},
-        BadSource{"technique T { pas P { } }", 1, "expected 'pass' or '}'"},
-        BadSource{"technique T { pass P { ZEnable = TRUE }", 1, "expected ';'"},
-        BadSource{"technique T {", 1, "found the end of the file"}));
+        BadSource{"DeclarationOfAnUnknownType", "float2 x;", 1, "expected a declaration, found 'float2'"},
+        BadSource{"MissingSemicolon", "float x = 1", 1, "expected ';'"},
+        BadSource{"TooFewValues", "float3 x = {1, 2};", 1, "x needs 3 values, the file gives 2"},
+        BadSource{"WordForANumber", "float x = {1, two};", 1, "expected a number"},
+        BadSource{"NumberWithTwoPoints", "float x = 1.2.3;", 1, "expected a number"},
+        BadSource{"TextureWithAValue", "texture t = 1;", 1, "cannot have a value"},
+        BadSource{"NameDeclaredTwice", "float x;\nfloat4 x;", 2, "'x' is declared twice"},
+        BadSource{"ReservedName", "float vc;", 1, "reserved"},
+        BadSource{"ReservedGlPrefix", "float gl_Thing;", 1, "reserved"},
+        BadSource{"SamplerOfAFloat", "float x;\nsampler S = x;", 2, "must sample stage0 or a texture parameter"},
+        BadSource{"SamplerOfNothing", "sampler S = nothing;", 1, "must sample stage0"},
+        BadSource{"ProgramDeclaredTwice", "vertexshader VS { }", 1, "declared twice"},
+        BadSource{"UnclosedProgram", "pixelshader Open { void main() {\n", 1, "no closing '}'"},
+        BadSource{"NoTechnique", "float x;", 1, "no technique"},
+        BadSource{"PixelShaderAsVertexShader", "technique T { pass P { VertexShader = PS; PixelShader = PS; } }", 1,
+                  "'PS' is not a vertexshader"},
+        BadSource{"PassWithoutPixelShader", "technique T {\n pass P { VertexShader = VS; } }", 2,
+                  "names no PixelShader"},
+        BadSource{"UnknownRenderState", "technique T { pass P {\n CulMode = NONE; } }", 2,
+                  "unknown render state 'CulMode'"},
+        BadSource{"UnknownStateValue", "technique T { pass P {\n CullMode = SOLID; } }", 2,
+                  "'SOLID' is not a value of"},
+        BadSource{"PassDeclaredTwice", "technique T { pass P { } pass P { } }", 1, "declared twice"},
+        BadSource{"MisspeltPass", "technique T { pas P { } }", 1, "expected 'pass' or '}'"},
+        BadSource{"StateWithoutSemicolon", "technique T { pass P { ZEnable = TRUE }", 1, "expected ';'"},
+        BadSource{"UnclosedTechnique", "technique T {", 1, "found the end of the file"}),
+    [](const testing::TestParamInfo<BadSource>& info) { return std::string(info.param.name); });
 
 TEST(EffectParser, RefusesMoreDeclarationsThanItsLimits) {
   // `count` copies of a declaration, numbered, each on a line of its own.

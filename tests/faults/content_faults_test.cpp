@@ -120,6 +120,7 @@ TEST_P(ContentFault, ShowExitsCleanly) {
     EXPECT_EQ(linesNamingTheFile, 1u) << "one line naming " << c.file;
   }
   EXPECT_TRUE(outcome.StrayLines().empty());
+  EXPECT_TRUE(outcome.GlErrors().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ContentFault, testing::ValuesIn(ContentCases()), CaseName);
@@ -136,6 +137,7 @@ TEST(ContentFaults, TheWholeShowPlaysWithEveryFileTheDeviceCanDoWithoutMissing) 
   EXPECT_TRUE(outcome.ExitedWith(0));
   for (const fs::path& file : missing) EXPECT_EQ(LinesNamingFile(outcome, file), 1u) << file;
   EXPECT_TRUE(outcome.StrayLines().empty());
+  EXPECT_TRUE(outcome.GlErrors().empty());
 }
 
 // Guards the matrix itself: were the content missing, it would have no cases and pass.

@@ -13,6 +13,13 @@ namespace {
 
 constexpr const char* kContentFolders[] = {"Data", "Textures", "UI"};
 
+// A hard link where the file system allows one, a copy where it does not.
+void LinkOrCopy(const fs::path& from, const fs::path& to) {
+  std::error_code linkError;
+  fs::create_hard_link(from, to, linkError);
+  if (linkError) fs::copy_file(from, to);
+}
+
 }  // namespace
 
 std::vector<fs::path> ContentFiles(const fs::path& buildFolder) {
@@ -26,18 +33,24 @@ std::vector<fs::path> ContentFiles(const fs::path& buildFolder) {
   return files;
 }
 
-ShowFolder::ShowFolder(const fs::path& program, const std::string& name) : source_(program.parent_path()) {
+ShowFolder::ShowFolder(const fs::path& program, const std::string& name, FolderContent content)
+    : source_(program.parent_path()) {
   std::string pattern = (fs::temp_directory_path() / ("quellbright-" + name + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for " + name);
   path_ = pattern;
   program_ = path_ / program.filename();
-  std::error_code linkError;
-  fs::create_hard_link(program, program_, linkError);
-  if (linkError) fs::copy_file(program, program_);
+  LinkOrCopy(program, program_);
   for (const fs::path& file : ContentFiles(source_)) {
     fs::create_directories((path_ / file).parent_path());
-    fs::create_symlink(source_ / file, path_ / file);
+    if (content == FolderContent::kOwnFiles)
+      LinkOrCopy(source_ / file, path_ / file);
+    else
+      fs::create_symlink(source_ / file, path_ / file);
   }
+  if (content == FolderContent::kOwnFiles)
+    fs::permissions(path_,
+                    fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
 }
 
 ShowFolder::~ShowFolder() {

@@ -4,7 +4,10 @@
 // Textures/, UI/), relative and sorted. ShowFolder is a fresh folder holding the program
 // (a hard link, or a copy across file systems, so that it finds its content there) and
 // the content as symbolic links to the real files; a test then removes or rewrites one
-// file of it without touching the real tree. The folder goes when the object does.
+// file of it without touching the real tree. With FolderContent::kOwnFiles the content
+// is linked (or copied) the same way as the program and every user may read the folder,
+// so a run as another user needs no way into the build folder. The folder goes when the
+// object does.
 #pragma once
 
 #include <filesystem>
@@ -13,9 +16,12 @@
 
 std::vector<std::filesystem::path> ContentFiles(const std::filesystem::path& buildFolder);
 
+enum class FolderContent { kSymbolicLinks, kOwnFiles };
+
 class ShowFolder {
  public:
-  ShowFolder(const std::filesystem::path& program, const std::string& name);
+  ShowFolder(const std::filesystem::path& program, const std::string& name,
+             FolderContent content = FolderContent::kSymbolicLinks);
   ~ShowFolder();
   ShowFolder(const ShowFolder&) = delete;
   ShowFolder& operator=(const ShowFolder&) = delete;

@@ -2,6 +2,7 @@
 // one thread, a working directory it cannot write. The show must still play (silent where
 // it must be) to a normal exit, with one line saying what it lacks and nothing else.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include "content_tree.h"
@@ -56,6 +57,7 @@ TEST_P(PoorEnvironment, TheShowPlaysAndSaysWhatItLacks) {
   SCOPED_TRACE(outcome.Describe());
   EXPECT_TRUE(outcome.ExitedWith(0));
   EXPECT_TRUE(outcome.StrayLines().empty());
+  EXPECT_TRUE(outcome.GlErrors().empty());
   std::vector<std::string> expected = LinesOfThePlainRun(folder);
   if (c.lacking) {
     EXPECT_EQ(outcome.LinesNaming(c.lacking).size(), 1u);
@@ -73,19 +75,35 @@ INSTANTIATE_TEST_SUITE_P(Faults, PoorEnvironment, testing::ValuesIn(kCases),
                            return std::string(info.param.name);
                          });
 
+// Runs the program in `cwd`; as root, who may write any folder, as the user nobody instead
+// (setpriv changes the user and drops root's groups before the program starts).
+ProgramOutcome RunUnprivileged(const ShowFolder& folder, const fs::path& cwd,
+                               const std::vector<std::string>& switches) {
+  if (geteuid() != 0) return RunProgram(folder.Program(), cwd, switches, HeadlessEnvironment(), 300);
+  const passwd* nobody = getpwnam("nobody");
+  std::vector<std::string> command = {"--reuid=" + std::to_string(nobody->pw_uid),
+                                      "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "--",
+                                      folder.Program().string()};
+  command.insert(command.end(), switches.begin(), switches.end());
+  return RunProgram("/usr/bin/setpriv", cwd, command, HeadlessEnvironment(), 300);
+}
+
 // The show writes nothing unless asked; asked for a still it cannot write, it says so once.
 TEST(PoorEnvironment, AReadOnlyWorkingDirectoryCostsOnlyTheStillItCannotWrite) {
-  ShowFolder folder(kProgram, "read-only");
+  if (geteuid() == 0 && !getpwnam("nobody")) GTEST_SKIP() << "running as root, and there is no user nobody to run as";
+  ShowFolder folder(kProgram, "read-only", FolderContent::kOwnFiles);
   const fs::path cwd = folder.Path() / "read-only";
   fs::create_directory(cwd);
-  fs::permissions(cwd, fs::perms::owner_read | fs::perms::owner_exec);
-  if (access(cwd.c_str(), W_OK) == 0) GTEST_SKIP() << "this user can write any folder (root)";
-  const ProgramOutcome plain = RunProgram(
-      folder.Program(), cwd, {"-automation", "-constantframetime:1", "-quitafterframe:45"}, HeadlessEnvironment(), 300);
+  fs::permissions(cwd, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  if (geteuid() != 0 && access(cwd.c_str(), W_OK) == 0)
+    GTEST_SKIP() << "this user may write a read-only folder (it holds CAP_DAC_OVERRIDE)";
+  const ProgramOutcome plain =
+      RunUnprivileged(folder, cwd, {"-automation", "-constantframetime:1", "-quitafterframe:45"});
   SCOPED_TRACE(plain.Describe());
   EXPECT_TRUE(plain.ExitedWith(0));
-  const ProgramOutcome still =
-      RunProgram(folder.Program(), cwd, {"-automation", "-screenshots:loading3"}, HeadlessEnvironment(), 300);
+  EXPECT_TRUE(fs::is_empty(cwd));
+  const ProgramOutcome still = RunUnprivileged(folder, cwd, {"-automation", "-screenshots:loading3"});
   EXPECT_EQ(still.LinesNaming("shot-loading3.png").size(), 1u) << still.Describe();
   EXPECT_FALSE(still.hung || still.signal);
 }

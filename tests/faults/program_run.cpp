@@ -74,6 +74,13 @@ std::vector<std::string> ProgramOutcome::StrayLines() const {
   return stray;
 }
 
+std::vector<std::string> ProgramOutcome::GlErrors() const {
+  std::vector<std::string> errors;
+  for (const std::string& line : stderrLines)
+    if (line.rfind("quellbright: OpenGL: ", 0) == 0) errors.push_back(line);
+  return errors;
+}
+
 std::string ProgramOutcome::Describe() const {
   std::ostringstream text;
   if (hung)
@@ -121,5 +128,5 @@ ProgramOutcome RunProgram(const std::filesystem::path& executable, const std::fi
 }
 
 std::vector<EnvironmentChange> HeadlessEnvironment() {
-  return {{"SDL_VIDEODRIVER", "offscreen"}};
+  return {{"SDL_VIDEODRIVER", "offscreen"}, {"QUELLBRIGHT_GL_DEBUG", "1"}};
 }

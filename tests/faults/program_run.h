@@ -34,6 +34,8 @@ struct ProgramOutcome {
   std::vector<std::string> LinesNaming(const std::string& text) const;
   // Lines that are not one of the program's reports ("quellbright: SUBJECT: REASON").
   std::vector<std::string> StrayLines() const;
+  // The GL error guard's lines.
+  std::vector<std::string> GlErrors() const;
   // Everything, for a test's failure message.
   std::string Describe() const;
 };
@@ -42,5 +44,6 @@ ProgramOutcome RunProgram(const std::filesystem::path& executable, const std::fi
                           const std::vector<std::string>& switches, const std::vector<EnvironmentChange>& environment,
                           int timeoutSeconds, const std::function<void(pid_t)>& whileRunning = {});
 
-// The headless environment every run starts from: SDL's offscreen video driver.
+// The headless environment every run starts from: SDL's offscreen video driver, and the GL
+// error guard, which reports each GL error as a line "quellbright: OpenGL: ...".
 std::vector<EnvironmentChange> HeadlessEnvironment();

@@ -1,10 +1,37 @@
 #include "gl_test_context.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
+#include <platform/gl_error_guard.h>
 
 #include <cstring>
+#include <string_view>
 
-GlTestContext::GlTestContext(unsigned backBufferWidth, unsigned backBufferHeight) {
+namespace {
+
+// Tests that compile a broken shader on purpose, to check what the compiler's log becomes.
+constexpr std::string_view kDeliberateCompileFailures[] = {
+    "OutputStateTest.ShaderCreationRefusesAProgramThatDoesNotCompileAndKeepsTheLog",
+    "EffectCompileErrors.AGlslErrorFailsTheCreationWithOneLineNamingFileAndLine",
+};
+
+bool FailsToCompileOnPurpose(const testing::TestInfo* test) {
+  if (!test) return false;
+  const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (std::string_view listed : kDeliberateCompileFailures)
+    if (name == listed) return true;
+  return false;
+}
+
+void FailTheTestOnGlError(const GlError& error) {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  if (error.fromShaderCompiler && FailsToCompileOnPurpose(test)) return;
+  ADD_FAILURE() << "OpenGL error: " << error.message;
+}
+
+}  // namespace
+
+GlTestContext::GlTestContext(unsigned backBufferWidth, unsigned backBufferHeight, GlErrorCheck check) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = "SDL video (offscreen driver) could not start";
@@ -13,6 +40,8 @@ GlTestContext::GlTestContext(unsigned backBufferWidth, unsigned backBufferHeight
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  const bool checked = check == GlErrorCheck::kFailTheTest;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, checked ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
   window_ = SDL_CreateWindow("test", 0, 0, int(backBufferWidth), int(backBufferHeight), SDL_WINDOW_OPENGL);
   if (!window_) {
     error_ = "no offscreen window";
@@ -21,6 +50,10 @@ GlTestContext::GlTestContext(unsigned backBufferWidth, unsigned backBufferHeight
   glContext_ = SDL_GL_CreateContext(window_);
   if (!glContext_) {
     error_ = "no GL 3.3 core context";
+    return;
+  }
+  if (checked && !StartGlErrorGuard(FailTheTestOnGlError)) {
+    error_ = "no GL debug output (KHR_debug), so GL errors would go unseen";
     return;
   }
   direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);

@@ -5,6 +5,11 @@
 // top row first, row after row. The context opens SDL's offscreen video driver with a
 // GL 3.3 core context (Mesa llvmpipe in CI) and creates the device on that window.
 // It does not present, pump events or play audio.
+//
+// The context is a debug context whose GL errors (KHR_debug) fail the running test, each
+// named by the driver's message; only the tests listed in gl_test_context.cpp, whose
+// shaders fail to compile on purpose, may see the compiler's errors. Benchmarks pass
+// GlErrorCheck::kOff and get a plain context.
 #pragma once
 
 #include <d3d9.h>
@@ -15,12 +20,14 @@
 struct SDL_Window;
 typedef void* SDL_GLContext;
 
+enum class GlErrorCheck { kFailTheTest, kOff };
+
 class GlTestContext {
  public:
   // Creates the window, the GL context and the device with a back buffer of the given
   // size (X8R8G8B8 with a D24S8 depth buffer). On failure Device() is null and Error()
   // says why.
-  GlTestContext(unsigned backBufferWidth, unsigned backBufferHeight);
+  GlTestContext(unsigned backBufferWidth, unsigned backBufferHeight, GlErrorCheck check = GlErrorCheck::kFailTheTest);
   ~GlTestContext();
   GlTestContext(const GlTestContext&) = delete;
   GlTestContext& operator=(const GlTestContext&) = delete;

@@ -38,7 +38,7 @@ uint32_t At(const std::vector<uint32_t>& pixels, unsigned x, unsigned y) {
 TEST(MeshDraw, AQuadFromAFileFacesTheCameraAndSurvivesAReset) {
   GlTestContext context(kSize, kSize);
   IDirect3DDevice9* device = context.Device();
-  if (!device) GTEST_SKIP() << "no GL device: " << context.Error();
+  ASSERT_NE(device, nullptr) << context.Error();
   ScratchFolder folder;
   folder.CopyFixture("quad_normals.x");
   ID3DXMesh* quad = nullptr;

@@ -204,6 +204,7 @@ TEST_F(LoadMeshFromX, SubsetZeroIsTheFirstMaterialsFacesDrawnOnce) {
 }
 
 struct PoolCase {
+  const char* name;
   DWORD options;
   D3DPOOL pool;
   D3DFORMAT indexFormat;
@@ -226,10 +227,12 @@ TEST_P(BufferPools, FollowTheMeshOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, BufferPools,
-                         testing::Values(PoolCase{D3DXMESH_MANAGED, D3DPOOL_MANAGED, D3DFMT_INDEX16},
-                                         PoolCase{D3DXMESH_MANAGED | D3DXMESH_32BIT, D3DPOOL_MANAGED, D3DFMT_INDEX32},
-                                         PoolCase{D3DXMESH_SYSTEMMEM, D3DPOOL_SYSTEMMEM, D3DFMT_INDEX16},
-                                         PoolCase{0, D3DPOOL_DEFAULT, D3DFMT_INDEX16}));
+                         testing::Values(PoolCase{"managed", D3DXMESH_MANAGED, D3DPOOL_MANAGED, D3DFMT_INDEX16},
+                                         PoolCase{"managed_32bit", D3DXMESH_MANAGED | D3DXMESH_32BIT, D3DPOOL_MANAGED,
+                                                  D3DFMT_INDEX32},
+                                         PoolCase{"systemmem", D3DXMESH_SYSTEMMEM, D3DPOOL_SYSTEMMEM, D3DFMT_INDEX16},
+                                         PoolCase{"default", 0, D3DPOOL_DEFAULT, D3DFMT_INDEX16}),
+                         [](const testing::TestParamInfo<PoolCase>& info) { return std::string(info.param.name); });
 
 using CreateMeshFVF = MeshTest;
 

@@ -21,10 +21,11 @@ double Rms(const StereoBuffer& audio, size_t first, size_t count) {
 
 }  // namespace
 
-TEST(LoadingLoop, LastsEightToSixteenSeconds) {
-  const double seconds = static_cast<double>(Loop().Frames()) / kSampleRate;
-  EXPECT_GE(seconds, 8.0);
-  EXPECT_LE(seconds, 16.0);
+// Four bars at 80 beats a minute: 12 s, exactly 500 MP3 frames of 1152 samples, which a
+// gapless decoder gives back to the sample.
+TEST(LoadingLoop, LastsTwelveSeconds) {
+  EXPECT_EQ(Loop().Frames(), 500u * 1152u);
+  EXPECT_EQ(static_cast<double>(Loop().Frames()) / kSampleRate, 12.0);
 }
 
 TEST(LoadingLoop, WrapsWithoutAGapOrAClick) {

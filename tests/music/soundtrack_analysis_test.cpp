@@ -111,8 +111,10 @@ TEST(EchoScenes, HandOverBetween15And16InBothWindows) {
   // A beat takes 61 frames at the fastest (the timer of 1.0 s, lowered by 1/60 in single
   // precision, is still above 0 after 60), so the second window, entered at a counter of
   // 5, holds 14 beats: room for one hand-over only.
-  EXPECT_GE(windows[0].handOvers, 2);
-  EXPECT_GE(windows[1].handOvers, 1);
+  EXPECT_EQ(windows[0].beats.size(), 25u);
+  EXPECT_EQ(windows[0].handOvers, 2);
+  EXPECT_EQ(windows[1].beats.size(), 14u);
+  EXPECT_EQ(windows[1].handOvers, 1);
   for (const EchoWindowScenes& scenes : windows) {
     EXPECT_GT(scenes.framesOf15, 0);
     EXPECT_GT(scenes.framesOf16, 0);
@@ -142,10 +144,11 @@ TEST(DrivingPart, BeatsCountTheNumberCardToFourAndTheBandsFlash) {
 // so the turning spheres show through between them.
 TEST(DrivingPart, PictureCardFlashesOnAccentsAndClearsBetween) {
   const PictureCardFlashes card = PictureCardInScene13(Heard());
-  EXPECT_LE(card.opaqueFraction, 0.35);
-  EXPECT_GE(card.seeThroughFraction, 0.4);
-  EXPECT_LE(card.longestWithoutFlash, 2.0);
-  EXPECT_GE(card.flashes, 7);
+  EXPECT_NEAR(card.opaqueFraction, 0.20, 0.03);
+  EXPECT_NEAR(card.seeThroughFraction, 0.61, 0.03);
+  // A flash on each of the 14 accented ticks, one a second (hats may add more).
+  EXPECT_LE(card.longestWithoutFlash, 1.1);
+  EXPECT_GE(card.flashes, 14);
 }
 
 TEST(Titles, HatsMakeTheFigureFlicker) {

@@ -1,6 +1,9 @@
 #include <d3dx9.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "d3dx_font_face.h"
 #include "effect_file.h"
 #include "fake_device.h"
@@ -55,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(Faces, FaceResolution,
                                          FaceRequest{"arial", FW_NORMAL, "LiberationSans-Regular.ttf"},
                                          FaceRequest{"Liberation Sans", FW_DONTCARE, "LiberationSans-Regular.ttf"},
                                          FaceRequest{"DejaVu Sans", FW_BOLD, "DejaVuSans-Bold.ttf"},
-                                         FaceRequest{"Quellbright No Such Face", FW_BOLD, nullptr}));
+                                         FaceRequest{"Quellbright No Such Face", FW_BOLD, nullptr}),
+                         [](const testing::TestParamInfo<FaceRequest>& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name + "_" + std::to_string(info.param.weight);
+                         });
 
 TEST(FaceSize, APositiveHeightIsTheCellAndANegativeOneTheEm) {
   FontFace cell, em;
