@@ -145,6 +145,21 @@ void LoseDeviceResources() {
   for (const ResetTextureRow& row : kResetTextures) row.slot->Release();
 }
 
+void AddDeviceContentFiles(std::vector<PlayerContentFile>& files) {
+  for (const EffectRow& row : kEffects)
+    files.push_back({row.file, [row](IDirect3DDevice9* device) {
+                       ID3DXEffect* fresh = nullptr;
+                       // A failing file is reported, with its line, by the effect loader.
+                       if (FAILED(D3DXCreateEffectFromFileW(device, row.file, nullptr, nullptr, D3DXFX_NOT_CLONEABLE,
+                                                            nullptr, &fresh, nullptr)))
+                         return;
+                       ReleaseObject(*row.holder);
+                       *row.holder = fresh;
+                     }});
+  for (const ResetTextureRow& row : kResetTextures)
+    files.push_back({row.file, [row](IDirect3DDevice9* device) { row.slot->Reload(device, row.file); }});
+}
+
 void DestroyDeviceResources() {
   for (const EffectRow& row : kEffects) ReleaseObject(*row.holder);
   ReleaseObject(g_pFontLarge);

@@ -11,12 +11,20 @@
 //
 // Every release is null-safe and nulls the holder, so releasing twice is harmless. The
 // meshes and the loaded textures are the loader's to fill (app/loader.h).
+//
+// AddDeviceContentFiles lists the files the device callbacks load (the effects and the
+// loading picture), each with the call that loads it again into its holder, keeping the
+// old object when the new one fails (for -watch).
 #pragma once
 
 #include <d3d9.h>
+#include <platform/player_hooks.h>
+
+#include <vector>
 
 HRESULT CreateDeviceResources(IDirect3DDevice9* device);
 HRESULT ResetDeviceResources(IDirect3DDevice9* device);
 void FinishDeviceReset(IDirect3DDevice9* device);
 void LoseDeviceResources();
 void DestroyDeviceResources();
+void AddDeviceContentFiles(std::vector<PlayerContentFile>& files);

@@ -85,6 +85,17 @@ void Load(IDirect3DDevice9* device, const Asset& asset) {
   }
 }
 
+void Reload(IDirect3DDevice9* device, const Asset& asset) {
+  if (!asset.mesh) {
+    asset.texture->Reload(device, asset.path);
+    return;
+  }
+  ID3DXMesh* fresh = nullptr;
+  if (FAILED(LoadMeshWithNormals(device, asset.path, &fresh))) return;  // reported by the mesh loader
+  if (*asset.mesh) (*asset.mesh)->Release();
+  *asset.mesh = fresh;
+}
+
 void RunStep(IDirect3DDevice9* device, CDXUTTextHelper& text) {
   if (g_nLoadStep >= kLoadStepHandOver) {
     g_bLoading = false;
@@ -141,4 +152,12 @@ void ReloadLostAssets(IDirect3DDevice9* device) {
   const int stepsRun = std::min(g_nLoadStep, kLoadStepHandOver);
   for (int step = 0; step < stepsRun; ++step)
     for (const Asset& asset : Steps()[step].assets) Load(device, asset);
+}
+
+void AddLoadedContentFiles(std::vector<PlayerContentFile>& files) {
+  for (int step = 0; step < kLoadStepHandOver; ++step)
+    for (const Asset& asset : Steps()[step].assets)
+      files.push_back({asset.path, [step, asset](IDirect3DDevice9* device) {
+                         if (step < g_nLoadStep) Reload(device, asset);
+                       }});
 }

@@ -14,6 +14,9 @@
 #pragma once
 
 #include <d3d9.h>
+#include <platform/player_hooks.h>
+
+#include <vector>
 
 #include "content/assets.h"
 
@@ -30,3 +33,7 @@ void LoaderFrame(IDirect3DDevice9* device);
 void RestartLoading();
 void LoadedAssetsLost();
 void ReloadLostAssets(IDirect3DDevice9* device);
+
+// Every file the steps load, with the call that loads it again into its holder for a
+// changed file: only once its step has run, and keeping the old asset when the new fails.
+void AddLoadedContentFiles(std::vector<PlayerContentFile>& files);

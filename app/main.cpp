@@ -8,6 +8,7 @@
 #include "app/device_resources.h"
 #include "app/device_rules.h"
 #include "app/loader.h"
+#include "app/player_hooks.h"
 #include "app/program_facts.h"
 #include "audio/soundtrack.h"
 #include "content/resources.h"
@@ -91,7 +92,8 @@ LRESULT CALLBACK OnWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
   return 0;
 }
 
-// Only the framework's own hotkeys do anything: Escape quits, Alt+Enter toggles full screen.
+// Only the framework's own hotkeys do anything: Escape quits, Alt+Enter toggles full screen,
+// and the player's keys (Space, the arrows, Home, Period, F1) steer the show.
 void CALLBACK OnKeyboard(UINT, bool, bool, void*) {}
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
@@ -109,6 +111,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
   InitApplication();
   InitScatterFields();
+  HandDownPlayerHooks();
 
   DXUTInit(true, true, true, true);
   DXUTCreateWindow(L"Quellbright", NULL, NULL, NULL, CW_USEDEFAULT, CW_USEDEFAULT);

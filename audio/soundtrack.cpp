@@ -23,6 +23,11 @@ void StartMainMusic() {
   BASS_ChannelSetPosition(g_hMusic, 0);
 }
 
+void RewindMainMusic() {
+  BASS_ChannelStop(g_hMusic);
+  BASS_ChannelSetPosition(g_hMusic, 0);
+}
+
 void ReadSpectrum() {
   BASS_ChannelGetData(g_hMusic, g_fSpectrum, BASS_DATA_FFT512);
 }

@@ -4,6 +4,8 @@
 // "data\loading.mp3"); StartLoadingMusic in the first loader frame; StartMainMusic in the
 // first frame of the scene dispatch, right after the timer restarts, so the music's position
 // 0 is t = 0; ReadSpectrum in every OnFrameUpdate; FreeSoundtrack once, after the main loop.
+// RewindMainMusic stops the main music at position 0, as it stands before the show's first
+// frame, for a player that starts the show over.
 //
 // No result is checked: with no device or a missing file the handles are 0, the calls on
 // them fail harmlessly and g_fSpectrum stays as the library leaves it (zeros if never written).
@@ -20,5 +22,6 @@ extern float g_fSpectrum[256];
 void InitSoundtrack();
 void StartLoadingMusic();
 void StartMainMusic();
+void RewindMainMusic();
 void ReadSpectrum();
 void FreeSoundtrack();

@@ -26,6 +26,15 @@ HRESULT TextureSlot::Load(IDirect3DDevice9* device, LPCWSTR path) {
                                       D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture_);
 }
 
+HRESULT TextureSlot::Reload(IDirect3DDevice9* device, LPCWSTR path) {
+  TextureSlot fresh;
+  const HRESULT hr = fresh.Load(device, path);
+  if (FAILED(hr)) return hr;
+  Release();
+  texture_ = fresh.texture_;
+  return hr;
+}
+
 void TextureSlot::Release() {
   if (texture_) texture_->Release();
   texture_ = nullptr;

@@ -22,6 +22,9 @@ class TextureSlot {
   // Loads the file into the managed pool with its own size, format and a full mip chain,
   // releasing whatever the slot held before. A failed load leaves the slot null.
   HRESULT Load(IDirect3DDevice9* device, LPCWSTR path);
+  // Loads the file again for a changed file: the new texture replaces the old only when
+  // it loaded; otherwise the slot keeps what it held.
+  HRESULT Reload(IDirect3DDevice9* device, LPCWSTR path);
   IDirect3DTexture9* Get() const { return texture_; }
   void Release();
 

@@ -1,4 +1,6 @@
 // The program's callbacks and the framework's state, as the DXUT calls give and read them.
+#include <utility>
+
 #include "framework_state.h"
 #include "window.h"
 
@@ -25,6 +27,10 @@ void DXUTSetCallbackFrameRender(LPDXUTCALLBACKFRAMERENDER pCallback, void* pUser
 }
 void DXUTSetCallbackFrameMove(LPDXUTCALLBACKFRAMEMOVE pCallback, void* pUserContext) {
   Framework().callbacks.frameMove = {pCallback, pUserContext};
+}
+
+void SetPlayerHooks(PlayerHooks hooks) {
+  Framework().playerHooks = std::move(hooks);
 }
 
 void DXUTSetCursorSettings(bool bShowCursorWhenFullScreen, bool bClipCursorWhenFullScreen) {

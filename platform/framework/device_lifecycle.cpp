@@ -162,6 +162,12 @@ HRESULT DXUTToggleFullScreen() {
 
 void DXUTShutdown(int nExitCode) {
   FrameworkState& state = Framework();
+  // Under -loop the program's own end of the show starts it over instead (the main loop
+  // does so after this frame); errors, the person and the framework still end the run.
+  if (state.switches.loop && state.inFrame && nExitCode == kExitSuccess && !state.stoppedByUser) {
+    state.showEnded = true;
+    return;
+  }
   state.exitCode = nExitCode;
   state.quitRequested = true;
   ReleaseFrameworkDevice();

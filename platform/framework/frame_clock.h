@@ -10,5 +10,11 @@
 void UseConstantFrameTime(double step);
 double ConstantFrameTime();
 
+// The virtual clock's count of steps; setting it moves the clock to ticks * step, so the
+// player can run the show's frames again on exactly the times they had. Switch clocks or
+// move the count only while the global timer is stopped: its Start carries its time over.
+long long FrameClockTicks();
+void SetFrameClockTicks(long long ticks);
+
 void AdvanceFrameClock();
 double FrameClockNow();

@@ -6,10 +6,13 @@
 #pragma once
 
 #include <DXUT.h>
+#include <platform/player_hooks.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 
+#include "player_command.h"
 #include "switches.h"
 
 // The process exit codes the framework gives (DXUTGetExitCode).
@@ -44,6 +47,7 @@ struct FrameworkCallbacks {
 struct FrameworkState {
   FrameworkCallbacks callbacks;
   FrameworkSwitches switches;
+  PlayerHooks playerHooks;
 
   // DXUTInit's and DXUTSetCursorSettings' choices.
   bool initialised = false;
@@ -72,19 +76,29 @@ struct FrameworkState {
   bool quitRequested = false;
   bool stoppedByUser = false;  // Escape or the window closed, as opposed to the show ending
   bool timePaused = false;     // the full-screen window is inactive
+  bool playerPaused = false;   // the person pressed Space
+  bool clockStopped = false;   // the global timer and the audio stand still (show_clock.h)
+  bool playerDriving = false;  // the player runs frames of its own on its own clock
   int exitCode = kExitSuccess;
   double time = 0;
   float elapsedTime = 0;
-  long frameIndex = 0;       // frames the main loop has begun
-  bool inFrame = false;      // inside the frame-move or frame-render callback
-  long showStartFrame = -1;  // the frame in which the program first reset the global timer
+  long frameIndex = 0;   // frames the main loop has begun
+  bool inFrame = false;  // inside the frame-move or frame-render callback
+  // The frame in which the program reset the global timer to start the show; the player
+  // sets it back to -1 when it starts the show over.
+  long showStartFrame = -1;
+  // The player's keys not yet acted on, oldest first; and, under -loop, that the program
+  // ended the run from a frame callback with success (the show is over).
+  std::deque<PlayerCommand> playerCommands;
+  bool showEnded = false;
+  long showPass = 1;  // passes through the show: -loop adds one at each new start
 };
 
 FrameworkState& Framework();
 void ResetFrameworkState();
 
-// True for frames after the one in which the program first reset the global timer:
-// their time counts seconds of the show.
+// True for frames after the one in which the program reset the global timer to start the
+// show (showStartFrame): their time counts seconds of the show.
 bool IsShowFrame(const FrameworkState& state);
 
 // True when the frame time `t` has reached `second`, allowing for the rounding of a

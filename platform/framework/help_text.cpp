@@ -12,10 +12,15 @@ struct HelpEntry {
   const char* text;
 };
 
-// The framework's default hotkeys.
+// The framework's default hotkeys, the player's among them.
 constexpr HelpEntry kKeys[] = {
     {"Escape", "quit"},
     {"Alt+Enter", "switch between full screen and a window"},
+    {"Space", "pause or resume picture and music"},
+    {"Left, Right", "seek 5 s back or ahead (with Shift 30 s), landing in the state -start gives"},
+    {"Home", "back to the show's start"},
+    {"Period", "while paused, one frame (1/60 s) on"},
+    {"F1", "show or hide time, scene, frame rate and frame times, beat counter and spectrum bars"},
 };
 
 // What ends a run with each of the process exit codes.

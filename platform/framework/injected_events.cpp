@@ -21,6 +21,20 @@ void PressKey(SDL_Keycode key, Uint16 modifiers) {
   }
 }
 
+// The key each injected key press stands for.
+struct KeyPress {
+  InjectedKind kind;
+  SDL_Keycode key;
+  Uint16 modifiers;
+};
+constexpr KeyPress kKeyPresses[] = {
+    {InjectedKind::kAltEnter, SDLK_RETURN, KMOD_LALT},  {InjectedKind::kEscape, SDLK_ESCAPE, KMOD_NONE},
+    {InjectedKind::kSpace, SDLK_SPACE, KMOD_NONE},      {InjectedKind::kF1, SDLK_F1, KMOD_NONE},
+    {InjectedKind::kLeft, SDLK_LEFT, KMOD_NONE},        {InjectedKind::kRight, SDLK_RIGHT, KMOD_NONE},
+    {InjectedKind::kShiftLeft, SDLK_LEFT, KMOD_LSHIFT}, {InjectedKind::kShiftRight, SDLK_RIGHT, KMOD_LSHIFT},
+    {InjectedKind::kHome, SDLK_HOME, KMOD_NONE},        {InjectedKind::kPeriod, SDLK_PERIOD, KMOD_NONE},
+};
+
 }  // namespace
 
 InjectedEvents::InjectedEvents(std::vector<InjectedEvent> events) : events_(std::move(events)) {
@@ -30,16 +44,12 @@ InjectedEvents::InjectedEvents(std::vector<InjectedEvent> events) : events_(std:
 
 void InjectedEvents::BeforeFrame(long frameIndex) {
   for (; next_ < events_.size() && events_[next_].frame <= frameIndex; ++next_) {
-    switch (events_[next_].kind) {
-      case InjectedKind::kAltEnter:
-        PressKey(SDLK_RETURN, KMOD_LALT);
-        break;
-      case InjectedKind::kEscape:
-        PressKey(SDLK_ESCAPE, KMOD_NONE);
-        break;
-      case InjectedKind::kRecreateDevice:
-        RecreateFrameworkDevice();
-        break;
+    const InjectedKind kind = events_[next_].kind;
+    if (kind == InjectedKind::kRecreateDevice) {
+      RecreateFrameworkDevice();
+      continue;
     }
+    for (const KeyPress& press : kKeyPresses)
+      if (press.kind == kind) PressKey(press.key, press.modifiers);
   }
 }

@@ -3,7 +3,7 @@
 // The main loop calls BeforeFrame with the index of the frame it is about to run, before
 // it reads the window messages. Alt+Enter and Escape are put into SDL's queue as key
 // presses, so they take the same way as a person's keys (hotkeys, MsgProc, keyboard
-// callback); a re-creation releases the device with everything made for it and makes it
+// callback), and so do the player's keys; a re-creation releases the device with everything made for it and makes it
 // again from the same settings, as a change of adapter would. Each event happens once.
 #pragma once
 

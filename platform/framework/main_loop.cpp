@@ -1,5 +1,6 @@
-// DXUTMainLoop: messages, then one frame (frame move, frame render with the same time,
-// Present), until the program, the person or the switches end the run.
+// DXUTMainLoop: messages, the player's keys, the content files -watch saw change, then one
+// frame (frame move, frame render with the same time, Present) or, paused, the paused
+// frame presented again, until the program, the person or the switches end the run.
 #include <DXUT.h>
 #include <SDL.h>
 #include <platform/audio_clock.h>
@@ -7,13 +8,15 @@
 #include <platform/report.h>
 
 #include <algorithm>
+#include <memory>
 
+#include "content_watch.h"
 #include "device_lifecycle.h"
 #include "frame_clock.h"
 #include "frame_profile.h"
 #include "framework_state.h"
 #include "injected_events.h"
-#include "show_stretch.h"
+#include "player.h"
 #include "stills.h"
 #include "video_capture.h"
 #include "window.h"
@@ -25,14 +28,27 @@
 
 namespace {
 
+// While paused the window is painted again this often, or at once when a message comes.
+constexpr int kPausedRepaintMilliseconds = 30;
+
 // What the switches ask of a run beyond showing it.
 struct RunExtras {
-  ShowStretch stretch;
+  Player player;
   FrameProfile profile;
   StillCamera stills;
   VideoCapture capture;
   InjectedEvents injected;
+  std::unique_ptr<ContentWatch> watch;  // -watch
 };
+
+// What -watch saw change is loaded again before the next frame.
+void ReloadChangedContent(RunExtras& extras) {
+  FrameworkState& state = Framework();
+  if (!extras.watch || !state.device) return;
+  const std::vector<size_t> changed = extras.watch->ChangedFiles();
+  for (size_t index : changed) state.playerHooks.contentFiles[index].reload(state.device);
+  if (!changed.empty()) extras.player.ContentReloaded(state);
+}
 
 void RunFrame(RunExtras& extras) {
   FrameworkState& state = Framework();
@@ -42,11 +58,11 @@ void RunFrame(RunExtras& extras) {
   const float dt = timer->GetElapsedTime();
   state.time = t;
   state.elapsedTime = dt;
-  if (extras.stretch.EndsBefore(state)) {
+  if (extras.player.EndsBefore(state)) {
     DXUTShutdown(kExitSuccess);
     return;
   }
-  const bool drawn = extras.stretch.BeginFrame(state.device, state);
+  const bool drawn = extras.player.BeginFrame(state.device, state);
   if (drawn) extras.profile.BeginFrame(state.device, state);
   // On the constant frame time the sound moves by the exact step, not its float rounding.
   const bool steady = ConstantFrameTime() > 0 && !timer->IsStopped();
@@ -59,10 +75,11 @@ void RunFrame(RunExtras& extras) {
   if (render.function && !state.quitRequested) render.function(state.device, t, dt, render.context);
   state.inFrame = false;
 
-  if (state.device && drawn) {
+  // Under -loop the frame that ended the show drew nothing.
+  if (state.device && drawn && !state.showEnded) {
     if (extras.stills.HasRequests()) extras.stills.AfterRender(state.device, state);
     if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
-    if (state.device) state.device->Present(nullptr, nullptr, nullptr, nullptr);
+    if (state.device) extras.player.Present(state.device, state);
 #ifdef __EMSCRIPTEN__
     // The browser shows the canvas and delivers its events only between our frames;
     // frames run forward undrawn (-start) keep going without waiting for it.
@@ -71,6 +88,7 @@ void RunFrame(RunExtras& extras) {
   }
   const bool profiled = extras.profile.AfterPresent(state.device);
   ++state.frameIndex;
+  extras.player.EndFrame(state);
   if (state.quitRequested) return;
   const bool stillsDone = extras.stills.HasRequests() && extras.stills.AllTaken() && !extras.capture.Wanted();
   const bool lastFrame = state.switches.quitAfterFrame && state.frameIndex >= *state.switches.quitAfterFrame;
@@ -113,17 +131,23 @@ HRESULT DXUTMainLoop(HACCEL) {
 
   const FrameworkSwitches& switches = state.switches;
   // -profile runs forward as -start does, to a few frames before its second.
-  const std::optional<double> drawnFrom =
-      switches.profile ? FrameProfile::DrawnFrom(*switches.profile) : switches.start;
-  RunExtras extras{ShowStretch(drawnFrom, switches.end), FrameProfile(switches.profile),
+  FrameworkSwitches played = switches;
+  if (switches.profile) played.start = FrameProfile::DrawnFrom(*switches.profile);
+  RunExtras extras{Player(played),
+                   FrameProfile(switches.profile),
                    StillCamera(switches.stills, switches.screenshotDir),
                    VideoCapture(switches.capture, CaptureOptionsFor(switches), GetProgramFacts().soundtrack),
-                   InjectedEvents(switches.injected)};
+                   InjectedEvents(switches.injected),
+                   nullptr};
+  if (switches.watch) extras.watch = std::make_unique<ContentWatch>(state.playerHooks.contentFiles);
   if (extras.capture.Wanted()) {
     if (!extras.capture.Open()) DXUTShutdown(kExitFailure);
     SetFrameworkSwapInterval(0);
-    state.beforeDeviceRelease = [&extras](IDirect3DDevice9* device) { extras.capture.Flush(device); };
   }
+  state.beforeDeviceRelease = [&extras](IDirect3DDevice9* device) {
+    if (extras.capture.Wanted()) extras.capture.Flush(device);
+    extras.player.ReleaseDeviceObjects();
+  };
 
   DXUTGetGlobalTimer()->Reset();
   while (!state.quitRequested) {
@@ -132,6 +156,18 @@ HRESULT DXUTMainLoop(HACCEL) {
     if (state.quitRequested) break;
     if (state.timePaused) {
       SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+    extras.player.TakeCommand(state);
+    ReloadChangedContent(extras);
+    if (state.quitRequested) break;
+    if (!extras.player.RunsFrame(state)) {
+      extras.player.Repaint(state.device, state);
+#ifdef __EMSCRIPTEN__
+      emscripten_sleep(kPausedRepaintMilliseconds);  // the browser shows the canvas meanwhile
+#else
+      SDL_WaitEventTimeout(nullptr, kPausedRepaintMilliseconds);
+#endif
       continue;
     }
     RunFrame(extras);

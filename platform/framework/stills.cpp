@@ -21,7 +21,7 @@ bool StillCamera::AllTaken() const {
 
 bool StillCamera::IsDue(const StillRequest& request, const FrameworkState& state) const {
   if (request.isLoadingFrame) return !IsShowFrame(state) && state.frameIndex == request.loadingFrame;
-  return IsShowFrame(state) && TimeReaches(state.time, request.second);
+  return IsShowFrame(state) && state.showPass == request.pass && TimeReaches(state.time, request.second);
 }
 
 std::string StillCamera::PathFor(const StillRequest& request) const {

@@ -3,7 +3,8 @@
 // The main loop calls StillCamera::AfterRender after every drawn frame, before Present.
 // A second is taken from the first frame of the show whose time reaches it (the show
 // starts in the frame after the program's first reset of the global timer, and its
-// time counts from that reset); loadingN is frame N of the run, counted from 0, while the
+// time counts from that reset), in the pass through the show it names (-loop counts them);
+// loadingN is frame N of the run, counted from 0, while the
 // show has not started. Each lands as shot-ITEM.png in the chosen folder, ITEM written
 // as given. It does not decide when the run ends; AllTaken says when it has nothing left.
 #pragma once

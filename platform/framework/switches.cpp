@@ -97,6 +97,13 @@ std::optional<StillRequest> ParseStill(std::string_view item) {
     still.loadingFrame = *frame;
     return still;
   }
+  const size_t at = item.find('@');
+  if (at != std::string_view::npos) {
+    std::optional<long> pass = ParseNumber<long>(item.substr(at + 1));
+    if (!pass || *pass < 1) return std::nullopt;
+    still.pass = *pass;
+    item = item.substr(0, at);
+  }
   std::optional<double> second = ParseNumber<double>(item);
   if (!second || *second < 0 || *second > ShowSeconds()) return std::nullopt;
   still.second = *second;
@@ -138,9 +145,18 @@ std::string ParseVideoSize(std::string_view text, std::optional<VideoSize>& out)
 }
 
 std::optional<InjectedEvent> ParseInjected(std::string_view item) {
+  // Longer names first where one begins another's spelling ("shiftleft" before "left").
   constexpr std::pair<std::string_view, InjectedKind> kKinds[] = {{"altenter", InjectedKind::kAltEnter},
                                                                   {"escape", InjectedKind::kEscape},
-                                                                  {"recreate", InjectedKind::kRecreateDevice}};
+                                                                  {"recreate", InjectedKind::kRecreateDevice},
+                                                                  {"space", InjectedKind::kSpace},
+                                                                  {"f1", InjectedKind::kF1},
+                                                                  {"shiftleft", InjectedKind::kShiftLeft},
+                                                                  {"shiftright", InjectedKind::kShiftRight},
+                                                                  {"left", InjectedKind::kLeft},
+                                                                  {"right", InjectedKind::kRight},
+                                                                  {"home", InjectedKind::kHome},
+                                                                  {"period", InjectedKind::kPeriod}};
   for (const auto& [name, kind] : kKinds) {
     if (item.size() <= name.size() || strncasecmp(item.data(), name.data(), name.size()) != 0) continue;
     std::optional<long> frame = ParseNumber<long>(item.substr(name.size()));
@@ -156,7 +172,7 @@ std::string ParseInjectedList(std::string_view list, std::vector<InjectedEvent>&
     const size_t comma = std::min(list.find(',', begin), list.size());
     const std::string_view item = list.substr(begin, comma - begin);
     std::optional<InjectedEvent> event = ParseInjected(item);
-    if (!event) return std::string(1, '"').append(item).append("\" is not altenterN, escapeN or recreateN");
+    if (!event) return std::string(1, '"').append(item).append("\" is not a key or recreateN (-help lists them)");
     events.push_back(*event);
     begin = comma + 1;
   }
@@ -262,8 +278,9 @@ constexpr SwitchRule kRules[] = {
      Kind::kOurs,
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, ShowSeconds(), s.profile); }},
     {"screenshots", Takes::kValue, "-screenshots:LIST",
-     "write shot-ITEM.png for each item: a second of the show, or loadingN for loading frame N; "
-     "quit after the last (with -constantframetime or -start, every run gives the same frames)",
+     "write shot-ITEM.png for each item: a second of the show (SECOND@PASS in a later pass of "
+     "-loop), or loadingN for loading frame N; quit after the last (with -constantframetime or -start, every run gives "
+     "the same frames)",
      Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseStills(v, s.stills); }},
     {"screenshotdir", Takes::kValue, "-screenshotdir:DIR", "folder for the stills (default: the working directory)",
      Kind::kOurs,
@@ -308,9 +325,24 @@ constexpr SwitchRule kRules[] = {
        return Accepted();
      }},
     {"inject", Takes::kValue, "-inject:LIST",
-     "for tests: before frame N, press Alt+Enter (altenterN) or Escape (escapeN), or re-create the "
-     "device (recreateN); frames count from 0, loading included",
+     "for tests: before frame N, press a key (altenterN, escapeN, spaceN, f1N, leftN, rightN, "
+     "shiftleftN, shiftrightN, homeN, periodN) or re-create the device (recreateN); frames count "
+     "from 0, loading included; the player takes one key a pass of the main loop",
      Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseInjectedList(v, s.injected); }},
+    {"loop", Takes::kNothing, "-loop",
+     "at the show's end start it again from its first second (no loading), until Escape", Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view) {
+       s.loop = true;
+       return Accepted();
+     }},
+    {"watch", Takes::kNothing, "-watch",
+     "load a content file again at the next frame when it changes on disk (a failing one keeps "
+     "the old and says why)",
+     Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view) {
+       s.watch = true;
+       return Accepted();
+     }},
 };
 
 const SwitchRule* FindRule(std::string_view name) {

@@ -20,17 +20,31 @@
 
 enum class VertexProcessing { kDefault, kPureHardware, kHardware, kSoftware };
 
-// One still asked for with -screenshots: a second of the show or a loading frame.
+// One still asked for with -screenshots: a second of the show ("20", or "20@2" for the
+// second pass of a -loop run) or a loading frame.
 struct StillRequest {
   std::string item;  // as written on the command line; names the file shot-ITEM.png
   bool isLoadingFrame = false;
   long loadingFrame = 0;  // index among the frames before the show starts
   double second = 0;      // seconds since the show started
+  long pass = 1;          // which pass through the show, from 1
 };
 
 // One event -inject asks for: before frame `frame`'s messages (frames counted from 0, as
 // loadingN counts them), a key press as a person makes it, or a re-created device.
-enum class InjectedKind { kAltEnter, kEscape, kRecreateDevice };
+enum class InjectedKind {
+  kAltEnter,
+  kEscape,
+  kRecreateDevice,
+  kSpace,
+  kF1,
+  kLeft,
+  kRight,
+  kShiftLeft,
+  kShiftRight,
+  kHome,
+  kPeriod
+};
 struct InjectedEvent {
   InjectedKind kind;
   long frame = 0;
@@ -68,6 +82,8 @@ struct FrameworkSwitches {
   std::vector<InjectedEvent> injected;
   int antialias = 0;     // samples a pixel the device is forced to draw with; 0: none
   bool refused = false;  // one of our own switches had a bad value: nothing may run
+  bool loop = false;
+  bool watch = false;
 };
 
 inline constexpr double kDefaultConstantFrameTime = 1.0 / 30.0;

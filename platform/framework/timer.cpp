@@ -26,6 +26,13 @@ double ConstantFrameTime() {
   return Clock().step;
 }
 
+long long FrameClockTicks() {
+  return Clock().ticks;
+}
+void SetFrameClockTicks(long long ticks) {
+  Clock().ticks = ticks;
+}
+
 void AdvanceFrameClock() {
   if (Clock().step > 0) ++Clock().ticks;
 }

@@ -2,9 +2,9 @@
 
 #include <DXUT.h>
 #include <SDL.h>
-#include <platform/audio_clock.h>
 
 #include "framework_state.h"
+#include "show_clock.h"
 
 namespace {
 
@@ -23,14 +23,34 @@ void EndByUser() {
 }
 
 void SetTimePaused(bool paused) {
-  FrameworkState& state = Framework();
-  if (state.timePaused == paused) return;
-  state.timePaused = paused;
-  if (paused)
-    DXUTGetGlobalTimer()->Stop();
-  else
-    DXUTGetGlobalTimer()->Start();
-  AudioSetPaused(paused);
+  Framework().timePaused = paused;
+  UpdateShowClock();
+}
+
+// The player's keys, for the main loop to act on between frames.
+void QueuePlayerKey(UINT virtualKey, bool shift, bool repeat) {
+  std::deque<PlayerCommand>& commands = Framework().playerCommands;
+  const double step = shift ? kPlayerLongSeek : kPlayerShortSeek;
+  switch (virtualKey) {
+    case VK_SPACE:
+      if (!repeat) commands.push_back({PlayerCommandKind::kTogglePause});
+      return;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (!repeat) commands.push_back({PlayerCommandKind::kSeekBy, virtualKey == VK_LEFT ? -step : step});
+      return;
+    case VK_HOME:
+      if (!repeat) commands.push_back({PlayerCommandKind::kSeekToStart});
+      return;
+    case VK_OEM_PERIOD:  // held down, it steps on
+      commands.push_back({PlayerCommandKind::kStepFrame});
+      return;
+    case VK_F1:
+      if (!repeat) commands.push_back({PlayerCommandKind::kToggleDisplay});
+      return;
+    default:
+      return;
+  }
 }
 
 void HandleKey(const SDL_KeyboardEvent& key) {
@@ -43,8 +63,10 @@ void HandleKey(const SDL_KeyboardEvent& key) {
   if (SendToProgram(message, virtualKey, lParam)) return;
   const auto& keyboard = Framework().callbacks.keyboard;
   if (keyboard.function) keyboard.function(virtualKey, down, alt, keyboard.context);
-  if (!down || key.repeat) return;
   const FrameworkState& state = Framework();
+  if (down && !alt && state.handleDefaultHotkeys)
+    QueuePlayerKey(virtualKey, (key.keysym.mod & KMOD_SHIFT) != 0, key.repeat);
+  if (!down || key.repeat) return;
   if (virtualKey == VK_ESCAPE && state.handleDefaultHotkeys) {
     EndByUser();
   } else if (virtualKey == VK_RETURN && alt && state.handleAltEnter && state.device) {
@@ -85,6 +107,11 @@ UINT VirtualKeyFromSdlKey(int sdlKeycode) {
   if (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9) return static_cast<UINT>(sdlKeycode);
   if (sdlKeycode >= SDLK_F1 && sdlKeycode <= SDLK_F12) return static_cast<UINT>(VK_F1 + (sdlKeycode - SDLK_F1));
   switch (sdlKeycode) {
+    case SDLK_HOME:
+      return VK_HOME;
+    case SDLK_PERIOD:
+    case SDLK_KP_PERIOD:
+      return VK_OEM_PERIOD;
     case SDLK_ESCAPE:
       return VK_ESCAPE;
     case SDLK_RETURN:

@@ -148,6 +148,7 @@ void GlDevice::DropBindings() {
   Rebind(depthStencil_, nullptr);
   Rebind(backBuffer_, nullptr);
   Rebind(autoDepthStencil_, nullptr);
+  Rebind(keptFrame_, nullptr);
 }
 
 void GlDevice::RegisterChild(const void* child, ChildKind kind) {
@@ -367,4 +368,14 @@ bool BeginBackBufferReadback(IDirect3DDevice9* device) {
 bool FinishBackBufferReadback(IDirect3DDevice9* device, UINT& width, UINT& height, std::vector<uint8_t>& bgra) {
   GlDevice* glDevice = AsGlDevice(device);
   return glDevice && glDevice->FinishBackBufferReadback(width, height, bgra);
+}
+
+bool KeepBackBuffer(IDirect3DDevice9* device) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice && glDevice->KeepBackBuffer();
+}
+
+bool RestoreBackBuffer(IDirect3DDevice9* device) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice && glDevice->RestoreBackBuffer();
 }

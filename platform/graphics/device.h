@@ -156,6 +156,9 @@ class GlDevice final : public IDirect3DDevice9 {
   // flight, finished oldest first.
   bool BeginBackBufferReadback();
   bool FinishBackBufferReadback(UINT& width, UINT& height, std::vector<uint8_t>& bgra);
+  // A copy of the back buffer kept aside and put back (device_kept_frame.cpp).
+  bool KeepBackBuffer();
+  bool RestoreBackBuffer();
   const std::string& ShaderCompileLog() const { return shaderCompileLog_; }
   // Samples a pixel of every colour and depth buffer the device makes; 0 for one.
   GLsizei Samples() const { return samples_; }
@@ -179,6 +182,7 @@ class GlDevice final : public IDirect3DDevice9 {
   void InvalidateAll();
   void DeleteReadbacks();
   void ResolveSampledTargets();
+  void CopyColour(GlSurface& from, GlSurface& to);
 
   // Settings (device_settings.cpp).
   template <typename Shader, typename Interface>
@@ -231,6 +235,7 @@ class GlDevice final : public IDirect3DDevice9 {
   GlSurface* depthStencil_ = nullptr;
   GlSurface* backBuffer_ = nullptr;
   GlSurface* autoDepthStencil_ = nullptr;
+  GlSurface* keptFrame_ = nullptr;  // KeepBackBuffer's copy
 
   // What the last draw left, so the next sends only the differences.
   bool programDirty_ = true, outputDirty_ = true, framebufferDirty_ = true, viewportDirty_ = true;

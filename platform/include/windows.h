@@ -181,6 +181,7 @@ typedef IUnknown* LPUNKNOWN;
 #define VK_PAUSE 0x13
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
+#define VK_HOME 0x24
 #define VK_LEFT 0x25
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
@@ -189,6 +190,7 @@ typedef IUnknown* LPUNKNOWN;
 #define VK_F2 0x71
 #define VK_F3 0x72
 #define VK_F4 0x73
+#define VK_OEM_PERIOD 0xBE
 
 // Font creation parameters.
 #define FW_DONTCARE 0

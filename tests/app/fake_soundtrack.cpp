@@ -26,6 +26,9 @@ void StartLoadingMusic() {
 void StartMainMusic() {
   Note("StartMainMusic()");
 }
+void RewindMainMusic() {
+  Note("RewindMainMusic()");
+}
 void ReadSpectrum() {
   Note("ReadSpectrum()");
 }

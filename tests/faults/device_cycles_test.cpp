@@ -5,15 +5,14 @@
 // show, must leave every still as it was (a re-created device loads the assets again at the
 // start of the next frame, so no frame of the show is lost).
 // Leaks and freed audio are checked where these tests run under the sanitizers.
-#define STB_IMAGE_IMPLEMENTATION
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <string>
 #include <vector>
 
 #include "content_tree.h"
 #include "program_run.h"
+#include "still_pixels.h"
 
 namespace fs = std::filesystem;
 
@@ -24,15 +23,6 @@ constexpr int kTimeoutSeconds = 600;
 constexpr int kLoadingFrames = 41;    // the loader's frames before the show's first
 constexpr int kLastShowSecond = 272;  // at one frame a second, the show's last frame
 const std::vector<std::string> kStills = {"loading20", "30", "40"};
-
-std::vector<unsigned char> Pixels(const fs::path& png) {
-  int width = 0, height = 0, channels = 0;
-  unsigned char* data = stbi_load(png.c_str(), &width, &height, &channels, 3);
-  std::vector<unsigned char> pixels;
-  if (data) pixels.assign(data, data + size_t(width) * height * 3);
-  stbi_image_free(data);
-  return pixels;
-}
 
 std::string Join(const std::vector<std::string>& items, const std::string& prefix = "") {
   std::string list;
@@ -53,7 +43,7 @@ struct StillsRun {
     outcome = RunProgram(folder.Program(), folder.Path(), switches, HeadlessEnvironment(), kTimeoutSeconds);
   }
   std::vector<unsigned char> Still(const std::string& item) const {
-    return Pixels(folder.Path() / ("shot-" + item + ".png"));
+    return StillPixels(folder.Path() / ("shot-" + item + ".png"));
   }
 
   ShowFolder folder;

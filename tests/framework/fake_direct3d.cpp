@@ -174,6 +174,15 @@ HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9, LPCWSTR file, UIN
   return D3D_OK;
 }
 
+HRESULT WINAPI D3DXCreateSprite(LPDIRECT3DDEVICE9, LPD3DXSPRITE* sprite) {
+  return *sprite = CreateFakeSprite(), D3D_OK;
+}
+
+HRESULT WINAPI D3DXCreateFontW(LPDIRECT3DDEVICE9, INT, UINT, UINT, UINT, BOOL, DWORD, DWORD, DWORD, DWORD, LPCWSTR,
+                               LPD3DXFONT* font) {
+  return *font = CreateFakeFont(), D3D_OK;
+}
+
 D3DXCOLOR::operator D3DCOLOR() const {
   auto level = [](float v) { return static_cast<DWORD>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return D3DCOLOR_ARGB(level(a), level(r), level(g), level(b));
@@ -215,4 +224,22 @@ bool BeginBackBufferReadback(IDirect3DDevice9*) {
 }
 bool FinishBackBufferReadback(IDirect3DDevice9*, UINT&, UINT&, std::vector<uint8_t>&) {
   return false;
+}
+
+// The kept frame: a copy of the back buffer's pixels, put back by Restore.
+bool KeepBackBuffer(IDirect3DDevice9* device) {
+  Log("keep");
+  IDirect3DSurface9* backBuffer = nullptr;
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+  World().keptFrame = static_cast<FakeSurface*>(backBuffer)->pixels;
+  backBuffer->Release();
+  return true;
+}
+bool RestoreBackBuffer(IDirect3DDevice9* device) {
+  Log("restore");
+  IDirect3DSurface9* backBuffer = nullptr;
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+  static_cast<FakeSurface*>(backBuffer)->pixels = World().keptFrame;
+  backBuffer->Release();
+  return true;
 }

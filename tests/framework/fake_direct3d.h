@@ -25,6 +25,7 @@ struct FakeWorld {
   bool audioVirtualClock = false;
   int forcedSamples = -1;  // what ForceDeviceMultisampling was last told; -1: never called
   std::vector<std::wstring> texturesLoaded;
+  std::vector<uint32_t> keptFrame;     // KeepBackBuffer's copy
   IDirect3DDevice9* device = nullptr;  // the last device made, while it lives
 };
 

@@ -70,10 +70,11 @@ TEST_F(ShowRun, AStillTheRunNeverReachesIsReportedAndFailsTheRun) {
 
 TEST_F(ShowRun, StartRunsTheSkippedFramesUndrawnWithTheAudioClockFollowing) {
   RunProgram({L"-constantframetime:0.02", L"-start:0.1", L"-quitafterframe:10"});
-  // Loading frames drawn, show frames at 0.02 .. 0.08 not, from 0.1 on drawn again.
+  // Loading frames drawn, show frames at 0.02 .. 0.08 not, from 0.1 on drawn again (the
+  // device is told once, at 0.1).
   const std::vector<std::string> suppression = LogLinesStartingWith("suppress");
-  const std::vector<std::string> expected = {"suppress 0", "suppress 0", "suppress 0", "suppress 1", "suppress 1",
-                                             "suppress 1", "suppress 1", "suppress 0", "suppress 0", "suppress 0"};
+  const std::vector<std::string> expected = {"suppress 0", "suppress 0", "suppress 0", "suppress 1",
+                                             "suppress 1", "suppress 1", "suppress 1", "suppress 0"};
   EXPECT_EQ(suppression, expected);
   EXPECT_EQ(LogLinesStartingWith("Present").size(), 6u);
   EXPECT_EQ(LogLinesStartingWith("render").size(), 10u);

@@ -118,9 +118,11 @@ TEST(Switches, BadValuesOfOurOwnSwitchesRefuseTheRunWithOneLine) {
       {{L"-videosize:1920x1080"}, "quellbright: -videosize: applies only with -capture"},
       {{L"-lossless"}, "quellbright: -lossless: applies only with -capture"},
       {{L"-capture:a.mp4", L"-lossless:1"}, "quellbright: -lossless:1: takes no value"},
-      {{L"-inject:escape"}, "quellbright: -inject:escape: \"escape\" is not altenterN, escapeN or recreateN"},
+      {{L"-inject:escape"}, "quellbright: -inject:escape: \"escape\" is not a key or recreateN (-help lists them)"},
       {{L"-inject:altenter-1"},
-       "quellbright: -inject:altenter-1: \"altenter-1\" is not altenterN, escapeN or recreateN"},
+       "quellbright: -inject:altenter-1: \"altenter-1\" is not a key or recreateN (-help lists them)"},
+      {{L"-screenshots:20@0"},
+       "quellbright: -screenshots:20@0: \"20@0\" is neither a second from 0 to 271 nor loadingN"},
       // Only the first refusal is said: one line to act on.
       {{L"-antialias:3"}, "quellbright: -antialias:3: not 2, 4 or 8"},
       {{L"-antialias"}, "quellbright: -antialias: needs a value (-antialias:N)"},
@@ -143,8 +145,8 @@ TEST(Switches, LaterSwitchesOverrideEarlierOnesAndBadOnesLeaveTheRest) {
 }
 
 TEST(Switches, ScreenshotListKeepsItemsAsWrittenAndTellsSecondsFromLoadingFrames) {
-  FrameworkSwitches switches = Parse({L"-screenshots:60.5,Loading3,0,loading0"});
-  ASSERT_EQ(switches.stills.size(), 4u);
+  FrameworkSwitches switches = Parse({L"-screenshots:60.5,Loading3,0,loading0,20@2"});
+  ASSERT_EQ(switches.stills.size(), 5u);
   EXPECT_EQ(switches.stills[0].item, "60.5");
   EXPECT_FALSE(switches.stills[0].isLoadingFrame);
   EXPECT_DOUBLE_EQ(switches.stills[0].second, 60.5);
@@ -153,6 +155,10 @@ TEST(Switches, ScreenshotListKeepsItemsAsWrittenAndTellsSecondsFromLoadingFrames
   EXPECT_EQ(switches.stills[1].loadingFrame, 3);
   EXPECT_DOUBLE_EQ(switches.stills[2].second, 0);
   EXPECT_EQ(switches.stills[3].loadingFrame, 0);
+  EXPECT_EQ(switches.stills[0].pass, 1);
+  EXPECT_EQ(switches.stills[4].item, "20@2");  // second 20 of -loop's second pass
+  EXPECT_DOUBLE_EQ(switches.stills[4].second, 20);
+  EXPECT_EQ(switches.stills[4].pass, 2);
 }
 
 TEST(Switches, InjectListKeepsEachEventWithItsFrame) {
@@ -165,6 +171,16 @@ TEST(Switches, InjectListKeepsEachEventWithItsFrame) {
   EXPECT_EQ(switches.injected[2].kind, InjectedKind::kRecreateDevice);
   EXPECT_EQ(switches.injected[2].frame, 0);
   EXPECT_EQ(switches.injected[3].frame, 3);
+}
+
+TEST(Switches, InjectTellsThePlayersKeysApartWhereOneNameBeginsAnother) {
+  const FrameworkSwitches switches = Parse({L"-inject:shiftleft5,left6,shiftright7,right8,f19,space1,home2,period3"});
+  const std::vector<InjectedKind> kinds = {InjectedKind::kShiftLeft, InjectedKind::kLeft,  InjectedKind::kShiftRight,
+                                           InjectedKind::kRight,     InjectedKind::kF1,    InjectedKind::kSpace,
+                                           InjectedKind::kHome,      InjectedKind::kPeriod};
+  ASSERT_EQ(switches.injected.size(), kinds.size());
+  for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(switches.injected[i].kind, kinds[i]) << i;
+  EXPECT_EQ(switches.injected[4].frame, 9);  // f1, then the frame
 }
 
 TEST(Switches, VideoSizeReadsWidthAndHeight) {
@@ -216,7 +232,9 @@ TEST(Switches, HelpListsEverySwitch) {
                            "end",
                            "videosize",
                            "lossless",
-                           "noaudio"})
+                           "noaudio",
+                           "loop",
+                           "watch"})
     EXPECT_NE(help.find(std::string("-") + name), std::string::npos) << name;
 }
 

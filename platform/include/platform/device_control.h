@@ -26,6 +26,12 @@
 // frame n - 1 never stalls on the frame just drawn. Both return false for a device that
 // is not the GL device (callers then read synchronously), Begin when two copies are
 // already waiting, Finish when none is.
+//
+// KeepBackBuffer copies the back buffer aside, RestoreBackBuffer copies it back, so the
+// framework can present a finished frame again (a paused picture) with something of its
+// own drawn over it each time, without running the program's frame again. Restore fails
+// when nothing was kept or the back buffer changed size since; both fail for a device
+// that is not the GL device. They work while drawing is suppressed.
 #pragma once
 
 #include <d3d9.h>
@@ -41,6 +47,9 @@ std::string LastShaderCompileLog(IDirect3DDevice9* device);
 
 bool BeginBackBufferReadback(IDirect3DDevice9* device);
 bool FinishBackBufferReadback(IDirect3DDevice9* device, UINT& width, UINT& height, std::vector<uint8_t>& bgra);
+
+bool KeepBackBuffer(IDirect3DDevice9* device);
+bool RestoreBackBuffer(IDirect3DDevice9* device);
 
 // The texture taps the counted fragments made (DeviceSamplesPassed's fragments, each
 // times what its program samples), counted the same way.

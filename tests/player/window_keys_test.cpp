@@ -1,0 +1,110 @@
+// The keys in a real window, under Xvfb, pressed with xdotool and the screen read with
+// ffmpeg's x11grab: Space pauses, and the window keeps presenting the paused frame; F1
+// draws the display over the top of that same frame and leaves the rest as it was; Escape
+// ends the run. Skipped where Xvfb, xdotool or ffmpeg is missing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "player_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+
+bool Installed(const char* tool) {
+  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void Wait(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// An X server of the test's own, on a display number no other server holds.
+class VirtualScreen {
+ public:
+  VirtualScreen() {
+    int number = 90 + getpid() % 200;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+           fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+      ++number;
+    display_ = std::string(1, ':').append(std::to_string(number));
+    pid_ = fork();
+    if (pid_ == 0) {
+      const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+      execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
+      _exit(127);
+    }
+    for (int i = 0; i < 100 && !Run("xdotool getdisplaygeometry"); ++i) Wait(0.05);
+  }
+  ~VirtualScreen() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  const std::string& Display() const { return display_; }
+  bool Run(const std::string& command) const {
+    return std::system(("DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  std::vector<unsigned char> Grab(const fs::path& png) const {
+    Run("ffmpeg -loglevel error -y -f x11grab -video_size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+        " -i " + display_ + " -frames:v 1 " + png.string());
+    return StillPixels(png);
+  }
+
+ private:
+  std::string display_;
+  pid_t pid_ = -1;
+};
+
+// Pixels that differ between two grabs, in rows [top, bottom).
+size_t Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int top, int bottom) {
+  size_t count = 0;
+  for (size_t i = size_t(top) * kWidth * 3; i < size_t(bottom) * kWidth * 3 && i < a.size() && i < b.size(); ++i)
+    count += a[i] != b[i];
+  return count;
+}
+
+TEST(WindowKeys, SpacePausesAndF1DrawsTheDisplayOverThePausedFrame) {
+  for (const char* tool : {"Xvfb", "xdotool", "ffmpeg"})
+    if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed";
+  const VirtualScreen screen;
+  std::vector<unsigned char> paused, pausedLater, withDisplay;
+  bool pressed = false;
+  const auto pressKeys = [&](const ShowFolder& folder) {
+    if (pressed || !screen.Run("xdotool search --name Quellbright")) return;
+    pressed = true;
+    Wait(1.5);  // the show is under way
+    screen.Run("xdotool search --name Quellbright windowfocus --sync");
+    screen.Run("xdotool key space");
+    Wait(0.5);
+    paused = screen.Grab(folder.Path() / "paused.png");
+    Wait(0.5);
+    pausedLater = screen.Grab(folder.Path() / "paused-later.png");
+    screen.Run("xdotool key F1");
+    Wait(0.5);
+    withDisplay = screen.Grab(folder.Path() / "display.png");
+    screen.Run("xdotool key Escape");
+  };
+  ShowFolder folder(QB_PROGRAM, "window-keys");
+  const ProgramOutcome outcome = RunProgram(folder.Program(), folder.Path(),
+                                            {"-windowed", "-width:" + std::to_string(kWidth),
+                                             "-height:" + std::to_string(kHeight), "-start:60", "-automation"},
+                                            {{"DISPLAY", screen.Display()}, {"SDL_VIDEODRIVER", std::nullopt}}, 120,
+                                            [&](pid_t) { pressKeys(folder); });
+  ASSERT_TRUE(pressed) << outcome.Describe();
+  EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
+  ASSERT_EQ(paused.size(), size_t(kWidth) * kHeight * 3);
+  EXPECT_TRUE(pausedLater == paused) << "the paused window changed";
+  // The display sits at the top left, well inside the upper half.
+  EXPECT_GT(Differing(paused, withDisplay, 0, kHeight / 2), 5000u);
+  EXPECT_EQ(Differing(paused, withDisplay, kHeight / 2, kHeight), 0u);
+}
+
+}  // namespace
