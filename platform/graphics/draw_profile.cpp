@@ -1,6 +1,10 @@
 #include "draw_profile.h"
 
+#ifdef __EMSCRIPTEN__
+#define CALLGRIND_START_INSTRUMENTATION  // no valgrind in the browser
+#else
 #include <valgrind/callgrind.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
