@@ -6,8 +6,8 @@
 #   bench/run_bench.sh BUILD_FOLDER CHART.png
 #
 # Wall-clock figures need the machine to themselves: the load average is read before and
-# after every timed run, and a run during which it was above half the hardware threads is
-# named in a warning row. The show runs alternate between the two rasteriser thread counts
+# after every timed run, with the cores other processes kept busy during it, and a run
+# during which those were above half the hardware threads is named in a warning row. The show runs alternate between the two rasteriser thread counts
 # and repeat, and each scene's figure is the median over the repeats; within a run every
 # frame alternates with its fill-limit baseline. Instruction counts and peak memory, which
 # the load does not change, come last. About ten minutes on an idle 15-thread machine.
@@ -43,18 +43,30 @@ grouped() { sed ':more; s/\B[0-9]\{3\}\>/,&/; t more' <<< "$1"; }  # 1234567 -> 
 met() { if awk "BEGIN { exit !($1) }"; then echo met; else echo '**missed**'; fi; }
 load() { cut -d' ' -f1 /proc/loadavg; }
 
-# timed NAME COMMAND...: runs a timed benchmark, noting the load before and after it.
+# The CPU the whole machine has spent so far, in seconds (every core's user, nice, system,
+# interrupt and steal time).
+machine_cpu() { awk -v hz="$(getconf CLK_TCK)" '/^cpu / { print ($2 + $3 + $4 + $7 + $8 + $9) / hz }' /proc/stat; }
+
+# timed NAME COMMAND...: runs a timed benchmark, noting the load average before and after
+# it and how many cores other processes kept busy meanwhile: the machine's CPU time less
+# the benchmark's own, over the run's wall time. The load average alone cannot tell, as
+# it counts the benchmark's own rasteriser threads too.
 busy=()
 loads=()
 timed() {
-  local name=$1 before after
+  local name=$1 before after cpu_before cpu_after own others
   shift
   before=$(load)
-  "$@"
+  cpu_before=$(machine_cpu)
+  /usr/bin/time -f '%e %U %S' -o "$results/time.txt" "$@"
+  cpu_after=$(machine_cpu)
   after=$(load)
-  loads+=("$name $before/$after")
-  if awk -v a="$before" -v b="$after" -v l="$kBusyLoad" 'BEGIN { exit !(a > l || b > l) }'; then
-    busy+=("$name (load $before, then $after)")
+  own=$(awk '{ print $2 + $3 }' "$results/time.txt")
+  others=$(awk -v a="$cpu_before" -v b="$cpu_after" -v own="$own" -v wall="$(cut -d' ' -f1 "$results/time.txt")" \
+    'BEGIN { o = (b - a - own) / wall; printf "%.1f", o < 0 ? 0 : o }')
+  loads+=("$name $before/$after, others $others cores")
+  if awk -v o="$others" -v l="$kBusyLoad" 'BEGIN { exit !(o > l) }'; then
+    busy+=("$name (other processes kept $others cores busy)")
   fi
 }
 
@@ -90,21 +102,29 @@ decode=$(awk '/^read / { print $(NF - 1) }' "$results/loading.txt")
 ratio=$(awk -v a="$load_ms" -v b="$decode" 'BEGIN { printf "%.2f", a / b }')
 row "loading phase against plain decoding" "$ratio ($load_ms ms against $decode ms)" "1.2 or less" "$(met "$ratio <= 1.2")"
 
-# Capture of a window of the show; the program reports its frames a second at the end.
-# Stopping before the show's end leaves no file and a failed exit, as it should.
-last=$((45 + (kCaptureFrom + kCaptureSeconds) * kCaptureFramesPerSecond))
+# Capture of a stretch of the show by one process, which reports its frames a second at
+# the end; then the same stretch as `make video` renders it, several processes at once.
+capture_to=$((kCaptureFrom + kCaptureSeconds))
+capture_frames=$((kCaptureSeconds * kCaptureFramesPerSecond))
 timed capture sh -c "./quellbright -automation -capture:'$results/capture.mp4' -start:$kCaptureFrom \
-  -quitafterframe:$last 2> '$results/capture.log' || true"
+  -end:$capture_to 2> '$results/capture.log' || true"
 fps=$(tr '\r' '\n' < "$results/capture.log" | sed -n 's/.*capture: .*%, \([0-9.]*\) fps.*/\1/p' | tail -n 1)
 speed=$(awk -v f="${fps:-0}" -v r=$kCaptureFramesPerSecond 'BEGIN { printf "%.2f", f / r }')
-row "capture, ${kCaptureFrom} to $((kCaptureFrom + kCaptureSeconds)) s at $kCaptureFramesPerSecond frames a second" \
+row "capture by one process, ${kCaptureFrom} to $capture_to s at $kCaptureFramesPerSecond frames a second" \
   "${fps:-none} fps, ${speed} times real time" "1.5 times real time or more" "$(met "$speed >= 1.5")"
+timed "segmented capture" "$here/../scripts/video.sh" ./quellbright "$results/segmented.mp4" "$kCaptureFrom" \
+  "$capture_to" 2> "$results/segmented.log"
+wall=$(cut -d' ' -f1 "$results/time.txt")
+speed=$(awk -v n="$capture_frames" -v w="$wall" -v r=$kCaptureFramesPerSecond 'BEGIN { printf "%.2f", n / w / r }')
+row "capture as make video renders it (scripts/video.sh), the same stretch" \
+  "$(awk -v n="$capture_frames" -v w="$wall" 'BEGIN { printf "%.1f", n / w }') fps in all, ${speed} times real time, ${wall} s" \
+  "1.5 times real time or more" "$(met "$speed >= 1.5")"
 
 row "load average after the timed runs" "$(cut -d' ' -f1-3 /proc/loadavg)" "load under $kBusyLoad" \
   "$(met "$(load) <= $kBusyLoad")"
-row "load average before/after each timed run" "$(IFS=';'; echo "${loads[*]}" | sed 's/;/; /g')" "" ""
+row "load average before/after each timed run, and the cores other processes kept busy" "$(IFS=';'; echo "${loads[*]}" | sed 's/;/; /g')" "" ""
 if [ ${#busy[@]} -gt 0 ]; then
-  row "**warning: the machine was busy**" "load above $kBusyLoad during: $(IFS=';'; echo "${busy[*]}" | sed 's/;/; /g')" \
+  row "**warning: the machine was busy**" "other processes above $kBusyLoad cores during: $(IFS=';'; echo "${busy[*]}" | sed 's/;/; /g')" \
     "no timed run on a busy machine" "**busy**: wall-clock figures above are no evidence"
 fi
 

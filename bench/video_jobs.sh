@@ -40,6 +40,6 @@ for ((round = 1; round <= rounds; round++)); do
   done
 done
 for setting in single "${settings[@]}"; do
-  median=$(tr ' ' '\n' <<<"${times[$setting]}" | grep . | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+  median=$(tr ' ' '\n' <<<"${times[$setting]}" | grep . | sort -n | awk '{ a[NR] = $1 } END { print NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }')
   echo "$setting: median $median s, $(awk -v f="$frames" -v s="$median" 'BEGIN { printf "%.1f", f / s }') fps ($frames frames, $from to $to s)"
 done

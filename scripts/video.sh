@@ -11,8 +11,8 @@
 # (-videosize:1920x1080, -lossless, -width:W -height:H).
 #
 # Environment:
-#   JOBS           processes at once (default: a third of the machine's threads, and no
-#                  more than its free memory holds at about 600 MB a process)
+#   JOBS           processes at once (default: half the machine's threads, and no more
+#                  than its free memory holds at about 600 MB a process)
 #   THREADS        rasteriser threads a process (default: threads / JOBS, at least 1)
 #   PIECE_SECONDS  length of a piece (default: a third of each process's share, at least
 #                  2 s): several pieces a process keep every one busy to the end, as scenes
@@ -56,9 +56,10 @@ case "$output" in
 esac
 
 threads=$(nproc)
-# A process holds about 600 MB; more than memory holds would evict the very code it runs.
+# Half as many processes as threads drew the show fastest (docs/perf.md). A process holds
+# about 600 MB; more than memory holds would evict the very code it runs.
 memory_jobs=$(awk '/^MemAvailable:/ { print int($2 / (600 * 1024)) }' /proc/meminfo)
-default_jobs=$((threads / 3 < memory_jobs ? threads / 3 : memory_jobs))
+default_jobs=$((threads / 2 < memory_jobs ? threads / 2 : memory_jobs))
 jobs=${JOBS:-$((default_jobs > 0 ? default_jobs : 1))}
 per_process=${THREADS:-$(((threads + jobs - 1) / jobs))}
 piece=${PIECE_SECONDS:-$(awk -v a="$from" -v b="$to" -v j="$jobs" 'BEGIN { p = (b - a) / (3 * j); print p < 2 ? 2 : p }')}

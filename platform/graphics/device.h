@@ -201,6 +201,7 @@ class GlDevice final : public IDirect3DDevice9 {
   bool ApplyProgram();
   void ApplyVertexLayout(GLuint buffer, size_t offset, UINT stride);
   void ApplyIndexBuffer();
+  bool SurelyOffscreen(D3DPRIMITIVETYPE type, size_t first, UINT stride, UINT count);
   // Around each draw (and clear, and Present) when fragments are counted or profiled.
   void BeginMeasure(int taps);
   void EndMeasureDraw(D3DPRIMITIVETYPE type, UINT primitives);

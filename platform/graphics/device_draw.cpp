@@ -1,6 +1,7 @@
 // The device's draws and Clear: each sends the GL only what changed since the last one.
 #include <algorithm>
 
+#include "clip_volume.h"
 #include "device.h"
 #include "fixed_function.h"
 #include "surface.h"
@@ -351,6 +352,17 @@ void GlDevice::EndMeasureDraw(D3DPRIMITIVETYPE type, UINT primitives) {
   }
 }
 
+// A fixed-function triangle draw of untransformed vertices whose box lies wholly outside
+// the clip volume cannot write a pixel, yet llvmpipe would transform and clip every one of
+// its vertices on the calling thread: such a draw is not sent. Programs with their own
+// vertex shader place vertices as they like, so theirs always go.
+bool GlDevice::SurelyOffscreen(D3DPRIMITIVETYPE type, size_t first, UINT stride, UINT count) {
+  if ((vertexShader_ && pixelShader_) || (state_.fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZ) return false;
+  if (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN) return false;
+  if (count == 0 || first + size_t(count - 1) * stride + 12 > stream_->Size()) return false;
+  return OutsideClipVolume(stream_->Bounds(first, stride, count), uniforms_.worldView, uniforms_.projection);
+}
+
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
   PrimitiveShape shape = ShapeOf(PrimitiveType, PrimitiveCount);
   if (!shape.vertices || !stream_ || !VertexSize(state_.fvf)) return D3DERR_INVALIDCALL;
@@ -363,8 +375,8 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
   return D3D_OK;
 }
 
-HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT, UINT, UINT StartIndex,
-                                       UINT PrimitiveCount) {
+HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
+                                       UINT NumVertices, UINT StartIndex, UINT PrimitiveCount) {
   PrimitiveShape shape = ShapeOf(PrimitiveType, PrimitiveCount);
   if (!shape.vertices || !stream_ || !indices_ || !VertexSize(state_.fvf)) return D3DERR_INVALIDCALL;
   UINT indexSize = indices_->Is32Bit() ? 4 : 2;
@@ -376,9 +388,12 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
   if (!PrepareDraw()) return D3D_OK;
   ApplyVertexLayout(stream_->Name(), size_t(offset), stride);
   cache_.BindElementBuffer(indices_->Name());
+  const bool offscreen =
+      SurelyOffscreen(PrimitiveType, size_t(offset) + size_t(MinVertexIndex) * stride, stride, NumVertices);
   BeginMeasure(program_->taps);
-  glDrawElements(shape.mode, GLsizei(shape.vertices), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                 reinterpret_cast<const void*>(size_t(StartIndex) * indexSize));
+  if (!offscreen)
+    glDrawElements(shape.mode, GLsizei(shape.vertices), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(size_t(StartIndex) * indexSize));
   EndMeasureDraw(PrimitiveType, PrimitiveCount);
   return D3D_OK;
 }

@@ -32,6 +32,7 @@ HRESULT GlBufferStorage::Unlock() {
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
   if (readOnly_ || lockSize_ == 0) return D3D_OK;
+  ++writes_;
   bind_(name_);
   if (discard_) {
     // A fresh store lets the GL keep drawing from the old one meanwhile.

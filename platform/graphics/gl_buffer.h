@@ -25,6 +25,9 @@ class GlBufferStorage {
   HRESULT Unlock();
   GLuint Name() const { return name_; }
   UINT Size() const { return UINT(memory_.size()); }
+  const uint8_t* Data() const { return memory_.data(); }
+  // How many locks have written the buffer: a change of it invalidates what was read from it.
+  uint32_t Writes() const { return writes_; }
 
  private:
   GLenum target_;
@@ -33,4 +36,5 @@ class GlBufferStorage {
   std::vector<uint8_t> memory_;
   bool locked_ = false, readOnly_ = false, discard_ = false;
   UINT lockOffset_ = 0, lockSize_ = 0;
+  uint32_t writes_ = 0;
 };

@@ -14,3 +14,13 @@ GlVertexBuffer::GlVertexBuffer(GlDevice& device, UINT length, DWORD usage, DWORD
     : GlBufferResource(device, ChildKind::kVertexBuffer,
                        {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf}, GL_ARRAY_BUFFER,
                        [&device](GLuint name) { device.Cache().BindArrayBuffer(name); }) {}
+
+const PositionBounds& GlVertexBuffer::Bounds(size_t first, UINT stride, UINT count) {
+  const BoundsKey key{first, stride, count, storage_.Writes()};
+  if (!boundsKept_ || !(key == boundsKey_)) {
+    bounds_ = BoundsOfPositions(storage_.Data() + first, count, stride);
+    boundsKey_ = key;
+    boundsKept_ = true;
+  }
+  return bounds_;
+}

@@ -2,9 +2,11 @@
 //
 // Use: the device's CreateVertexBuffer / CreateIndexBuffer make them; Lock and Unlock
 // as in Direct3D (gl_buffer.h says how), the device draws straight from the GL buffer.
-// Index buffers hold 16- or 32-bit indices.
+// Index buffers hold 16- or 32-bit indices. A vertex buffer also tells the box round a
+// range of its positions, from its copy in memory, for the device's offscreen test.
 #pragma once
 
+#include "clip_volume.h"
 #include "device_child.h"
 #include "gl_buffer.h"
 
@@ -32,14 +34,29 @@ class GlBufferResource : public DeviceChild<Interface> {
 
  protected:
   Desc desc_;
-
- private:
   GlBufferStorage storage_;
 };
 
 class GlVertexBuffer final : public GlBufferResource<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC> {
  public:
   GlVertexBuffer(GlDevice& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+
+  // The box round the positions of `count` vertices from byte `first`, `stride` bytes
+  // apart (the caller keeps the range inside the buffer). A mesh draws the same range
+  // every frame, so the last answer is kept until the buffer is written or another range
+  // is asked for.
+  const PositionBounds& Bounds(size_t first, UINT stride, UINT count);
+
+ private:
+  struct BoundsKey {
+    size_t first = 0;
+    UINT stride = 0, count = 0;
+    uint32_t writes = 0;
+    bool operator==(const BoundsKey&) const = default;
+  };
+  BoundsKey boundsKey_;
+  bool boundsKept_ = false;
+  PositionBounds bounds_{};
 };
 
 class GlIndexBuffer final : public GlBufferResource<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC> {

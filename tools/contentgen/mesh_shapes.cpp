@@ -74,9 +74,12 @@ void AddPrism(Mesh& mesh, Vec3 base, int sides, float r0, float r1, float y0, fl
 
 }  // namespace
 
+// Flat, so most effects draw it the same with any number of cells; 16 × 16 is as few as
+// keep the glowing panel's swell (a sine across its cells) unchanged to the eye, and on the
+// CPU rasteriser each triangle of the many full-screen panels costs set-up time.
 Mesh PanelMesh() {
   Mesh panel;
-  AddGrid(panel, 32, 32, [](float s, float t) { return SurfacePoint{{-96 + 192 * s, 96 - 192 * t, 0}, {s, t}}; });
+  AddGrid(panel, 16, 16, [](float s, float t) { return SurfacePoint{{-96 + 192 * s, 96 - 192 * t, 0}, {s, t}}; });
   ComputeSmoothNormals(panel);
   return panel;
 }

@@ -21,7 +21,7 @@ struct MeshFile {
 std::vector<MeshFile> ShowMeshes();
 
 // Geometric shapes (mesh_shapes.cpp).
-Mesh PanelMesh();      // kebab_for_you.X: x, y in ±96 at z = 0, facing −z, 32 × 32 cells
+Mesh PanelMesh();      // kebab_for_you.X: x, y in ±96 at z = 0, facing −z, 16 × 16 cells
 Mesh SphereMesh();     // sphere.X: radius 50, u around from the back, v from the top
 Mesh RingMesh();       // ring.X: a ribbed torus about the z axis, radii 400 and 40
 Mesh TsunamiMesh();    // tsunami.X: a closed fluted cylinder, radius ~130, y from −100 to 0
