@@ -1,3 +1,4 @@
+#include <command_output.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -32,26 +33,16 @@ std::vector<EnvironmentChange> Environment() {
   return environment;
 }
 
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof(buffer), pipe)) text += buffer;
-    pclose(pipe);
-  }
-  return text;
-}
-
 // The duration ffprobe gives a file's first video or audio stream; -1 when there is none.
 double StreamSeconds(const fs::path& file, const char* stream) {
-  const std::string text = Output(std::string("ffprobe -v error -select_streams ") + stream +
+  const std::string text = CommandOutput(std::string("ffprobe -v error -select_streams ") + stream +
                                   ":0 -show_entries stream=duration -of csv=p=0 '" + file.string() + "'");
   return text.empty() ? -1 : std::atof(text.c_str());
 }
 
 // Every decoded picture's checksum, in order, with its time (ffmpeg's framemd5).
 std::string DecodedFrames(const fs::path& file) {
-  return Output("ffmpeg -v error -i '" + file.string() + "' -map 0:v -f framemd5 - | grep -v '^#'");
+  return CommandOutput("ffmpeg -v error -i '" + file.string() + "' -map 0:v -f framemd5 - | grep -v '^#'");
 }
 
 // Whether scripts/video.sh left a folder of pieces beside its video; its name if so.

@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <stdlib.h>
+#include <still_runs.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -72,17 +72,16 @@ TEST(ContentStills, NoWeakSecondIsOneFlatColour) {
   char name[] = "/tmp/quellbright-content-stills-XXXXXX";
   ASSERT_NE(mkdtemp(name), nullptr);
   const std::string folder = name;
-  std::vector<std::future<int>> runs;
+  std::vector<ProgramRun> runs;
   for (const WeakSecond& weak : kWeakSeconds) {
     const std::string second = std::to_string(weak.second);
-    const std::string command = "cd '" + folder + "' && '" QB_PROGRAM "' -start:" + second + " -screenshots:" + second +
-                                " -screenshotdir:. -automation > run-" + second + ".log 2>&1";
-    runs.push_back(std::async(std::launch::async, [command] { return std::system(command.c_str()); }));
+    runs.push_back({second, "-start:" + second + " -screenshots:" + second, folder});
   }
+  const std::vector<int> exitCodes = RunAllAtOnce(QB_PROGRAM, folder, runs);
   for (size_t i = 0; i < runs.size(); ++i) {
     const WeakSecond& weak = kWeakSeconds[i];
     SCOPED_TRACE(testing::Message() << weak.second << " s, " << weak.what);
-    EXPECT_EQ(runs[i].get(), 0);
+    EXPECT_EQ(exitCodes[i], 0);
     const double share = ShareNearMedian(folder + "/shot-" + std::to_string(weak.second) + ".png");
     ASSERT_GE(share, 0) << "no still";
     EXPECT_LT(share, kFlatShare) << "the frame is one flat colour";

@@ -1,4 +1,5 @@
 #include <DXUT.h>
+#include <command_output.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -40,16 +41,6 @@ class Capture : public ::testing::Test {
   ReportCapture reports;
 };
 
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof(buffer), pipe)) text += buffer;
-    pclose(pipe);
-  }
-  return text;
-}
-
 TEST_F(Capture, WritesTheShowFramesWithTheMusicWhenTheRunEndsByItself) {
   // The soundtrack, as the program names it.
   fs::create_directories(folder / "data");
@@ -68,7 +59,7 @@ TEST_F(Capture, WritesTheShowFramesWithTheMusicWhenTheRunEndsByItself) {
   EXPECT_NE(progress.find(" in all\n"), std::string::npos) << progress;
   EXPECT_EQ(LogLinesStartingWith("move").front(), "move t=0.016667 dt=0.016667");  // 1/60 s implied
   // The ten show frames (not the two loading frames) and a sound stream.
-  const std::string streams = Output(
+  const std::string streams = CommandOutput(
       "ffprobe -v error -count_frames -show_entries stream=codec_type,nb_read_frames "
       "-of csv=p=0 " +
       (folder / "show.mp4").string());
@@ -160,7 +151,7 @@ TEST_F(Capture, AStoppedCaptureKeepsWhatWasRenderedAndSaysWhichSeconds) {
   ASSERT_EQ(reports.lines.size(), 2u) << testing::PrintToString(reports.lines);
   EXPECT_NE(reports.lines[0].find("music.mp3"), std::string::npos);
   EXPECT_EQ(reports.lines[1], "quellbright: " + (folder / "show.mkv").string() + ": 0.0 to 0.2 s, stopped early");
-  const std::string frames = Output("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 " +
+  const std::string frames = CommandOutput("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 " +
                                     (folder / "show.mkv").string());
   EXPECT_EQ(frames, "2\n");  // frames 2 and 3; the stop came inside frame 4
 }
@@ -173,11 +164,11 @@ TEST_F(Capture, VideoSizeFitsThePictureBetweenBlackBars) {
             0);
   ASSERT_EQ(RunProgram({CaptureSwitch("show.mp4"), L"-videosize:96x96", L"-noaudio", L"-quitafterframe:6"}), 0);
   const std::string video = (folder / "show.mp4").string();
-  EXPECT_EQ(Output("ffprobe -v error -show_entries stream=codec_type,width,height -of csv=p=0 " + video),
+  EXPECT_EQ(CommandOutput("ffprobe -v error -show_entries stream=codec_type,width,height -of csv=p=0 " + video),
             "video,96,96\n");
   // A 64 x 48 picture in 96 x 96: 72 rows of picture, 12 of bar above and below.
   const std::string rows =
-      Output("ffmpeg -v error -i " + video +
+      CommandOutput("ffmpeg -v error -i " + video +
              " -frames:v 1 -vf 'crop=96:1:0:2,format=gray' -f rawvideo - | od -An -tu1 -w96 | head -1");
   EXPECT_EQ(rows.find_first_not_of(" 0\n"), std::string::npos) << "a black bar on top: " << rows;
 }

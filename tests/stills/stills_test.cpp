@@ -12,12 +12,12 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <stdlib.h>
+#include <still_runs.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -204,28 +204,6 @@ const std::vector<SceneStill>& SceneStills() {
   return stills;
 }
 
-// One run of the program: the switches after the program's own, and where its stills go.
-struct ProgramRun {
-  std::string name;  // its stderr goes to run-NAME.log in the folder
-  std::string switches;
-  std::string stillFolder;
-};
-
-// Starts every run at once in `folder`, headless with the GL error guard on; the exit
-// codes in the runs' order.
-std::vector<int> RunAll(const std::string& folder, const std::vector<ProgramRun>& runs) {
-  std::vector<std::future<int>> running;
-  for (const ProgramRun& run : runs) {
-    const std::string command =
-        "cd '" + folder + "' && SDL_VIDEODRIVER=offscreen QUELLBRIGHT_GL_DEBUG=1 '" QB_PROGRAM "' " + run.switches +
-        " -screenshotdir:'" + run.stillFolder + "' -automation 2> run-" + run.name + ".log";
-    running.push_back(std::async(std::launch::async, [command] { return std::system(command.c_str()); }));
-  }
-  std::vector<int> exitCodes;
-  for (std::future<int>& run : running) exitCodes.push_back(run.get());
-  return exitCodes;
-}
-
 // The GL error guard's lines in a run's log.
 std::vector<std::string> GlErrors(const std::string& folder, const ProgramRun& run) {
   std::vector<std::string> errors;
@@ -279,7 +257,7 @@ TEST_F(Stills, EverySceneShowsItsColours) {
     const std::string second = std::to_string(still.second);
     runs.push_back({second, "-start:" + second + " -screenshots:" + second, folder});
   }
-  const std::vector<int> exitCodes = RunAll(folder, runs);
+  const std::vector<int> exitCodes = RunAllAtOnce(QB_PROGRAM, folder, runs);
   for (size_t i = 0; i < runs.size(); ++i) {
     const SceneStill& still = SceneStills()[i];
     SCOPED_TRACE(testing::Message() << "scene " << still.scene << " at " << still.second << " s");
@@ -309,7 +287,7 @@ TEST_F(Stills, AStartRunDrawsTheFramesAFullRunDraws) {
   }
   std::filesystem::create_directories(folder + "/full");
   std::filesystem::create_directories(folder + "/start");
-  const std::vector<int> exitCodes = RunAll(folder, runs);
+  const std::vector<int> exitCodes = RunAllAtOnce(QB_PROGRAM, folder, runs);
   for (size_t i = 0; i < runs.size(); ++i) {
     EXPECT_EQ(exitCodes[i], 0) << runs[i].name;
     EXPECT_EQ(GlErrors(folder, runs[i]), std::vector<std::string>()) << runs[i].name;
@@ -330,7 +308,7 @@ TEST_F(Stills, AntialiasingSmoothsThePyramidsSilhouettes) {
   std::filesystem::create_directories(folder + "/smooth");
   const std::vector<ProgramRun> runs = {{"plain", "-start:236 -screenshots:236", folder + "/plain"},
                                         {"smooth", "-start:236 -screenshots:236 -antialias:4", folder + "/smooth"}};
-  const std::vector<int> exitCodes = RunAll(folder, runs);
+  const std::vector<int> exitCodes = RunAllAtOnce(QB_PROGRAM, folder, runs);
   ASSERT_EQ(exitCodes[0], 0);
   ASSERT_EQ(exitCodes[1], 0);
   for (const ProgramRun& run : runs) EXPECT_EQ(GlErrors(folder, run), std::vector<std::string>()) << run.name;
