@@ -47,6 +47,15 @@ load() { cut -d' ' -f1 /proc/loadavg; }
 # interrupt and steal time).
 machine_cpu() { awk -v hz="$(getconf CLK_TCK)" '/^cpu / { print ($2 + $3 + $4 + $7 + $8 + $9) / hz }' /proc/stat; }
 
+# How many cores the machine keeps busy over five seconds in which nothing of ours runs.
+# Right after our own runs the load average still counts them for a minute or more.
+busy_cores() {
+  local before
+  before=$(machine_cpu)
+  sleep 5
+  awk -v a="$before" -v b="$(machine_cpu)" 'BEGIN { printf "%.1f", (b - a) / 5 }'
+}
+
 # timed NAME COMMAND...: runs a timed benchmark, noting the load average before and after
 # it and how many cores other processes kept busy meanwhile: the machine's CPU time less
 # the benchmark's own, over the run's wall time. The load average alone cannot tell, as
@@ -72,8 +81,9 @@ timed() {
 
 echo "| measure | measured | target | |"
 echo "|---|---|---|---|"
-row machine "$kThreads hardware threads, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start" \
-  "load under $kBusyLoad" "$(met "$(load) <= $kBusyLoad")"
+start_busy=$(busy_cores)
+row machine "$kThreads hardware threads, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start, $start_busy cores busy over 5 s" \
+  "under $kBusyLoad cores busy" "$(met "$start_busy <= $kBusyLoad")"
 
 # Frame time per scene against the fill limit, at both thread counts, alternating.
 many=() few=()
@@ -120,8 +130,9 @@ row "capture as make video renders it (scripts/video.sh), the same stretch" \
   "$(awk -v n="$capture_frames" -v w="$wall" 'BEGIN { printf "%.1f", n / w }') fps in all, ${speed} times real time, ${wall} s" \
   "1.5 times real time or more" "$(met "$speed >= 1.5")"
 
-row "load average after the timed runs" "$(cut -d' ' -f1-3 /proc/loadavg)" "load under $kBusyLoad" \
-  "$(met "$(load) <= $kBusyLoad")"
+end_busy=$(busy_cores)
+row "after the timed runs" "load average $(cut -d' ' -f1-3 /proc/loadavg), $end_busy cores busy over 5 s" \
+  "under $kBusyLoad cores busy" "$(met "$end_busy <= $kBusyLoad")"
 row "load average before/after each timed run, and the cores other processes kept busy" "$(IFS=';'; echo "${loads[*]}" | sed 's/;/; /g')" "" ""
 if [ ${#busy[@]} -gt 0 ]; then
   row "**warning: the machine was busy**" "other processes above $kBusyLoad cores during: $(IFS=';'; echo "${busy[*]}" | sed 's/;/; /g')" \
