@@ -56,22 +56,23 @@ busy_cores() {
   awk -v a="$before" -v b="$(machine_cpu)" 'BEGIN { printf "%.1f", (b - a) / 5 }'
 }
 
-# timed NAME COMMAND...: runs a timed benchmark, noting the load average before and after
-# it and how many cores other processes kept busy meanwhile: the machine's CPU time less
-# the benchmark's own, over the run's wall time. The load average alone cannot tell, as
-# it counts the benchmark's own rasteriser threads too.
+# timed NAME COMMAND...: runs a timed benchmark, keeps its wall time in `wall`, and notes
+# the load average before and after it and how many cores other processes kept busy
+# meanwhile: the machine's CPU time less the benchmark's own, over the run's wall time.
+# The load average alone cannot tell, as it counts the benchmark's own rasteriser threads.
 busy=()
 loads=()
 timed() {
-  local name=$1 before after cpu_before cpu_after own others
+  local name=$1 before after cpu_before cpu_after user system own others
   shift
   before=$(load)
   cpu_before=$(machine_cpu)
   /usr/bin/time -f '%e %U %S' -o "$results/time.txt" "$@"
   cpu_after=$(machine_cpu)
   after=$(load)
-  own=$(awk '{ print $2 + $3 }' "$results/time.txt")
-  others=$(awk -v a="$cpu_before" -v b="$cpu_after" -v own="$own" -v wall="$(cut -d' ' -f1 "$results/time.txt")" \
+  read -r wall user system < "$results/time.txt"
+  own=$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')
+  others=$(awk -v a="$cpu_before" -v b="$cpu_after" -v own="$own" -v wall="$wall" \
     'BEGIN { o = (b - a - own) / wall; printf "%.1f", o < 0 ? 0 : o }')
   loads+=("$name $before/$after, others $others cores")
   if awk -v o="$others" -v l="$kBusyLoad" 'BEGIN { exit !(o > l) }'; then
@@ -124,7 +125,6 @@ row "capture by one process, ${kCaptureFrom} to $capture_to s at $kCaptureFrames
   "${fps:-none} fps, ${speed} times real time" "1.5 times real time or more" "$(met "$speed >= 1.5")"
 timed "segmented capture" "$here/../scripts/video.sh" ./quellbright "$results/segmented.mp4" "$kCaptureFrom" \
   "$capture_to" 2> "$results/segmented.log"
-wall=$(cut -d' ' -f1 "$results/time.txt")
 speed=$(awk -v n="$capture_frames" -v w="$wall" -v r=$kCaptureFramesPerSecond 'BEGIN { printf "%.2f", n / w / r }')
 row "capture as make video renders it (scripts/video.sh), the same stretch" \
   "$(awk -v n="$capture_frames" -v w="$wall" 'BEGIN { printf "%.1f", n / w }') fps in all, ${speed} times real time, ${wall} s" \
