@@ -14,13 +14,15 @@ void TransformRow(const float p[4], const float m[16], float out[4]) {
 }  // namespace
 
 PositionBounds BoundsOfPositions(const uint8_t* first, UINT count, UINT stride) {
-  PositionBounds box = {{0, 0, 0}, {0, 0, 0}};
-  for (UINT i = 0; i < count; ++i) {
+  PositionBounds box;
+  std::memcpy(box.min, first, sizeof box.min);
+  std::memcpy(box.max, first, sizeof box.max);
+  for (UINT i = 1; i < count; ++i) {
     float p[3];
     std::memcpy(p, first + size_t(i) * stride, sizeof p);
     for (int axis = 0; axis < 3; ++axis) {
-      box.min[axis] = i == 0 ? p[axis] : std::min(box.min[axis], p[axis]);
-      box.max[axis] = i == 0 ? p[axis] : std::max(box.max[axis], p[axis]);
+      box.min[axis] = std::min(box.min[axis], p[axis]);
+      box.max[axis] = std::max(box.max[axis], p[axis]);
     }
   }
   return box;
