@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "message_box.h"
+#include "window/message_box.h"
 
 namespace {
 

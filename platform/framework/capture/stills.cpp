@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "back_buffer_readback.h"
-#include "framework_state.h"
+#include "state/framework_state.h"
 
 StillCamera::StillCamera(std::vector<StillRequest> requests, std::string folder)
     : folder_(folder.empty() ? std::string(".") : std::move(folder)) {

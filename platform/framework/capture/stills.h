@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "switches.h"
+#include "switches/switches.h"
 
 struct FrameworkState;
 

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <initializer_list>
 
-#include "framework_state.h"
+#include "state/framework_state.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "back_buffer_readback.h"
 #include "capture_progress.h"
 #include "child_process.h"
-#include "switches.h"
+#include "switches/switches.h"
 
 struct FrameworkState;
 

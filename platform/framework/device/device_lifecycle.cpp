@@ -6,9 +6,9 @@
 #include <string>
 
 #include "device_settings.h"
-#include "framework_state.h"
-#include "message_box.h"
-#include "window.h"
+#include "state/framework_state.h"
+#include "window/message_box.h"
+#include "window/window.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <DXUT.h>
 
-#include "switches.h"
+#include "switches/switches.h"
 
 inline constexpr int kDefaultBackBufferWidth = 640;
 inline constexpr int kDefaultBackBufferHeight = 480;

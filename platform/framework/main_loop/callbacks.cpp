@@ -1,8 +1,8 @@
 // The program's callbacks and the framework's state, as the DXUT calls give and read them.
 #include <utility>
 
-#include "framework_state.h"
-#include "window.h"
+#include "state/framework_state.h"
+#include "window/window.h"
 
 void DXUTSetCallbackDeviceCreated(LPDXUTCALLBACKDEVICECREATED pCallback, void* pUserContext) {
   Framework().callbacks.deviceCreated = {pCallback, pUserContext};

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "frame_clock.h"
-#include "framework_state.h"
+#include "state/frame_clock.h"
+#include "state/framework_state.h"
 
 double FrameProfile::DrawnFrom(double second) {
   return std::max(0.0, second - kWarmUpFrames * ConstantFrameTime());

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "device_lifecycle.h"
+#include "device/device_lifecycle.h"
 
 namespace {
 

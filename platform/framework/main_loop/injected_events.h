@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "switches.h"
+#include "switches/switches.h"
 
 class InjectedEvents {
  public:

@@ -10,17 +10,17 @@
 #include <algorithm>
 #include <memory>
 
-#include "content_watch.h"
-#include "device_lifecycle.h"
-#include "frame_clock.h"
+#include "capture/stills.h"
+#include "capture/video_capture.h"
+#include "device/device_lifecycle.h"
 #include "frame_profile.h"
-#include "framework_state.h"
 #include "injected_events.h"
-#include "player.h"
-#include "stills.h"
-#include "video_capture.h"
-#include "window.h"
-#include "window_messages.h"
+#include "player/content_watch.h"
+#include "player/player.h"
+#include "state/frame_clock.h"
+#include "state/framework_state.h"
+#include "window/window.h"
+#include "window/window_messages.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>

@@ -8,10 +8,10 @@
 
 #include <cstdio>
 
-#include "frame_clock.h"
-#include "framework_state.h"
-#include "help_text.h"
-#include "window.h"
+#include "state/frame_clock.h"
+#include "state/framework_state.h"
+#include "switches/help_text.h"
+#include "window/window.h"
 
 namespace {
 

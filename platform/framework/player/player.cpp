@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "frame_clock.h"
-#include "framework_state.h"
-#include "show_clock.h"
+#include "state/frame_clock.h"
+#include "state/framework_state.h"
+#include "state/show_clock.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 
 #include "player_overlay.h"
 #include "show_stretch.h"
-#include "switches.h"
+#include "switches/switches.h"
 
 struct FrameworkState;
 

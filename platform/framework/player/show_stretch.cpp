@@ -3,7 +3,7 @@
 #include <platform/device_control.h>
 #include <platform/program_facts.h>
 
-#include "framework_state.h"
+#include "state/framework_state.h"
 
 ShowStretch::ShowStretch(std::optional<double> startSecond, std::optional<double> endSecond) : target_(startSecond) {
   // The show's last frame is at its length exactly; ending "there" keeps it.

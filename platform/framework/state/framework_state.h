@@ -13,19 +13,8 @@
 #include <string>
 
 #include "player_command.h"
-#include "switches.h"
-
-// The process exit codes the framework gives (DXUTGetExitCode).
-enum FrameworkExitCode {
-  kExitSuccess = 0,
-  kExitFailure = 1,               // a window, device or capture could not be made or kept
-  kExitNoUsableDevice = 2,        // no back-buffer format or setting was accepted
-  kExitDeviceCallbackFailed = 3,  // the device-created or device-reset callback failed
-  kExitStoppedEarly = 4,          // a capture stopped before its end; the file holds what was rendered
-  // A bad value of one of our own switches: 2, as usage errors conventionally are. It
-  // shares the number with kExitNoUsableDevice; a refused run ends before any device.
-  kExitBadSwitch = 2
-};
+#include "switches/exit_codes.h"
+#include "switches/switches.h"
 
 template <typename Callback>
 struct RegisteredCallback {

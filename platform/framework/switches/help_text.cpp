@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework_state.h"
+#include "exit_codes.h"
 #include "switches.h"
 
 namespace {

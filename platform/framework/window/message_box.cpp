@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "framework_state.h"
+#include "state/framework_state.h"
 #include "window.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <DXUT.h>
 #include <SDL.h>
 
-#include "framework_state.h"
-#include "show_clock.h"
+#include "state/framework_state.h"
+#include "state/show_clock.h"
 
 namespace {
 

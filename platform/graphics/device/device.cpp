@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "surface.h"
-#include "texture.h"
-#include "vertex_buffer.h"
+#include "resources/surface.h"
+#include "resources/texture.h"
+#include "resources/vertex_buffer.h"
 
 namespace {
 

@@ -12,8 +12,6 @@
 // and one swap chain; no queries, state blocks or cube maps.
 #pragma once
 
-#include "gl_api.h"
-
 #include <array>
 #include <memory>
 #include <string>
@@ -21,11 +19,12 @@
 #include <vector>
 
 #include "device_child.h"
-#include "device_program.h"
-#include "device_state.h"
 #include "draw_profile.h"
-#include "fragment_counter.h"
-#include "gl_state_cache.h"
+#include "fixed_function/device_program.h"
+#include "fixed_function/device_state.h"
+#include "gl/fragment_counter.h"
+#include "gl/gl_api.h"
+#include "gl/gl_state_cache.h"
 #include "program_cache.h"
 
 class GlTexture;

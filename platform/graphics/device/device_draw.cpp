@@ -3,10 +3,10 @@
 
 #include "clip_volume.h"
 #include "device.h"
-#include "fixed_function.h"
-#include "surface.h"
-#include "texture.h"
-#include "vertex_buffer.h"
+#include "fixed_function/fixed_function.h"
+#include "resources/surface.h"
+#include "resources/texture.h"
+#include "resources/vertex_buffer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A copy of the back buffer kept aside in a renderbuffer of the same size and format, so
 // that a finished frame can be presented again with something else drawn over it.
 #include "device.h"
-#include "surface.h"
+#include "resources/surface.h"
 
 void GlDevice::CopyColour(GlSurface& from, GlSurface& to) {
   cache_.BindReadFramebuffer(from.Framebuffer());

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "device.h"
-#include "surface.h"
+#include "resources/surface.h"
 
 void CopyRgbaAsBgra(const uint8_t* rgba, uint8_t* bgra, size_t pixels, bool opaque) {
   for (size_t i = 0; i < pixels; ++i) {

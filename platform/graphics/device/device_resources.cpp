@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "device.h"
-#include "surface.h"
-#include "texture.h"
-#include "vertex_buffer.h"
+#include "resources/surface.h"
+#include "resources/texture.h"
+#include "resources/vertex_buffer.h"
 
 namespace {
 

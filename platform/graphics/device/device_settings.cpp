@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "device.h"
-#include "shader.h"
-#include "texture.h"
-#include "vertex_buffer.h"
+#include "resources/shader.h"
+#include "resources/texture.h"
+#include "resources/vertex_buffer.h"
 
 namespace {
 

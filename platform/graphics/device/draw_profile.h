@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "fragment_counter.h"
+#include "gl/fragment_counter.h"
 
 struct ProfiledDraw {
   std::string target;     // the render target's label

@@ -2,7 +2,7 @@
 
 #include <platform/report.h>
 
-#include "gl_program.h"
+#include "gl/gl_program.h"
 
 ProgramCache::~ProgramCache() = default;
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <unordered_map>
 
-#include "device_program.h"
-#include "fixed_function.h"
-#include "shader.h"
+#include "fixed_function/device_program.h"
+#include "fixed_function/fixed_function.h"
+#include "resources/shader.h"
 
 class ProgramCache {
  public:

@@ -7,13 +7,12 @@
 // It does not decide which program to use: the device and the caches do.
 #pragma once
 
-#include "gl_api.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
 
 #include "device_state.h"
+#include "gl/gl_api.h"
 
 enum UniformGroup {
   kTransformGroup,

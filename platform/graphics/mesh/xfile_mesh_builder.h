@@ -17,6 +17,6 @@
 #pragma once
 
 #include "d3dx_mesh.h"
-#include "xfile_parser.h"
+#include "xfile/xfile_parser.h"
 
 MeshGeometry BuildMeshGeometry(const XFileScene& scene);

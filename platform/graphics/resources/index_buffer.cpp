@@ -1,4 +1,4 @@
-#include "device.h"
+#include "device/device.h"
 #include "vertex_buffer.h"
 
 GlIndexBuffer::GlIndexBuffer(GlDevice& device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)

@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "device.h"
-#include "fixed_function.h"
-#include "gl_program.h"
+#include "device/device.h"
+#include "fixed_function/fixed_function.h"
+#include "gl/gl_program.h"
 
 namespace {
 

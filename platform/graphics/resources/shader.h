@@ -10,13 +10,12 @@
 // for. Linking a pair and caching the program is the program cache's work.
 #pragma once
 
-#include "gl_api.h"
-
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "device_child.h"
+#include "device/device_child.h"
+#include "gl/gl_api.h"
 
 // The fog and alpha test Direct3D applies after a pixel shader; a vertex shader has only
 // the plain variant.

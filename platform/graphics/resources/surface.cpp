@@ -1,6 +1,6 @@
 #include "surface.h"
 
-#include "device.h"
+#include "device/device.h"
 #include "texture.h"
 
 namespace {

@@ -13,13 +13,12 @@
 // buffer) when that picture is next read: ResolvedFramebuffer().
 #pragma once
 
-#include "gl_api.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "device_child.h"
+#include "device/device_child.h"
+#include "gl/gl_api.h"
 
 class GlTexture;
 

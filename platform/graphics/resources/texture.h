@@ -9,14 +9,13 @@
 // surface the device can draw into.
 #pragma once
 
-#include "gl_api.h"
-
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "device_child.h"
+#include "device/device_child.h"
+#include "gl/gl_api.h"
 #include "surface.h"
 
 class GlTexture final : public DeviceChild<IDirect3DTexture9> {

@@ -1,6 +1,6 @@
 #include "vertex_buffer.h"
 
-#include "device.h"
+#include "device/device.h"
 
 template <typename Interface, typename Desc>
 GlBufferResource<Interface, Desc>::~GlBufferResource() {

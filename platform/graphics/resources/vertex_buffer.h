@@ -6,9 +6,9 @@
 // range of its positions, from its copy in memory, for the device's offscreen test.
 #pragma once
 
-#include "clip_volume.h"
-#include "device_child.h"
-#include "gl_buffer.h"
+#include "device/clip_volume.h"
+#include "device/device_child.h"
+#include "gl/gl_buffer.h"
 
 // What the two kinds share: the storage, Lock, Unlock and the description.
 template <typename Interface, typename Desc>
