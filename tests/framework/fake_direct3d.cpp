@@ -226,6 +226,14 @@ bool FinishBackBufferReadback(IDirect3DDevice9*, UINT&, UINT&, std::vector<uint8
   return false;
 }
 
+// -calm's limiter: its step is logged, the picture left alone.
+bool CalmBackBuffer(IDirect3DDevice9*, double seconds) {
+  char line[48];
+  std::snprintf(line, sizeof(line), "calm %.4f", seconds);
+  Log(line);
+  return true;
+}
+
 // The kept frame: a copy of the back buffer's pixels, put back by Restore.
 bool KeepBackBuffer(IDirect3DDevice9* device) {
   Log("keep");

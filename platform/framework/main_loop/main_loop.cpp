@@ -4,6 +4,7 @@
 #include <DXUT.h>
 #include <SDL.h>
 #include <platform/audio_clock.h>
+#include <platform/device_control.h>
 #include <platform/program_facts.h>
 #include <platform/report.h>
 
@@ -39,7 +40,15 @@ struct RunExtras {
   VideoCapture capture;
   InjectedEvents injected;
   std::unique_ptr<ContentWatch> watch;  // -watch
+  bool calmRefused = false;             // -calm on a device that cannot limit
 };
+
+// -calm: the frame as drawn is limited before the stills, the capture or Present take it.
+void CalmFrame(RunExtras& extras, IDirect3DDevice9* device, double seconds) {
+  if (extras.calmRefused || CalmBackBuffer(device, seconds)) return;
+  Report("-calm", "this device cannot limit the picture's flashes; it is shown as drawn");
+  extras.calmRefused = true;
+}
 
 // What -watch saw change is loaded again before the next frame.
 void ReloadChangedContent(RunExtras& extras) {
@@ -66,7 +75,8 @@ void RunFrame(RunExtras& extras) {
   if (drawn) extras.profile.BeginFrame(state.device, state);
   // On the constant frame time the sound moves by the exact step, not its float rounding.
   const bool steady = ConstantFrameTime() > 0 && !timer->IsStopped();
-  AudioAdvanceVirtualClock(steady ? ConstantFrameTime() : dt);
+  const double step = steady ? ConstantFrameTime() : dt;
+  AudioAdvanceVirtualClock(step);
 
   state.inFrame = true;
   const auto& move = state.callbacks.frameMove;
@@ -77,6 +87,7 @@ void RunFrame(RunExtras& extras) {
 
   // Under -loop the frame that ended the show drew nothing.
   if (state.device && drawn && !state.showEnded) {
+    if (state.switches.calm && extras.player.Shows()) CalmFrame(extras, state.device, step);
     if (extras.stills.HasRequests()) extras.stills.AfterRender(state.device, state);
     if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
     if (state.device) extras.player.Present(state.device, state);

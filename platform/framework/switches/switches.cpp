@@ -324,6 +324,14 @@ constexpr SwitchRule kRules[] = {
        s.antialias = v[0] - '0';
        return Accepted();
      }},
+    {"calm", Takes::kNothing, "-calm",
+     "safer for photosensitive viewers: limit how fast each part of the picture may swing in brightness or red, "
+     "so that nothing flashes more than twice a second, on screen, in stills and in videos; off by default",
+     Kind::kOurs,
+     [](FrameworkSwitches& s, std::string_view) {
+       s.calm = true;
+       return Accepted();
+     }},
     {"inject", Takes::kValue, "-inject:LIST",
      "for tests: before frame N, press a key (altenterN, escapeN, spaceN, f1N, leftN, rightN, "
      "shiftleftN, shiftrightN, homeN, periodN) or re-create the device (recreateN); frames count "
