@@ -12,7 +12,7 @@ DESTDIR ?=
 # The inner builds print their own progress; directory lines would only add noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test install deb bench profile video contact-sheet sanitize fuzz web serve-web test-web clean
+.PHONY: all deps configure build run test install deb bench profile video contact-sheet flash-report sanitize fuzz web serve-web test-web clean
 
 all: build
 
@@ -65,6 +65,12 @@ video: build
 # A still every two seconds of the show, labelled, on one sheet: docs/contact-sheet.png.
 contact-sheet: build
 	@bash tools/contact_sheet.sh $(BUILD) docs/contact-sheet.png
+
+# The whole show judged by the three-flash rule, as made and under -calm: docs/flashes.md
+# (the failing seconds, their scenes and flash rates) and docs/flashes.png. FLASH_SIZE=WxH
+# sets the capture's size (default 256x192).
+flash-report: build
+	@bash tools/flashes/flash_report.sh $(BUILD) docs
 
 # The program and the tests with AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer: every test, then the whole show on 0.1 s frames; any report fails.

@@ -28,15 +28,16 @@ class ShowRun : public ::testing::Test {
     };
   }
   void TearDown() override { ResetTestProgram(); }
-  // The frame whose colour the still holds, or -1.
-  long FrameInStill(const std::string& item) {
+  // The frame whose colour the still holds, or -1; `inverted`: the colour inverted, as
+  // the fake -calm leaves it.
+  long FrameInStill(const std::string& item, bool inverted = false) {
     int width = 0, height = 0, channels = 0;
     std::string path = (folder / ("shot-" + item + ".png")).string();
     unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
     if (!pixels) return -1;
     EXPECT_EQ(width, 64);
     EXPECT_EQ(height, 48);
-    D3DCOLOR colour = D3DCOLOR_XRGB(pixels[0], pixels[1], pixels[2]);
+    D3DCOLOR colour = D3DCOLOR_XRGB(pixels[0], pixels[1], pixels[2]) ^ (inverted ? 0x00ffffff : 0);
     stbi_image_free(pixels);
     for (long frame = 0; frame < 100; ++frame)
       if (FrameColour(frame) == colour) return frame;
@@ -80,6 +81,24 @@ TEST_F(ShowRun, StartRunsTheSkippedFramesUndrawnWithTheAudioClockFollowing) {
   EXPECT_EQ(LogLinesStartingWith("render").size(), 10u);
   EXPECT_EQ(World().audioAdvances, std::vector<double>(10, 0.02));
   EXPECT_TRUE(World().audioVirtualClock);
+  EXPECT_TRUE(LogLinesStartingWith("calm").empty()) << "-calm is off by default";
+}
+
+// -calm's limiter takes every shown frame, with the frame's step, before its still is
+// taken and before it is presented; the frames run undrawn never reach it.
+TEST_F(ShowRun, CalmLimitsEachShownFrameBeforeItsStillAndPresent) {
+  EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-start:0.1", L"-calm", L"-screenshots:0.1", FolderSwitch(),
+                        L"-quitafterframe:50"}),
+            0);
+  EXPECT_EQ(FrameInStill("0.1", true), kShowStartFrame + 5);
+  std::vector<std::string> order;
+  for (const std::string& line : World().log)
+    if (line.starts_with("calm") || line.starts_with("Present")) order.push_back(line);
+  const std::vector<std::string> frame = {"calm 0.0200", "Present"};
+  std::vector<std::string> expected;
+  for (int shown = 0; shown < 4; ++shown) expected.insert(expected.end(), frame.begin(), frame.end());
+  EXPECT_EQ(order, expected) << "three loading frames and the one at 0.1";
+  EXPECT_TRUE(reports.lines.empty());
 }
 
 TEST_F(ShowRun, ProfileRunsForwardProfilesTheFrameAtItsSecondAndEndsTheRun) {

@@ -52,6 +52,7 @@ TEST(Switches, GoodSwitchesSetTheirFieldsInAnySpellingWithoutReports) {
       {L"-profile:157", [](auto& s) { return s.profile == 157.0; }},
       {L"-antialias:2", [](auto& s) { return s.antialias == 2; }},
       {L"-AntiAlias:8", [](auto& s) { return s.antialias == 8; }},
+      {L"-calm", [](auto& s) { return s.calm; }},
   };
   for (const SwitchCase& c : cases) {
     std::vector<std::string> reports;
@@ -126,6 +127,7 @@ TEST(Switches, BadValuesOfOurOwnSwitchesRefuseTheRunWithOneLine) {
       // Only the first refusal is said: one line to act on.
       {{L"-antialias:3"}, "quellbright: -antialias:3: not 2, 4 or 8"},
       {{L"-antialias"}, "quellbright: -antialias: needs a value (-antialias:N)"},
+      {{L"-calm:1"}, "quellbright: -calm:1: takes no value"},
       {{L"-start:-1", L"-end:-2"}, "quellbright: -start:-1: not a number from 0 to 271"},
   };
   for (const auto& c : cases) {
@@ -234,7 +236,8 @@ TEST(Switches, HelpListsEverySwitch) {
                            "lossless",
                            "noaudio",
                            "loop",
-                           "watch"})
+                           "watch",
+                           "calm"})
     EXPECT_NE(help.find(std::string("-") + name), std::string::npos) << name;
 }
 

@@ -43,9 +43,11 @@ LinearRgb MixLinear(const LinearRgb& from, const LinearRgb& to, uint8_t weight) 
 }
 
 bool CalmLimiter::Allowed(size_t cell, const LinearRgb& drawn, uint8_t weight) {
+  const bool generalSpent = cells_[cell].GeneralChangesAt(time_) >= kCalmChangesPerSecond;
+  const bool redSpent = cells_[cell].RedChangesAt(time_) >= kCalmChangesPerSecond;
+  if (!generalSpent && !redSpent) return true;
   const CellChanges changes = cells_[cell].Try(MixLinear(shown_[cell], drawn, weight), kCalmThresholds);
-  return !(changes.general && cells_[cell].GeneralChangesAt(time_) >= kCalmChangesPerSecond) &&
-         !(changes.red && cells_[cell].RedChangesAt(time_) >= kCalmChangesPerSecond);
+  return !(changes.general && generalSpent) && !(changes.red && redSpent);
 }
 
 uint8_t CalmLimiter::LargestAllowed(size_t cell, const LinearRgb& drawn, uint8_t most) {

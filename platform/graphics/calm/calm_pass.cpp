@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr GLint kDrawnUnit = 8, kShownUnit = 9, kWeightUnit = 10;
+constexpr GLint kDrawnUnit = 8, kShownUnit = 9, kWeightUnit = 10, kRowsUnit = 11;
 
 // One triangle over the whole framebuffer, from the vertex index alone.
 constexpr const char* kVertexBody = R"(
@@ -24,20 +24,37 @@ vec3 Linear(vec3 c) { return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)),
 vec3 Encoded(vec3 l) { return mix(l * 12.92, 1.055 * pow(l, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), l)); }
 )";
 
-// A cell's pixels are those from cell * size / grid up to (cell + 1) * size / grid (FlashGrid).
-constexpr const char* kReduceBody = R"(
+// A cell's pixels are those from cell * size / grid up to (cell + 1) * size / grid
+// (FlashGrid), reduced in two passes so that the first, the dearer, has a fragment for
+// every row of the picture to share among the rasteriser's threads: each row's mean
+// linear colour over each cell's columns, then each cell's mean over its rows.
+constexpr const char* kRowsBody = R"(
 uniform sampler2D drawn;
 uniform ivec2 pictureSize;
 uniform ivec2 gridSize;
 out vec4 colour;
 void main() {
-  ivec2 cell = ivec2(gl_FragCoord.xy);
-  ivec2 begin = cell * pictureSize / gridSize;
-  ivec2 end = (cell + 1) * pictureSize / gridSize;
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  int begin = at.x * pictureSize.x / gridSize.x;
+  int end = (at.x + 1) * pictureSize.x / gridSize.x;
   vec3 sum = vec3(0.0);
-  for (int y = begin.y; y < end.y; ++y)
-    for (int x = begin.x; x < end.x; ++x) sum += Linear(texelFetch(drawn, ivec2(x, y), 0).rgb);
-  colour = vec4(sum / float((end.x - begin.x) * (end.y - begin.y)), 1.0);
+  for (int x = begin; x < end; ++x) sum += Linear(texelFetch(drawn, ivec2(x, at.y), 0).rgb);
+  colour = vec4(sum / float(end - begin), 1.0);
+}
+)";
+
+constexpr const char* kCellsBody = R"(
+uniform sampler2D rows;
+uniform ivec2 pictureSize;
+uniform ivec2 gridSize;
+out vec4 colour;
+void main() {
+  ivec2 cell = ivec2(gl_FragCoord.xy);
+  int begin = cell.y * pictureSize.y / gridSize.y;
+  int end = (cell.y + 1) * pictureSize.y / gridSize.y;
+  vec3 sum = vec3(0.0);
+  for (int y = begin; y < end; ++y) sum += texelFetch(rows, ivec2(cell.x, y), 0).rgb;
+  colour = vec4(sum / float(end - begin), 1.0);
 }
 )";
 
@@ -98,16 +115,17 @@ CalmPass::~CalmPass() {
 }
 
 void CalmPass::DeleteObjects() {
-  for (Picture* picture : {&drawn_, &shown_, &mixed_, &cells_}) {
+  for (Picture* picture : {&drawn_, &shown_, &mixed_, &rows_, &cells_}) {
     glDeleteFramebuffers(1, &picture->framebuffer);
     glDeleteTextures(1, &picture->texture);
     *picture = {};
   }
   glDeleteTextures(1, &weightTexture_);
-  glDeleteProgram(reduceProgram_);
+  glDeleteProgram(rowsProgram_);
+  glDeleteProgram(cellsProgram_);
   glDeleteProgram(mixProgram_);
   glDeleteVertexArrays(1, &vertexArray_);
-  weightTexture_ = reduceProgram_ = mixProgram_ = vertexArray_ = 0;
+  weightTexture_ = rowsProgram_ = cellsProgram_ = mixProgram_ = vertexArray_ = 0;
   width_ = height_ = 0;
 }
 
@@ -128,16 +146,19 @@ bool CalmPass::Prepare(int width, int height) {
   if (width == width_ && height == height_) return true;
   DeleteObjects();
   const std::string linearLight = kLinearLight;
-  reduceProgram_ = LinkGlProgram(kVertexBody, linearLight + kReduceBody, "-calm's cell means");
+  rowsProgram_ = LinkGlProgram(kVertexBody, linearLight + kRowsBody, "-calm's row means");
+  cellsProgram_ = LinkGlProgram(kVertexBody, kCellsBody, "-calm's cell means");
   mixProgram_ = LinkGlProgram(kVertexBody, linearLight + kMixBody, "-calm's mixing");
-  if (!reduceProgram_ || !mixProgram_) {
+  if (!rowsProgram_ || !cellsProgram_ || !mixProgram_) {
     Report("-calm", "the limiter's GL programs cannot be made; every frame is shown as drawn");
     DeleteObjects();
     failed_ = true;
     return false;
   }
-  glUseProgram(reduceProgram_);
-  glUniform1i(glGetUniformLocation(reduceProgram_, "drawn"), kDrawnUnit);
+  glUseProgram(rowsProgram_);
+  glUniform1i(glGetUniformLocation(rowsProgram_, "drawn"), kDrawnUnit);
+  glUseProgram(cellsProgram_);
+  glUniform1i(glGetUniformLocation(cellsProgram_, "rows"), kRowsUnit);
   glUseProgram(mixProgram_);
   glUniform1i(glGetUniformLocation(mixProgram_, "drawn"), kDrawnUnit);
   glUniform1i(glGetUniformLocation(mixProgram_, "shown"), kShownUnit);
@@ -146,16 +167,17 @@ bool CalmPass::Prepare(int width, int height) {
 
   const FlashGrid grid(width, height);
   columns_ = grid.Columns();
-  rows_ = grid.Rows();
+  rowCount_ = grid.Rows();
   glActiveTexture(GLenum(GL_TEXTURE0 + kDrawnUnit));
   drawn_ = MakePicture(GL_RGBA8, GL_UNSIGNED_BYTE, width, height);
   shown_ = MakePicture(GL_RGBA8, GL_UNSIGNED_BYTE, width, height);
   mixed_ = MakePicture(GL_RGBA8, GL_UNSIGNED_BYTE, width, height);
-  cells_ = MakePicture(GL_RGB10_A2, GL_UNSIGNED_INT_2_10_10_10_REV, columns_, rows_);
+  rows_ = MakePicture(GL_RGB10_A2, GL_UNSIGNED_INT_2_10_10_10_REV, columns_, height);
+  cells_ = MakePicture(GL_RGB10_A2, GL_UNSIGNED_INT_2_10_10_10_REV, columns_, rowCount_);
   glGenTextures(1, &weightTexture_);
   glBindTexture(GL_TEXTURE_2D, weightTexture_);
   SetTextureParameters();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, columns_, rows_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, columns_, rowCount_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
   limiter_ = CalmLimiter();  // new pictures: no history
   width_ = width;
   height_ = height;
@@ -170,17 +192,24 @@ void CalmPass::ReadCells(GLuint drawnFramebuffer) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawn_.framebuffer);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cells_.framebuffer);
-  glViewport(0, 0, columns_, rows_);
-  glUseProgram(reduceProgram_);
-  SetSizes(reduceProgram_, width_, height_, columns_, rows_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rows_.framebuffer);
+  glViewport(0, 0, columns_, height_);
+  glUseProgram(rowsProgram_);
+  SetSizes(rowsProgram_, width_, height_, columns_, rowCount_);
   BindTexture(kDrawnUnit, drawn_.texture);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 
-  packedCells_.resize(size_t(columns_) * rows_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cells_.framebuffer);
+  glViewport(0, 0, columns_, rowCount_);
+  glUseProgram(cellsProgram_);
+  SetSizes(cellsProgram_, width_, height_, columns_, rowCount_);
+  BindTexture(kRowsUnit, rows_.texture);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  packedCells_.resize(size_t(columns_) * rowCount_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, cells_.framebuffer);
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-  glReadPixels(0, 0, columns_, rows_, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, packedCells_.data());
+  glReadPixels(0, 0, columns_, rowCount_, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, packedCells_.data());
   cellColours_.resize(packedCells_.size());
   for (size_t i = 0; i < packedCells_.size(); ++i) {
     const uint32_t packed = packedCells_[i];
@@ -198,19 +227,19 @@ bool CalmPass::Run(GLuint drawn, GLuint target, int width, int height, double se
   if (!Prepare(width, height)) return false;
   glBindVertexArray(vertexArray_);
   ReadCells(drawn);
-  if (!limiter_.Decide(cellColours_, columns_, rows_, seconds, weights_)) {
+  if (!limiter_.Decide(cellColours_, columns_, rowCount_, seconds, weights_)) {
     std::swap(shown_, drawn_);  // presented as drawn
     return false;
   }
   BindTexture(kWeightUnit, weightTexture_);
   glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // a row of weights is a byte a cell
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, columns_, rows_, GL_RED, GL_UNSIGNED_BYTE, weights_.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, columns_, rowCount_, GL_RED, GL_UNSIGNED_BYTE, weights_.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   BindTexture(kShownUnit, shown_.texture);
   glViewport(0, 0, width_, height_);
   glUseProgram(mixProgram_);
-  SetSizes(mixProgram_, width_, height_, columns_, rows_);
+  SetSizes(mixProgram_, width_, height_, columns_, rowCount_);
   // The same program on the same inputs twice: the copy kept is the picture presented.
   DrawMix(mixed_.framebuffer);
   DrawMix(target);

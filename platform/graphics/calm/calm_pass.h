@@ -11,7 +11,7 @@
 // first Run, again when the size changes, and deleted with the pass (the context current).
 //
 // It changes GL bindings and switches without a state cache: the caller makes its cache
-// forget them afterwards. It binds its textures on units 8 to 10, above the device's
+// forget them afterwards. It binds its textures on units 8 to 11, above the device's
 // stages, so the device's sampler objects never apply to them.
 #pragma once
 
@@ -43,10 +43,10 @@ class CalmPass {
 
   bool failed_ = false;
   int width_ = 0, height_ = 0;
-  int columns_ = 0, rows_ = 0;
-  GLuint reduceProgram_ = 0, mixProgram_ = 0, vertexArray_ = 0;
+  int columns_ = 0, rowCount_ = 0;  // the cells
+  GLuint rowsProgram_ = 0, cellsProgram_ = 0, mixProgram_ = 0, vertexArray_ = 0;
   Picture drawn_, shown_, mixed_;  // the frame as drawn, as presented last, as mixed now
-  Picture cells_;                  // the drawn frame's cells, linear light, 10 bits a channel
+  Picture rows_, cells_;           // the drawn frame's row and cell means, linear, 10 bits a channel
   GLuint weightTexture_ = 0;
   CalmLimiter limiter_;
   std::vector<uint32_t> packedCells_;
