@@ -1,7 +1,7 @@
 // Synthetic strobes, fades and still pictures, two seconds at 60 frames a second: judged
-// by the flash analyser as drawn, then drawn on the GL device (plain and with 4 samples a
-// pixel) and limited by -calm's CalmBackBuffer before they are read back and judged again.
-// A strobe the rule forbids fails as drawn and passes limited; every picture passes
+// by the flash analyser as drawn, then drawn on the GL device (plain, and two of them with
+// 4 samples a pixel) and limited by -calm's CalmBackBuffer before they are read back and
+// judged again. A strobe the rule forbids fails as drawn and passes limited; every picture passes
 // limited, and one in which nothing flashes more than twice a second is left byte for byte
 // as drawn. The limiter judges each part of the screen alone: a strobe on a fifth of it,
 // which the rule allows, is limited too. Last, the device's own state after a limited
@@ -171,11 +171,15 @@ TEST_P(LimitedPictures, PassTheRuleAndCalmOnesStayAsDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Calm, Pictures, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Calm, LimitedPictures, testing::Combine(testing::ValuesIn(kCases), testing::Values(0, 4)),
-                         [](const testing::TestParamInfo<std::tuple<PictureCase, int>>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_samples" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
+
+std::string LimitedName(const testing::TestParamInfo<std::tuple<PictureCase, int>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_samples" + std::to_string(std::get<1>(info.param));
+}
+INSTANTIATE_TEST_SUITE_P(Calm, LimitedPictures, testing::Combine(testing::ValuesIn(kCases), testing::Values(0)),
+                         LimitedName);
+// The multisampled back buffer is mixed by drawing into it: a strobe and a still show both ways.
+INSTANTIATE_TEST_SUITE_P(CalmMultisampled, LimitedPictures,
+                         testing::Combine(testing::Values(kCases[0], kCases[7]), testing::Values(4)), LimitedName);
 
 // A frame the limiter held back, then the program's next draw with the states it set
 // before: a textured quad through a viewport on the right half, which must land there in

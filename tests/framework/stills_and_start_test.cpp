@@ -84,20 +84,25 @@ TEST_F(ShowRun, StartRunsTheSkippedFramesUndrawnWithTheAudioClockFollowing) {
   EXPECT_TRUE(LogLinesStartingWith("calm").empty()) << "-calm is off by default";
 }
 
-// -calm's limiter takes every shown frame, with the frame's step, before its still is
-// taken and before it is presented; the frames run undrawn never reach it.
-TEST_F(ShowRun, CalmLimitsEachShownFrameBeforeItsStillAndPresent) {
-  EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-start:0.1", L"-calm", L"-screenshots:0.1", FolderSwitch(),
-                        L"-quitafterframe:50"}),
+// -calm's limiter takes every drawn frame, with the frame's step, before its still is
+// taken and before it is presented; -start draws the second before its start too, for the
+// limiter alone: those frames are neither shown nor taken as stills.
+TEST_F(ShowRun, CalmLimitsEachDrawnFrameBeforeItsStillAndPresent) {
+  EXPECT_EQ(RunProgram({L"-constantframetime:0.25", L"-start:1.5", L"-calm", L"-screenshots:1.5,1.25", FolderSwitch(),
+                        L"-quitafterframe:9"}),
             0);
-  EXPECT_EQ(FrameInStill("0.1", true), kShowStartFrame + 5);
+  // The still at 1.25 s is the first shown frame there, as without -calm: the one at 1.5 s.
+  EXPECT_EQ(FrameInStill("1.5", true), kShowStartFrame + 6);
+  EXPECT_EQ(FrameInStill("1.25", true), kShowStartFrame + 6);
   std::vector<std::string> order;
   for (const std::string& line : World().log)
     if (line.starts_with("calm") || line.starts_with("Present")) order.push_back(line);
-  const std::vector<std::string> frame = {"calm 0.0200", "Present"};
-  std::vector<std::string> expected;
-  for (int shown = 0; shown < 4; ++shown) expected.insert(expected.end(), frame.begin(), frame.end());
-  EXPECT_EQ(order, expected) << "three loading frames and the one at 0.1";
+  // Three loading frames, the frame at 0.25 s undrawn, 0.5 to 1.25 s drawn for the limiter
+  // alone, then 1.5 s.
+  const std::vector<std::string> expected = {"calm 0.2500", "Present",     "calm 0.2500", "Present",
+                                             "calm 0.2500", "Present",     "calm 0.2500", "calm 0.2500",
+                                             "calm 0.2500", "calm 0.2500", "calm 0.2500", "Present"};
+  EXPECT_EQ(order, expected);
   EXPECT_TRUE(reports.lines.empty());
 }
 

@@ -1,6 +1,8 @@
 // The browser build in headless Chromium, against the native build on the same machine:
 // - one still of each scene (-start:T -screenshots:T) matches the native still within
 //   what two rasterisers differ by on filtered edges;
+// - -calm limits the page's picture as it does the native one's: in the ring tunnel's
+//   strobing its still is far nearer the native -calm still than the plain one;
 // - the music is heard: the page's audio output carries sound while the show plays;
 // - the page ends by itself after the show's last second.
 //
@@ -45,13 +47,38 @@ function psnr(a, b) {
   return mse === 0 ? Infinity : 10 * Math.log10(255 * 255 / mse);
 }
 
-function nativeStills(dir) {
-  return Promise.all(sceneSeconds.map(t => new Promise((done, fail) => {
-    const child = spawn(join(nativeBuild, 'quellbright'),
-                        [`-start:${t}`, `-screenshots:${t}`, `-screenshotdir:${dir}`, '-automation'],
+function nativeStill(switches, what) {
+  return new Promise((done, fail) => {
+    const child = spawn(join(nativeBuild, 'quellbright'), [...switches, '-automation'],
                         { cwd: nativeBuild, stdio: 'ignore', env: { ...process.env, LP_NUM_THREADS: '2' } });
-    child.on('exit', code => code === 0 ? done() : fail(new Error(`native still at ${t} s: exit ${code}`)));
-  })));
+    child.on('exit', code => code === 0 ? done() : fail(new Error(`native still ${what}: exit ${code}`)));
+  });
+}
+
+function nativeStills(dir) {
+  return Promise.all(sceneSeconds.map(t => nativeStill([`-start:${t}`, `-screenshots:${t}`, `-screenshotdir:${dir}`],
+                                                        `at ${t} s`)));
+}
+
+// -calm at a small size, where the rings flash: the page's still against the native
+// still with -calm and without. Two rasterisers' small differences take the limiter's
+// choices apart over a second of frames, so the pictures are near, not equal.
+const calmSwitches = ['-width:256', '-height:192', '-start:53', '-screenshots:53.5'];
+async function checkCalm(dir) {
+  for (const [name, extra] of [['calm', ['-calm']], ['plain', []]]) {
+    await nativeStill([...calmSwitches, ...extra, `-screenshotdir:${join(dir, name)}`], `with ${name}`);
+  }
+  const { page, status } = await runPage(browser, address, [...calmSwitches, '-calm', '-automation']);
+  check(status === 0, `-calm: the page's program exits 0 (got ${status})`);
+  if (status === 0) {
+    const webPng = join(dir, 'web-calm.png');
+    writeFileSync(webPng, await readPageFile(page, '/shot-53.5.png'));
+    const toCalm = psnr(rgbOf(webPng), rgbOf(join(dir, 'calm', 'shot-53.5.png')));
+    const toPlain = psnr(rgbOf(webPng), rgbOf(join(dir, 'plain', 'shot-53.5.png')));
+    check(toCalm >= toPlain + 4, `-calm's still is near the native -calm one: ${toCalm.toFixed(1)} dB, ` +
+                                 `${toPlain.toFixed(1)} dB to the plain one`);
+  }
+  await page.close();
 }
 
 const server = await serve(webBuild);
@@ -73,6 +100,10 @@ try {
     }
     await page.close();
   }
+
+  const calmStills = join(webBuild, 'test-calm');
+  for (const name of ['calm', 'plain']) mkdirSync(join(calmStills, name), { recursive: true });
+  await checkCalm(calmStills);
 
   // Sound: every node that feeds the page's speakers feeds an analyser too.
   const listen = page => page.addInitScript(() => {

@@ -85,11 +85,15 @@ void RunFrame(RunExtras& extras) {
   if (render.function && !state.quitRequested) render.function(state.device, t, dt, render.context);
   state.inFrame = false;
 
-  // Under -loop the frame that ended the show drew nothing.
+  // Under -loop the frame that ended the show drew nothing. A frame drawn but not shown
+  // (the first of a show started over for a seek, or -calm's lead) reaches only -calm's
+  // limiter.
   if (state.device && drawn && !state.showEnded) {
-    if (state.switches.calm && extras.player.Shows()) CalmFrame(extras, state.device, step);
-    if (extras.stills.HasRequests()) extras.stills.AfterRender(state.device, state);
-    if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
+    if (state.switches.calm) CalmFrame(extras, state.device, step);
+    if (extras.player.Shows()) {
+      if (extras.stills.HasRequests()) extras.stills.AfterRender(state.device, state);
+      if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
+    }
     if (state.device) extras.player.Present(state.device, state);
 #ifdef __EMSCRIPTEN__
     // The browser shows the canvas and delivers its events only between our frames;
