@@ -141,6 +141,13 @@ CalmPass::Picture CalmPass::MakePicture(GLenum format, GLenum type, int width, i
   return picture;
 }
 
+bool CalmPass::Fail(const std::string& reason) {
+  Report("-calm", reason + "; every frame is shown as drawn");
+  DeleteObjects();
+  failed_ = true;
+  return false;
+}
+
 bool CalmPass::Prepare(int width, int height) {
   if (failed_) return false;
   if (width == width_ && height == height_) return true;
@@ -149,12 +156,7 @@ bool CalmPass::Prepare(int width, int height) {
   rowsProgram_ = LinkGlProgram(kVertexBody, linearLight + kRowsBody, "-calm's row means");
   cellsProgram_ = LinkGlProgram(kVertexBody, kCellsBody, "-calm's cell means");
   mixProgram_ = LinkGlProgram(kVertexBody, linearLight + kMixBody, "-calm's mixing");
-  if (!rowsProgram_ || !cellsProgram_ || !mixProgram_) {
-    Report("-calm", "the limiter's GL programs cannot be made; every frame is shown as drawn");
-    DeleteObjects();
-    failed_ = true;
-    return false;
-  }
+  if (!rowsProgram_ || !cellsProgram_ || !mixProgram_) return Fail("the limiter's GL programs cannot be made");
   glUseProgram(rowsProgram_);
   glUniform1i(glGetUniformLocation(rowsProgram_, "drawn"), kDrawnUnit);
   glUseProgram(cellsProgram_);
@@ -178,6 +180,11 @@ bool CalmPass::Prepare(int width, int height) {
   glBindTexture(GL_TEXTURE_2D, weightTexture_);
   SetTextureParameters();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, columns_, rowCount_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  for (const Picture* picture : {&drawn_, &shown_, &mixed_, &rows_, &cells_}) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture->framebuffer);
+    if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      return Fail("the GL cannot draw into the limiter's pictures");
+  }
   limiter_ = CalmLimiter();  // new pictures: no history
   width_ = width;
   height_ = height;
@@ -236,6 +243,7 @@ bool CalmPass::Run(GLuint drawn, GLuint target, int width, int height, double se
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // a row of weights is a byte a cell
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, columns_, rowCount_, GL_RED, GL_UNSIGNED_BYTE, weights_.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  BindTexture(kDrawnUnit, drawn_.texture);
   BindTexture(kShownUnit, shown_.texture);
   glViewport(0, 0, width_, height_);
   glUseProgram(mixProgram_);

@@ -15,6 +15,7 @@
 // stages, so the device's sampler objects never apply to them.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "calm_limiter.h"
@@ -36,6 +37,7 @@ class CalmPass {
     GLuint texture = 0, framebuffer = 0;
   };
   bool Prepare(int width, int height);
+  bool Fail(const std::string& reason);  // says why once; false
   void DeleteObjects();
   Picture MakePicture(GLenum format, GLenum type, int width, int height);
   void ReadCells(GLuint drawnFramebuffer);
