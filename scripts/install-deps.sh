@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  ffmpeg sox parallel
+  ffmpeg sox parallel rsync openssh-server openssh-client
   xvfb xdotool
   valgrind time gnuplot-nox
   file lintian desktop-file-utils appstream man-db
