@@ -46,6 +46,8 @@ usage() {
 }
 # One word for any POSIX shell, here or on another machine.
 shell_word() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
+# The last line of FILE with something on it (ssh ends its lines with \r\n).
+last_line() { tr -d '\r' <"$1" 2>/dev/null | grep -v '^[[:space:]]*$' | tail -n 1; }
 
 [ $# -ge 2 ] || usage
 program=$(realpath -- "$1") output=$2
@@ -199,8 +201,8 @@ piece_failure() {
   local log=${piece_log[$1]:-$pieces/parallel.log} line where
   where="piece $1 of $count ($(piece_seconds "$1"))"
   case ${piece_status[$1]:-} in
-    "") line=$(tail -n 1 "$log" 2>/dev/null) where+=" did not start" ;;
-    "exit 0") line=$(grep -v '^[[:space:]]*$' "$log" | tail -n 1) where+=" did not come back from" ;;
+    "") line=$(last_line "$log") where+=" did not start" ;;
+    "exit 0") line=$(last_line "$log") where+=" did not come back from" ;;
     *) line=$(grep '^quellbright: ' "$log" | grep -v '^quellbright: capture: [0-9]' | tail -n 1)
        where+=" failed on" line="${piece_status[$1]}${line:+: ${line#quellbright: }}" ;;
   esac

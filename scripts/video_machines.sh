@@ -2,7 +2,8 @@
 # and how many pieces at once each runs, with how many rasteriser threads a process.
 #
 # Sourced by scripts/video.sh: `choose_machines LIST FOLDER` (LIST as SSHLOGIN, FOLDER for
-# its notes), with the program's path in $program and `say` defined, fills, machine by
+# its notes), with the program's path in $program and video.sh's say, shell_word and
+# last_line defined, fills, machine by
 # machine, machine_logins (the login as GNU parallel takes it, ":" for this machine),
 # machine_jobs and machine_threads. Every other machine is checked once, all at the same
 # time, through GNU parallel's own ssh (PARALLEL_SSH, ~/.ssh/config); one that cannot be
@@ -39,7 +40,7 @@ unfit_reason() {
   local facts=$1
   if ! grep -q '^threads [0-9]' "$facts"; then
     local line
-    line=$(grep -v '^[[:space:]]*$' "$facts.err" | tail -n 1)
+    line=$(last_line "$facts.err")
     echo "cannot be reached${line:+ ($line)}"
   elif ! grep -qx rsync "$facts"; then
     echo "rsync is not installed there (it sends the pieces back)"

@@ -1,4 +1,3 @@
-#include <command_output.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -11,6 +10,7 @@
 
 #include "content_tree.h"
 #include "program_run.h"
+#include "video_facts.h"
 
 namespace fs = std::filesystem;
 
@@ -31,18 +31,6 @@ std::vector<EnvironmentChange> Environment() {
   std::vector<EnvironmentChange> environment = HeadlessEnvironment();
   environment.push_back({"LP_NUM_THREADS", "2"});
   return environment;
-}
-
-// The duration ffprobe gives a file's first video or audio stream; -1 when there is none.
-double StreamSeconds(const fs::path& file, const char* stream) {
-  const std::string text = CommandOutput(std::string("ffprobe -v error -select_streams ") + stream +
-                                  ":0 -show_entries stream=duration -of csv=p=0 '" + file.string() + "'");
-  return text.empty() ? -1 : std::atof(text.c_str());
-}
-
-// Every decoded picture's checksum, in order, with its time (ffmpeg's framemd5).
-std::string DecodedFrames(const fs::path& file) {
-  return CommandOutput("ffmpeg -v error -i '" + file.string() + "' -map 0:v -f framemd5 - | grep -v '^#'");
 }
 
 // Whether scripts/video.sh left a folder of pieces beside its video; its name if so.
@@ -161,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedCapture,
                          [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 // The segmented capture holds exactly the frames of one process capturing the same
-// stretch: the same decoded pictures at the same times. Run through GNU parallel's
-// --sshlogin path with ":" (this machine), as it runs spread over machines.
+// stretch: the same decoded pictures at the same times. (Spread over machines:
+// spread_capture_test.cpp.)
 TEST(SegmentedCapture, JoinsToTheFramesOfOneProcessWithTheMusicOnce) {
   ShowFolder folder(kProgram, "segments");
   const fs::path single = folder.Path() / "single.mp4", joined = folder.Path() / "joined.mp4";
@@ -173,7 +161,7 @@ TEST(SegmentedCapture, JoinsToTheFramesOfOneProcessWithTheMusicOnce) {
   ASSERT_TRUE(one.ExitedWith(0)) << one.Describe();
 
   std::vector<EnvironmentChange> environment = Environment();
-  environment.insert(environment.end(), {{"JOBS", "3"}, {"PIECE_SECONDS", "0.2"}, {"SSHLOGIN", ":"}});
+  environment.insert(environment.end(), {{"JOBS", "3"}, {"PIECE_SECONDS", "0.2"}});
   const ProgramOutcome pieces =
       RunProgram("/bin/bash", folder.Path(),
                  With({kVideoScript.string(), folder.Program().string(), joined.string(), "150", "150.6", "--"},

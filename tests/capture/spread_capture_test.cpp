@@ -1,0 +1,308 @@
+// scripts/video.sh spread over machines through a real ssh. The "machines" are sshds of
+// the test's own on the loopback (loopback_machine.h), each in a mount namespace where
+// tmpfs mounts take away what that machine must not share with this one: the output
+// folder (a disk of its own, as another machine has), the program, or its content. GNU
+// parallel reaches them through PARALLEL_SSH with the generated ssh_config. Each case
+// holds the joined video against one process's capture of the same stretch, frame for
+// frame, and reads the joblog (KEEP_LOG=1) for which machine rendered what.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "content_tree.h"
+#include "loopback_machine.h"
+#include "program_run.h"
+#include "video_facts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kProgram = QB_PROGRAM;
+const fs::path kVideoScript = QB_VIDEO_SCRIPT;
+const std::vector<std::string> kPicture = {"-width:160", "-height:120", "-lossless"};
+
+std::vector<EnvironmentChange> Environment(const std::vector<EnvironmentChange>& more) {
+  std::vector<EnvironmentChange> environment = HeadlessEnvironment();
+  environment.push_back({"LP_NUM_THREADS", "2"});
+  environment.insert(environment.end(), more.begin(), more.end());
+  return environment;
+}
+
+// A folder of the test's own, outside the show's folder (a machine may not see that one).
+class MachinesFolder {
+ public:
+  MachinesFolder() {
+    std::string pattern = (fs::temp_directory_path() / "quellbright-machines-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~MachinesFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// What a machine must not share with this one; `{show}` and `{out}` stand for the show's
+// folder (the program and its content) and the output folder inside it.
+struct Machine {
+  const char* name;
+  const char* hides;  // folders covered by a tmpfs, space-separated; "down": not started
+};
+
+std::string Placed(std::string text, const fs::path& show, const fs::path& out) {
+  for (const auto& [word, path] : {std::pair<std::string, fs::path>{"{show}", show}, {"{out}", out}})
+    for (size_t at; (at = text.find(word)) != std::string::npos;) text.replace(at, word.size(), path.string());
+  return text;
+}
+
+// The namespace's mounts for `hides`: a tmpfs over each folder, and over rsync the
+// program that does nothing and fails, for a machine whose pieces cannot come back.
+std::string Setup(const std::string& hides) {
+  std::istringstream words(hides);
+  std::string setup;
+  for (std::string folder; words >> folder;) {
+    if (!setup.empty()) setup += " && ";
+    setup += folder == "rsync" ? "mount --bind /bin/false /usr/bin/rsync" : "mount -t tmpfs tmpfs '" + folder + "'";
+  }
+  return setup;
+}
+
+// The test's machines, started for one case and stopped with it.
+class Machines {
+ public:
+  Machines(const std::vector<Machine>& machines, const fs::path& show, const fs::path& out) {
+    for (const Machine& machine : machines) {
+      if (std::string(machine.hides) == "down") {
+        LoopbackMachine::AddDownMachine(folder_.Path(), machine.name);
+        continue;
+      }
+      running_.push_back(
+          std::make_unique<LoopbackMachine>(folder_.Path(), machine.name, Setup(Placed(machine.hides, show, out))));
+      if (!running_.back()->Error().empty()) error_ += running_.back()->Error() + "\n";
+    }
+  }
+  const std::string& Error() const { return error_; }
+  std::string Ssh() const { return LoopbackMachine::SshCommand(folder_.Path()); }
+
+ private:
+  MachinesFolder folder_;
+  std::vector<std::unique_ptr<LoopbackMachine>> running_;
+  std::string error_;
+};
+
+// A row of GNU parallel's joblog: which machine ran a piece, when, and how it ended.
+struct Job {
+  std::string machine;
+  double start = 0, seconds = 0;
+  int exitCode = 0;
+};
+
+std::vector<Job> JobLog(const fs::path& file) {
+  std::vector<Job> jobs;
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::istringstream row(line);
+    for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
+    if (fields.size() >= 7)
+      jobs.push_back(
+          {fields[1], std::atof(fields[2].c_str()), std::atof(fields[3].c_str()), std::atoi(fields[6].c_str())});
+  }
+  return jobs;
+}
+
+// The most pieces one machine had running at once. The joblog's times are rounded to
+// milliseconds: a piece started as another ended may seem to start just before its end.
+std::map<std::string, int> MostAtOnce(const std::vector<Job>& jobs) {
+  std::map<std::string, int> most;
+  for (const Job& job : jobs) {
+    int running = 0;
+    for (const Job& other : jobs)
+      running +=
+          other.machine == job.machine && other.start <= job.start && job.start < other.start + other.seconds - 0.01;
+    most[job.machine] = std::max(most[job.machine], running);
+  }
+  return most;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+// The machines that rendered a piece to its end.
+std::vector<std::string> Rendered(const std::vector<Job>& jobs) {
+  std::vector<std::string> names;
+  for (const Job& job : jobs)
+    if (job.exitCode == 0) names.push_back(job.machine);
+  return Sorted(names);
+}
+
+bool HasLineContaining(const ProgramOutcome& outcome, const std::string& text) {
+  return std::any_of(outcome.stderrLines.begin(), outcome.stderrLines.end(),
+                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// Processes whose command line names `text` (the pieces' folder): what a stop left running,
+// here or on a machine of the loopback, which shares this machine's processes.
+std::vector<std::string> ProcessesNaming(const std::string& text) {
+  std::vector<std::string> found;
+  std::error_code none;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", none)) {
+    std::ifstream in(entry.path() / "cmdline");
+    std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.find(text) != std::string::npos) found.push_back(entry.path().filename().string() + ": " + line);
+  }
+  return found;
+}
+
+struct SpreadCase {
+  const char* name;
+  std::vector<Machine> machines;
+  const char* sshlogin;
+  std::vector<const char*> said;          // lines expected on stderr ({show}: the program's folder)
+  std::vector<std::string> rendered;      // the machines that rendered pieces to their end
+  std::map<std::string, int> mostAtOnce;  // the most pieces a machine ran at once
+};
+
+void PrintTo(const SpreadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// JOBS=2 applies to this machine (":" without a count) only; every other machine runs
+// what SSHLOGIN gives it.
+const SpreadCase kSpread[] = {
+    {"over_ssh_and_here", {{"remote", "{out}"}}, "1/remote,:", {}, {":", "remote"}, {{"remote", 1}, {":", 2}}},
+    {"machine_down",
+     {{"remote", "{out}"}, {"down", "down"}},
+     "1/down,1/remote,:",
+     {"quellbright: down: not used: cannot be reached (ssh: connect to host 127.0.0.1 port 1: Connection refused)"},
+     {":", "remote"},
+     {}},
+    {"program_missing_there",
+     {{"bare", "{show}"}},
+     "1/bare,:",
+     {"quellbright: bare: not used: {show}/quellbright is not there"},
+     {":"},
+     {}},
+    {"content_missing_there",
+     {{"nodata", "{out} {show}/Data"}, {"remote", "{out}"}},
+     "1/nodata,2/remote",
+     {"failed on nodata: exit ", "quellbright: rendering "},
+     {"remote"},
+     {}},
+    {"pieces_lost_on_the_way_back",
+     {{"noreturn", "{out} rsync"}},
+     "1/noreturn,:",
+     {"did not come back from noreturn: ", "quellbright: rendering "},
+     {":", "noreturn"},
+     {}},
+    {"output_folder_shared", {{"shared", ""}}, "1/shared,:", {}, {":", "shared"}, {}},
+};
+
+class SpreadCapture : public testing::TestWithParam<SpreadCase> {};
+
+TEST_P(SpreadCapture, JoinsToTheFramesOfOneProcess) {
+  const SpreadCase& c = GetParam();
+  ShowFolder show(kProgram, std::string("spread-") + c.name);
+  const fs::path out = show.Path() / "out";
+  fs::create_directory(out);
+  const Machines machines(c.machines, show.Path(), out);
+  ASSERT_EQ(machines.Error(), "") << "the machines of the case did not start";
+
+  const fs::path single = show.Path() / "single.mp4", joined = out / "joined.mp4";
+  const std::vector<std::string> stretch = {"-start:150", "-end:150.8", "-capture:" + single.string()};
+  std::vector<std::string> switches = kPicture;
+  switches.insert(switches.end(), stretch.begin(), stretch.end());
+  switches.push_back("-automation");
+  const ProgramOutcome one = RunProgram(show.Program(), show.Path(), switches, Environment({}), 600);
+  ASSERT_TRUE(one.ExitedWith(0)) << one.Describe();
+
+  std::vector<std::string> arguments = {
+      kVideoScript.string(), show.Program().string(), joined.string(), "150", "150.8", "--"};
+  arguments.insert(arguments.end(), kPicture.begin(), kPicture.end());
+  const ProgramOutcome spread = RunProgram("/bin/bash", show.Path(), arguments,
+                                           Environment({{"JOBS", "2"},
+                                                        {"PIECE_SECONDS", "0.2"},
+                                                        {"SSHLOGIN", c.sshlogin},
+                                                        {"KEEP_LOG", "1"},
+                                                        {"PARALLEL_SSH", machines.Ssh()}}),
+                                           600);
+  SCOPED_TRACE(spread.Describe());
+  ASSERT_TRUE(spread.ExitedWith(0));
+  EXPECT_TRUE(HasLineContaining(spread, joined.string() + ": 150.0 to 150.8 s"));
+  for (const char* line : c.said)
+    EXPECT_TRUE(HasLineContaining(spread, Placed(line, show.Path(), out))) << "no line with: " << line;
+  const std::string expected = DecodedFrames(single);
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 48) << "0.8 s at 60 frames a second";
+  EXPECT_EQ(DecodedFrames(joined), expected);
+  EXPECT_NEAR(StreamSeconds(joined, "a"), StreamSeconds(single, "a"), 1.0 / 30);
+
+  const std::vector<Job> jobs = JobLog(out / "joined.joblog");
+  EXPECT_EQ(Rendered(jobs), c.rendered);
+  const std::map<std::string, int> most = MostAtOnce(jobs);
+  for (const auto& [machine, limit] : c.mostAtOnce)
+    EXPECT_LE(most.count(machine) ? most.at(machine) : 0, limit) << "pieces at once on " << machine;
+  for (const fs::directory_entry& entry : fs::directory_iterator(out))
+    EXPECT_EQ(entry.path().filename().string().find(".pieces-"), std::string::npos) << "left behind: " << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, SpreadCapture, testing::ValuesIn(kSpread),
+                         [](const testing::TestParamInfo<SpreadCase>& info) { return std::string(info.param.name); });
+
+// SIGTERM to the script's own pid, as a service manager or `kill` sends it, while pieces
+// render here and over ssh: every piece stops, what was rendered is joined, and the script
+// says which seconds the video holds, with status 4.
+TEST(SpreadCaptureStopped, BySigtermToTheScriptKeepsAPlayableVideo) {
+  ShowFolder show(kProgram, "spread-stopped");
+  const fs::path out = show.Path() / "out";
+  fs::create_directory(out);
+  const Machines machines({{"remote", "{out}"}}, show.Path(), out);
+  ASSERT_EQ(machines.Error(), "") << "the machine did not start";
+  const fs::path joined = out / "joined.mp4";
+  bool sent = false;
+  std::string piecesFolder;
+  const ProgramOutcome outcome = RunProgram(
+      "/bin/bash", show.Path(),
+      {kVideoScript.string(), show.Program().string(), joined.string(), "150", "158", "--", "-width:160",
+       "-height:120"},
+      Environment(
+          {{"JOBS", "1"}, {"PIECE_SECONDS", "2"}, {"SSHLOGIN", "1/remote,1/:"}, {"PARALLEL_SSH", machines.Ssh()}}),
+      600, [&](pid_t pid) {
+        if (sent) return;
+        std::error_code none;
+        // Once this machine's piece has frames in its file, the other's is under way too.
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(out, none))
+          if (entry.path().extension() == ".partial" && entry.file_size(none) > 20000) {
+            piecesFolder = entry.path().parent_path().string();
+            sent = kill(pid, SIGTERM) == 0;
+            break;
+          }
+      });
+  SCOPED_TRACE(outcome.Describe());
+  ASSERT_TRUE(sent);
+  EXPECT_TRUE(outcome.ExitedWith(4));
+  EXPECT_TRUE(HasLineContaining(outcome, joined.string() + ": 150.0 to "));
+  EXPECT_TRUE(HasLineContaining(outcome, " s, stopped early"));
+  const double pictures = StreamSeconds(joined, "v");
+  EXPECT_GT(pictures, 0.0);
+  EXPECT_LT(pictures, 8.0) << "the pieces stopped before the end";
+  EXPECT_NEAR(StreamSeconds(joined, "a"), pictures, 1.0 / 30);
+  EXPECT_EQ(ProcessesNaming(piecesFolder), std::vector<std::string>{}) << "pieces still running";
+}
+
+}  // namespace
