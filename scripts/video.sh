@@ -102,11 +102,12 @@ piece_seconds() { awk -v i="$1" '$1 == i { printf "%.1f to %.1f s", $2, $3 }' "$
 # shares this folder (the same file system) so keeps them too.
 quoted_switches=
 for s in "${switches[@]}"; do quoted_switches+="$(shell_word "$s") "; done
+# Each machine's threads a process, by the login GNU parallel gives the piece.
 threads_case="case \$PARALLEL_SSHLOGIN in"
 for ((m = 0; m < ${#machine_logins[@]}; m++)); do
-  threads_case+=" $(shell_word "${machine_logins[m]}")) t=${machine_threads[m]} ;;"
+  [ "${machine_logins[m]}" = : ] || threads_case+=" $(shell_word "${machine_logins[m]}")) t=${machine_threads[m]} ;;"
 done
-threads_case+=" esac"
+threads_case+=" *) t=$here_threads ;; esac"
 # A piece: the program, started by a shell that leaves its pid in piece-I.pid for a stop to
 # find (stop_pieces) and removes it after, so the folder on another machine empties and
 # GNU parallel's --cleanup removes it.
@@ -231,7 +232,7 @@ if [ -s "$pieces/again.list" ]; then
   for ((m = 0; m < ${#machine_logins[@]}; m++)); do
     [ -n "${lost[${machine_logins[m]}]:-}" ] || again+=("${specs[m]}")
   done
-  [ ${#again[@]} -gt 0 ] || again=("$(default_jobs "$(nproc)" "$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo)")/:")
+  [ ${#again[@]} -gt 0 ] || again=("$here_jobs/:")
   say "rendering $(wc -l <"$pieces/again.list") piece(s) again, on ${again[*]#*/}"
   render_pass again "${again[@]}"
   read_pass again

@@ -1,14 +1,15 @@
 # video_machines.sh — the machines scripts/video.sh renders on: which of SSHLOGIN's can,
 # and how many pieces at once each runs, with how many rasteriser threads a process.
 #
-# Sourced by scripts/video.sh: `choose_machines LIST FOLDER` (LIST as SSHLOGIN, FOLDER for
-# its notes), with the program's path in $program and video.sh's say, shell_word and
-# last_line defined, fills, machine by
-# machine, machine_logins (the login as GNU parallel takes it, ":" for this machine),
-# machine_jobs and machine_threads. Every other machine is checked once, all at the same
-# time, through GNU parallel's own ssh (PARALLEL_SSH, ~/.ssh/config); one that cannot be
-# reached or lacks what a piece needs is named on stderr and left out, and when none is
-# left this machine renders alone. Returns 2 for a bad value. It sends and renders nothing.
+# Sourced by scripts/video.sh, which defines say, shell_word and last_line and holds the
+# program's path in $program. `choose_machines LIST FOLDER` (LIST as SSHLOGIN, FOLDER for
+# its notes) fills, machine by machine, machine_logins (the login as GNU parallel takes
+# it, ":" for this machine), machine_jobs and machine_threads, and sets here_jobs and
+# here_threads, this machine's, whether or not it is among them. Every other machine is
+# checked once, all at the same time, through GNU parallel's own ssh (PARALLEL_SSH,
+# ~/.ssh/config); one that cannot be reached or lacks what a piece needs is named on
+# stderr and left out, and when none is left this machine renders alone. Returns 2 for a
+# bad value. It sends and renders nothing.
 
 # Half as many processes as threads drew the show fastest (docs/perf.md). A process holds
 # about 600 MB; more than memory holds would evict the very code it runs.
@@ -54,8 +55,9 @@ unfit_reason() {
 }
 
 choose_machines() {
-  local list=$1 folder=$2 entry count login i
-  local logins=() counts=() here_threads here_memory
+  local list=$1 folder=$2 entry count login i reason jobs threads memory remote=0
+  local logins=() counts=()
+  here_jobs=
   machine_logins=() machine_jobs=() machine_threads=()
   for variable in JOBS THREADS; do
     [ -z "${!variable:-}" ] || whole_number "${!variable}" ||
@@ -67,14 +69,12 @@ choose_machines() {
     count= login=$entry
     [[ $entry =~ ^([0-9]+)/(.+)$ ]] && count=${BASH_REMATCH[1]} login=${BASH_REMATCH[2]}
     [ -z "$count" ] || whole_number "$count" || { say "SSHLOGIN: $entry: not N/LOGIN with N above 0"; return 2; }
-    [[ " ${logins[*]} " == *" $login "* ]] && continue
     logins+=("$login") counts+=("$count")
+    [ "$login" = : ] && here_jobs=$count || remote=1
   done
+  here_jobs=${here_jobs:-${JOBS:-$(default_jobs "$(nproc)" "$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo)")}}
+  here_threads=${THREADS:-$(threads_each "$(nproc)" "$here_jobs")}
 
-  here_threads=$(nproc)
-  here_memory=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo)
-  local remote=0
-  for login in "${logins[@]}"; do [ "$login" = : ] || remote=1; done
   if [ $remote -eq 1 ] && ! command -v rsync >/dev/null; then
     say "rsync: not installed here, and pieces come back from other machines with it; only this machine renders (install it: scripts/install-deps.sh)"
     logins=() counts=()
@@ -86,11 +86,9 @@ choose_machines() {
   done
   wait
 
-  local reason jobs
   for ((i = 0; i < ${#logins[@]}; i++)); do
     if [ "${logins[i]}" = : ]; then
-      jobs=${counts[i]:-${JOBS:-$(default_jobs "$here_threads" "$here_memory")}}
-      machine_logins+=(:) machine_jobs+=("$jobs") machine_threads+=("${THREADS:-$(threads_each "$here_threads" "$jobs")}")
+      machine_logins+=(:) machine_jobs+=("$here_jobs") machine_threads+=("$here_threads")
       continue
     fi
     reason=$(unfit_reason "$folder/machine-$i")
@@ -98,15 +96,13 @@ choose_machines() {
       say "${logins[i]}: not used: $reason"
       continue
     fi
-    local threads memory
     threads=$(sed -n 's/^threads //p' "$folder/machine-$i")
     memory=$(sed -n 's/^memory //p' "$folder/machine-$i")
     jobs=${counts[i]:-$(default_jobs "$threads" "${memory:-0}")}
     machine_logins+=("${logins[i]}") machine_jobs+=("$jobs") machine_threads+=("$(threads_each "$threads" "$jobs")")
   done
   if [ ${#machine_logins[@]} -eq 0 ]; then
-    [ ${#logins[@]} -eq 0 ] || say "SSHLOGIN: no machine of it can render; this one renders alone"
-    jobs=${JOBS:-$(default_jobs "$here_threads" "$here_memory")}
-    machine_logins=(:) machine_jobs=("$jobs") machine_threads=("${THREADS:-$(threads_each "$here_threads" "$jobs")}")
+    [ ${#logins[@]} -eq 0 ] || say "SSHLOGIN: none of its machines can render; this one renders alone"
+    machine_logins=(:) machine_jobs=("$here_jobs") machine_threads=("$here_threads")
   fi
 }
