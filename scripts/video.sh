@@ -46,6 +46,8 @@ usage() {
 }
 # One word for any POSIX shell, here or on another machine.
 shell_word() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
+# A machine as the lines name it.
+machine_name() { if [ "$1" = : ]; then echo "this machine"; else echo "$1"; fi; }
 # The last line of FILE with something on it (ssh ends its lines with \r\n).
 last_line() { tr -d '\r' <"$1" 2>/dev/null | grep -v '^[[:space:]]*$' | tail -n 1; }
 
@@ -207,7 +209,7 @@ piece_failure() {
     *) line=$(grep '^quellbright: ' "$log" | grep -v '^quellbright: capture: [0-9]' | tail -n 1)
        where+=" failed on" line="${piece_status[$1]}${line:+: ${line#quellbright: }}" ;;
   esac
-  echo "$where${piece_host[$1]:+ ${piece_host[$1]}}${line:+: $line}"
+  echo "$where${piece_host[$1]:+ $(machine_name "${piece_host[$1]}")}${line:+: $line}"
 }
 
 specs=()
@@ -233,7 +235,9 @@ if [ -s "$pieces/again.list" ]; then
     [ -n "${lost[${machine_logins[m]}]:-}" ] || again+=("${specs[m]}")
   done
   [ ${#again[@]} -gt 0 ] || again=("$here_jobs/:")
-  say "rendering $(wc -l <"$pieces/again.list") piece(s) again, on ${again[*]#*/}"
+  names=
+  for spec in "${again[@]}"; do names+="${names:+, }$(machine_name "${spec#*/}")"; done
+  say "rendering $(wc -l <"$pieces/again.list") piece(s) again, on $names"
   render_pass again "${again[@]}"
   read_pass again
 fi

@@ -264,6 +264,38 @@ TEST_P(SpreadCapture, JoinsToTheFramesOfOneProcess) {
 INSTANTIATE_TEST_SUITE_P(Machines, SpreadCapture, testing::ValuesIn(kSpread),
                          [](const testing::TestParamInfo<SpreadCase>& info) { return std::string(info.param.name); });
 
+// A piece that fails on every machine fails the video: the line names the piece, its
+// seconds, the machine and the program's own reason, and the video holds the pieces
+// before it. The program here is a wrapper that breaks the piece from 150.2 s.
+TEST(SpreadCaptureFailed, APieceFailingEverywhereIsNamedAndTheVideoHoldsWhatCameBefore) {
+  ShowFolder show(kProgram, "spread-failed");
+  const fs::path out = show.Path() / "out";
+  fs::create_directory(out);
+  const Machines machines({{"remote", "{out}"}}, show.Path(), out);
+  ASSERT_EQ(machines.Error(), "") << "the machine did not start";
+  const fs::path breaking = show.Path() / "quellbright-breaking";
+  std::ofstream(breaking)
+      << "#!/bin/sh\n"
+         "case \" $* \" in *' -start:150.2'*) echo 'quellbright: broken on purpose' >&2; exit 1 ;; esac\n"
+         "exec \"$(dirname \"$0\")/quellbright\" \"$@\"\n";
+  fs::permissions(breaking, fs::perms::owner_all);
+  const fs::path joined = out / "joined.mp4";
+  std::vector<std::string> arguments = {
+      kVideoScript.string(), breaking.string(), joined.string(), "150", "150.8", "--"};
+  arguments.insert(arguments.end(), kPicture.begin(), kPicture.end());
+  const ProgramOutcome outcome = RunProgram(
+      "/bin/bash", show.Path(), arguments,
+      Environment({{"PIECE_SECONDS", "0.2"}, {"SSHLOGIN", "1/remote,1/:"}, {"PARALLEL_SSH", machines.Ssh()}}), 600);
+  SCOPED_TRACE(outcome.Describe());
+  EXPECT_TRUE(outcome.ExitedWith(1));
+  EXPECT_TRUE(HasLineContaining(outcome, "quellbright: rendering 1 piece(s) again, on "))
+      << "tried on the other machine";
+  EXPECT_TRUE(HasLineContaining(outcome, "quellbright: piece 2 of 4 (150.2 to 150.4 s) failed on "));
+  EXPECT_TRUE(HasLineContaining(outcome, ": exit 1: broken on purpose"));
+  EXPECT_TRUE(HasLineContaining(outcome, joined.string() + ": 150.0 to 150.2 s only"));
+  EXPECT_NEAR(StreamSeconds(joined, "v"), 0.2, 1.0 / 60);
+}
+
 // SIGTERM to the script's own pid, as a service manager or `kill` sends it, while pieces
 // render here and over ssh: every piece stops, what was rendered is joined, and the script
 // says which seconds the video holds, with status 4.
