@@ -77,6 +77,7 @@ pieces=$(realpath "$(mktemp -d "${output%.*}.pieces-XXXXXX")")
 # A stop (SIGINT, SIGTERM, SIGHUP): GNU parallel starts no new piece (SIGHUP), and render_pass
 # asks every running one to finish its file and waits until they have come back.
 interrupted=0 parallel_pid=
+# shellcheck disable=SC2317 # the trap calls it
 on_signal() {
   interrupted=1
   [ -z "$parallel_pid" ] || kill -HUP "$parallel_pid" 2>/dev/null
@@ -86,7 +87,7 @@ trap on_signal INT TERM HUP
 here=$(dirname "$0")
 # shellcheck source=scripts/video_machines.sh
 source "$here/video_machines.sh"
-choose_machines "${SSHLOGIN:-:}" "$pieces" || { status=$?; rm -rf "$pieces"; exit $status; }
+choose_machines "${SSHLOGIN:-:}" "$program" "$pieces" || { status=$?; rm -rf "$pieces"; exit $status; }
 total_jobs=0
 for n in "${machine_jobs[@]}"; do total_jobs=$((total_jobs + n)); done
 

@@ -1,9 +1,9 @@
+# shellcheck shell=bash
 # video_machines.sh — the machines scripts/video.sh renders on: which of SSHLOGIN's can,
 # and how many pieces at once each runs, with how many rasteriser threads a process.
 #
-# Sourced by scripts/video.sh, which defines say, shell_word and last_line and holds the
-# program's path in $program. `choose_machines LIST FOLDER` (LIST as SSHLOGIN, FOLDER for
-# its notes) fills, machine by machine, machine_logins (the login as GNU parallel takes
+# Sourced by scripts/video.sh, which defines say, shell_word and last_line.
+# `choose_machines LIST PROGRAM FOLDER` (LIST as SSHLOGIN, FOLDER for its notes) fills, machine by machine, machine_logins (the login as GNU parallel takes
 # it, ":" for this machine), machine_jobs and machine_threads, and sets here_jobs and
 # here_threads, this machine's, whether or not it is among them. Every other machine is
 # checked once, all at the same time, through GNU parallel's own ssh (PARALLEL_SSH,
@@ -22,10 +22,10 @@ threads_each() { echo $((($1 + $2 - 1) / $2)); }  # THREADS JOBS
 whole_number() { [[ $1 =~ ^[1-9][0-9]*$ ]]; }
 
 # What a machine says of itself, a fact a line: "threads N", "memory KB", "rsync",
-# "ffmpeg", and "program" or "program-fails REASON" when the program is there.
+# "ffmpeg", and "program" or "program-fails REASON" when PROGRAM is there.
 probe_command() {
   local p
-  p=$(shell_word "$program")
+  p=$(shell_word "$1")
   echo "echo threads \$(nproc)
 awk '/^MemAvailable:/ { print \"memory\", \$2 }' /proc/meminfo
 command -v rsync >/dev/null && echo rsync
@@ -35,10 +35,10 @@ if [ -x $p ]; then
 fi"
 }
 
-# Why a machine, by what it said (FACTS, its ssh's lines in FACTS.err), cannot render;
-# nothing when it can.
+# Why a machine, by what it said (FACTS, its ssh's lines in FACTS.err), cannot render
+# PROGRAM; nothing when it can.
 unfit_reason() {
-  local facts=$1
+  local facts=$1 program=$2
   if ! grep -q '^threads [0-9]' "$facts"; then
     local line
     line=$(last_line "$facts.err")
@@ -55,7 +55,7 @@ unfit_reason() {
 }
 
 choose_machines() {
-  local list=$1 folder=$2 entry count login i reason jobs threads memory remote=0
+  local list=$1 program=$2 folder=$3 entry count login i reason jobs threads memory remote=0
   local logins=() counts=()
   here_jobs=
   machine_logins=() machine_jobs=() machine_threads=()
@@ -66,7 +66,7 @@ choose_machines() {
   IFS=, read -ra entries <<<"$list"
   for entry in "${entries[@]}"; do
     [ -n "$entry" ] || continue
-    count= login=$entry
+    count='' login=$entry
     [[ $entry =~ ^([0-9]+)/(.+)$ ]] && count=${BASH_REMATCH[1]} login=${BASH_REMATCH[2]}
     [ -z "$count" ] || whole_number "$count" || { say "SSHLOGIN: $entry: not N/LOGIN with N above 0"; return 2; }
     logins+=("$login") counts+=("$count")
@@ -81,7 +81,7 @@ choose_machines() {
   fi
   for ((i = 0; i < ${#logins[@]}; i++)); do
     [ "${logins[i]}" = : ] && continue
-    timeout 60 parallel --nonall -S "${logins[i]}" "$(probe_command)" >"$folder/machine-$i" 2>"$folder/machine-$i.err" ||
+    timeout 60 parallel --nonall -S "${logins[i]}" "$(probe_command "$program")" >"$folder/machine-$i" 2>"$folder/machine-$i.err" ||
       [ $? -ne 124 ] || echo "no answer in 60 s" >>"$folder/machine-$i.err" &
   done
   wait
@@ -91,7 +91,7 @@ choose_machines() {
       machine_logins+=(:) machine_jobs+=("$here_jobs") machine_threads+=("$here_threads")
       continue
     fi
-    reason=$(unfit_reason "$folder/machine-$i")
+    reason=$(unfit_reason "$folder/machine-$i" "$program")
     if [ -n "$reason" ]; then
       say "${logins[i]}: not used: $reason"
       continue

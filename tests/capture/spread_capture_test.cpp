@@ -156,8 +156,8 @@ bool HasLineContaining(const ProgramOutcome& outcome, const std::string& text) {
                      [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
-// Processes whose command line names `text` (the pieces' folder): what a stop left running,
-// here or on a machine of the loopback, which shares this machine's processes.
+// Processes whose command line holds `text` (the start of the pieces' folder): what a stop
+// left running, here or on a machine of the loopback, which shares this machine's processes.
 std::vector<std::string> ProcessesNaming(const std::string& text) {
   std::vector<std::string> found;
   std::error_code none;
@@ -184,32 +184,22 @@ void PrintTo(const SpreadCase& c, std::ostream* out) {
 }
 
 // JOBS=2 applies to this machine (":" without a count) only; every other machine runs
-// what SSHLOGIN gives it.
+// what SSHLOGIN gives it. A machine that is down or lacks the program is named and left
+// out before any piece is sent; a piece that fails on a machine (its content is missing
+// there) or does not come back (its rsync fails) is rendered again on one that lost none.
 const SpreadCase kSpread[] = {
-    {"over_ssh_and_here", {{"remote", "{out}"}}, "1/remote,:", {}, {":", "remote"}, {{"remote", 1}, {":", 2}}},
-    {"machine_down",
-     {{"remote", "{out}"}, {"down", "down"}},
-     "1/down,1/remote,:",
-     {"quellbright: down: not used: cannot be reached (ssh: connect to host 127.0.0.1 port 1: Connection refused)"},
+    {"over_ssh_and_here_without_the_unfit",
+     {{"remote", "{out}"}, {"down", "down"}, {"bare", "{show}"}},
+     "1/down,1/bare,1/remote,:",
+     {"quellbright: down: not used: cannot be reached (ssh: connect to host 127.0.0.1 port 1: Connection refused)",
+      "quellbright: bare: not used: {show}/quellbright is not there"},
      {":", "remote"},
-     {}},
-    {"program_missing_there",
-     {{"bare", "{show}"}},
-     "1/bare,:",
-     {"quellbright: bare: not used: {show}/quellbright is not there"},
-     {":"},
-     {}},
-    {"content_missing_there",
-     {{"nodata", "{out} {show}/Data"}, {"remote", "{out}"}},
-     "1/nodata,2/remote",
-     {"failed on nodata: exit ", "quellbright: rendering "},
-     {"remote"},
-     {}},
-    {"pieces_lost_on_the_way_back",
-     {{"noreturn", "{out} rsync"}},
-     "1/noreturn,:",
-     {"did not come back from noreturn: ", "quellbright: rendering "},
-     {":", "noreturn"},
+     {{"remote", 1}, {":", 2}}},
+    {"failed_and_lost_pieces_rendered_again",
+     {{"nodata", "{out} {show}/Data"}, {"noreturn", "{out} rsync"}, {"remote", "{out}"}},
+     "1/nodata,1/noreturn,2/remote",
+     {"failed on nodata: exit ", "did not come back from noreturn: ", "quellbright: rendering "},
+     {"noreturn", "remote"},
      {}},
     {"output_folder_shared", {{"shared", ""}}, "1/shared,:", {}, {":", "shared"}, {}},
 };
@@ -307,7 +297,6 @@ TEST(SpreadCaptureStopped, BySigtermToTheScriptKeepsAPlayableVideo) {
   ASSERT_EQ(machines.Error(), "") << "the machine did not start";
   const fs::path joined = out / "joined.mp4";
   bool sent = false;
-  std::string piecesFolder;
   const ProgramOutcome outcome = RunProgram(
       "/bin/bash", show.Path(),
       {kVideoScript.string(), show.Program().string(), joined.string(), "150", "158", "--", "-width:160",
@@ -317,10 +306,10 @@ TEST(SpreadCaptureStopped, BySigtermToTheScriptKeepsAPlayableVideo) {
       600, [&](pid_t pid) {
         if (sent) return;
         std::error_code none;
-        // Once this machine's piece has frames in its file, the other's is under way too.
+        // Once the first piece is back, here or from the other machine, the next are under
+        // way on both.
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(out, none))
-          if (entry.path().extension() == ".partial" && entry.file_size(none) > 20000) {
-            piecesFolder = entry.path().parent_path().string();
+          if (entry.path().filename() == "piece-1.mkv") {
             sent = kill(pid, SIGTERM) == 0;
             break;
           }
@@ -331,10 +320,10 @@ TEST(SpreadCaptureStopped, BySigtermToTheScriptKeepsAPlayableVideo) {
   EXPECT_TRUE(HasLineContaining(outcome, joined.string() + ": 150.0 to "));
   EXPECT_TRUE(HasLineContaining(outcome, " s, stopped early"));
   const double pictures = StreamSeconds(joined, "v");
-  EXPECT_GT(pictures, 0.0);
+  EXPECT_GE(pictures, 2.0 - 1.0 / 60) << "the first piece at least";
   EXPECT_LT(pictures, 8.0) << "the pieces stopped before the end";
   EXPECT_NEAR(StreamSeconds(joined, "a"), pictures, 1.0 / 30);
-  EXPECT_EQ(ProcessesNaming(piecesFolder), std::vector<std::string>{}) << "pieces still running";
+  EXPECT_EQ(ProcessesNaming((out / "joined.pieces-").string()), std::vector<std::string>{}) << "pieces still running";
 }
 
 }  // namespace

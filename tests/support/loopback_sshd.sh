@@ -47,7 +47,7 @@ free_port() {
 
 pid=
 trap '[ -z "$pid" ] || { kill "$pid"; wait "$pid"; }; exit 0' TERM INT
-for attempt in 1 2 3 4 5; do
+for _ in 1 2 3 4 5; do
   port=$(free_port)
   cat >"$folder/$name.sshd_config" <<EOF
 ListenAddress 127.0.0.1
