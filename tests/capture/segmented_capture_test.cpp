@@ -1,16 +1,17 @@
-// scripts/video.sh spread over machines through a real ssh. The "machines" are sshds of
-// the test's own on the loopback (loopback_machine.h), each in a mount namespace where
-// tmpfs mounts take away what that machine must not share with this one: the output
-// folder (a disk of its own, as another machine has), the program, or its content. GNU
-// parallel reaches them through PARALLEL_SSH with the generated ssh_config. Each case
-// holds the joined video against one process's capture of the same stretch, frame for
-// frame, and reads the joblog (KEEP_LOG=1) for which machine rendered what.
+// scripts/video.sh, the segmented capture, here and spread over machines through a real
+// ssh. The "machines" are sshds of the test's own on the loopback (loopback_machine.h),
+// each in a mount namespace where tmpfs mounts take away what that machine must not share
+// with this one: the output folder (a disk of its own, as another machine has), the
+// program, or its content. GNU parallel reaches them through PARALLEL_SSH with the
+// generated ssh_config. A joined video is held against one process's capture of the same
+// stretch, frame for frame, and the joblog (KEEP_LOG=1) says which machine rendered what.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -183,11 +184,8 @@ void PrintTo(const SpreadCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-// JOBS=2 applies to this machine (":" without a count) only; every other machine runs
-// what SSHLOGIN gives it. A machine that is down or lacks the program is named and left
-// out before any piece is sent; a piece that fails on a machine (its content is missing
-// there) or does not come back (its rsync fails) is rendered again on one that lost none.
 const SpreadCase kSpread[] = {
+    {"here_only", {}, "", {}, {":"}, {{":", 2}}},
     {"over_ssh_and_here_without_the_unfit",
      {{"remote", "{out}"}, {"down", "down"}, {"bare", "{show}"}},
      "1/down,1/bare,1/remote,:",
@@ -204,126 +202,152 @@ const SpreadCase kSpread[] = {
     {"output_folder_shared", {{"shared", ""}}, "1/shared,:", {}, {":", "shared"}, {}},
 };
 
-class SpreadCapture : public testing::TestWithParam<SpreadCase> {};
+// One case's stage: the show's folder with the output folder in it, the case's machines,
+// and scripts/video.sh run there.
+class Stage {
+ public:
+  Stage(const std::string& name, const std::vector<Machine>& machines)
+      : show_(kProgram, "segments-" + name), out_(show_.Path() / "out") {
+    fs::create_directory(out_);
+    machines_ = std::make_unique<Machines>(machines, show_.Path(), out_);
+  }
+  const ShowFolder& Show() const { return show_; }
+  const fs::path& Out() const { return out_; }
+  fs::path Joined() const { return out_ / "joined.mp4"; }
+  const std::string& MachinesError() const { return machines_->Error(); }
 
-TEST_P(SpreadCapture, JoinsToTheFramesOfOneProcess) {
+  // scripts/video.sh PROGRAM OUT/joined.mp4 150 TO -- SWITCHES with `environment` added.
+  ProgramOutcome Capture(const fs::path& program, const std::string& to, const std::vector<std::string>& switches,
+                         std::vector<EnvironmentChange> environment,
+                         const std::function<void(pid_t)>& whileRunning = {}) const {
+    std::vector<std::string> arguments = {kVideoScript.string(), program.string(), Joined().string(), "150", to, "--"};
+    arguments.insert(arguments.end(), switches.begin(), switches.end());
+    environment.push_back({"PARALLEL_SSH", machines_->Ssh()});
+    return RunProgram("/bin/bash", show_.Path(), arguments, Environment(environment), 600, whileRunning);
+  }
+
+ private:
+  ShowFolder show_;
+  fs::path out_;
+  std::unique_ptr<Machines> machines_;
+};
+
+// JOBS=2 applies to this machine (":", or no SSHLOGIN) only; every other machine runs
+// what SSHLOGIN gives it. A machine that is down or lacks the program is named and left
+// out before any piece is sent; a piece that fails on a machine (its content is missing
+// there) or does not come back (its rsync fails) is rendered again on one that lost none.
+class SegmentedCapture : public testing::TestWithParam<SpreadCase> {};
+
+TEST_P(SegmentedCapture, JoinsToTheFramesOfOneProcess) {
   const SpreadCase& c = GetParam();
-  ShowFolder show(kProgram, std::string("spread-") + c.name);
-  const fs::path out = show.Path() / "out";
-  fs::create_directory(out);
-  const Machines machines(c.machines, show.Path(), out);
-  ASSERT_EQ(machines.Error(), "") << "the machines of the case did not start";
-
-  const fs::path single = show.Path() / "single.mp4", joined = out / "joined.mp4";
-  const std::vector<std::string> stretch = {"-start:150", "-end:150.8", "-capture:" + single.string()};
+  const Stage stage(c.name, c.machines);
+  ASSERT_EQ(stage.MachinesError(), "") << "the machines of the case did not start";
+  const fs::path single = stage.Show().Path() / "single.mp4";
   std::vector<std::string> switches = kPicture;
-  switches.insert(switches.end(), stretch.begin(), stretch.end());
-  switches.push_back("-automation");
-  const ProgramOutcome one = RunProgram(show.Program(), show.Path(), switches, Environment({}), 600);
+  switches.insert(switches.end(), {"-start:150", "-end:150.8", "-capture:" + single.string(), "-automation"});
+  const ProgramOutcome one = RunProgram(stage.Show().Program(), stage.Show().Path(), switches, Environment({}), 600);
   ASSERT_TRUE(one.ExitedWith(0)) << one.Describe();
 
-  std::vector<std::string> arguments = {
-      kVideoScript.string(), show.Program().string(), joined.string(), "150", "150.8", "--"};
-  arguments.insert(arguments.end(), kPicture.begin(), kPicture.end());
-  const ProgramOutcome spread = RunProgram("/bin/bash", show.Path(), arguments,
-                                           Environment({{"JOBS", "2"},
-                                                        {"PIECE_SECONDS", "0.2"},
-                                                        {"SSHLOGIN", c.sshlogin},
-                                                        {"KEEP_LOG", "1"},
-                                                        {"PARALLEL_SSH", machines.Ssh()}}),
-                                           600);
-  SCOPED_TRACE(spread.Describe());
-  ASSERT_TRUE(spread.ExitedWith(0));
-  EXPECT_TRUE(HasLineContaining(spread, joined.string() + ": 150.0 to 150.8 s"));
+  const ProgramOutcome pieces =
+      stage.Capture(stage.Show().Program(), "150.8", kPicture,
+                    {{"JOBS", "2"}, {"PIECE_SECONDS", "0.2"}, {"SSHLOGIN", c.sshlogin}, {"KEEP_LOG", "1"}});
+  SCOPED_TRACE(pieces.Describe());
+  ASSERT_TRUE(pieces.ExitedWith(0));
+  EXPECT_TRUE(HasLineContaining(pieces, stage.Joined().string() + ": 150.0 to 150.8 s"));
   for (const char* line : c.said)
-    EXPECT_TRUE(HasLineContaining(spread, Placed(line, show.Path(), out))) << "no line with: " << line;
+    EXPECT_TRUE(HasLineContaining(pieces, Placed(line, stage.Show().Path(), stage.Out()))) << "no line with: " << line;
   const std::string expected = DecodedFrames(single);
   EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 48) << "0.8 s at 60 frames a second";
-  EXPECT_EQ(DecodedFrames(joined), expected);
-  EXPECT_NEAR(StreamSeconds(joined, "a"), StreamSeconds(single, "a"), 1.0 / 30);
+  EXPECT_EQ(DecodedFrames(stage.Joined()), expected);
+  EXPECT_NEAR(StreamSeconds(stage.Joined(), "a"), StreamSeconds(stage.Joined(), "v"), 1.0 / 30);
+  EXPECT_NEAR(StreamSeconds(stage.Joined(), "a"), StreamSeconds(single, "a"), 1.0 / 30);
 
-  const std::vector<Job> jobs = JobLog(out / "joined.joblog");
+  const std::vector<Job> jobs = JobLog(stage.Out() / "joined.joblog");
   EXPECT_EQ(Rendered(jobs), c.rendered);
   const std::map<std::string, int> most = MostAtOnce(jobs);
   for (const auto& [machine, limit] : c.mostAtOnce)
     EXPECT_LE(most.count(machine) ? most.at(machine) : 0, limit) << "pieces at once on " << machine;
-  for (const fs::directory_entry& entry : fs::directory_iterator(out))
+  for (const fs::directory_entry& entry : fs::directory_iterator(stage.Out()))
     EXPECT_EQ(entry.path().filename().string().find(".pieces-"), std::string::npos) << "left behind: " << entry.path();
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, SpreadCapture, testing::ValuesIn(kSpread),
+INSTANTIATE_TEST_SUITE_P(Machines, SegmentedCapture, testing::ValuesIn(kSpread),
                          [](const testing::TestParamInfo<SpreadCase>& info) { return std::string(info.param.name); });
 
 // A piece that fails on every machine fails the video: the line names the piece, its
 // seconds, the machine and the program's own reason, and the video holds the pieces
 // before it. The program here is a wrapper that breaks the piece from 150.2 s.
-TEST(SpreadCaptureFailed, APieceFailingEverywhereIsNamedAndTheVideoHoldsWhatCameBefore) {
-  ShowFolder show(kProgram, "spread-failed");
-  const fs::path out = show.Path() / "out";
-  fs::create_directory(out);
-  const Machines machines({{"remote", "{out}"}}, show.Path(), out);
-  ASSERT_EQ(machines.Error(), "") << "the machine did not start";
-  const fs::path breaking = show.Path() / "quellbright-breaking";
+TEST(SegmentedCaptureFailed, APieceFailingEverywhereIsNamedAndTheVideoHoldsWhatCameBefore) {
+  const Stage stage("failed", {{"remote", "{out}"}});
+  ASSERT_EQ(stage.MachinesError(), "") << "the machine did not start";
+  const fs::path breaking = stage.Show().Path() / "quellbright-breaking";
   std::ofstream(breaking)
       << "#!/bin/sh\n"
          "case \" $* \" in *' -start:150.2'*) echo 'quellbright: broken on purpose' >&2; exit 1 ;; esac\n"
          "exec \"$(dirname \"$0\")/quellbright\" \"$@\"\n";
   fs::permissions(breaking, fs::perms::owner_all);
-  const fs::path joined = out / "joined.mp4";
-  std::vector<std::string> arguments = {
-      kVideoScript.string(), breaking.string(), joined.string(), "150", "150.8", "--"};
-  arguments.insert(arguments.end(), kPicture.begin(), kPicture.end());
-  const ProgramOutcome outcome = RunProgram(
-      "/bin/bash", show.Path(), arguments,
-      Environment({{"PIECE_SECONDS", "0.2"}, {"SSHLOGIN", "1/remote,1/:"}, {"PARALLEL_SSH", machines.Ssh()}}), 600);
+  const ProgramOutcome outcome =
+      stage.Capture(breaking, "150.8", kPicture, {{"PIECE_SECONDS", "0.2"}, {"SSHLOGIN", "1/remote,1/:"}});
   SCOPED_TRACE(outcome.Describe());
   EXPECT_TRUE(outcome.ExitedWith(1));
   EXPECT_TRUE(HasLineContaining(outcome, "quellbright: rendering 1 piece(s) again, on "))
       << "tried on the other machine";
   EXPECT_TRUE(HasLineContaining(outcome, "quellbright: piece 2 of 4 (150.2 to 150.4 s) failed on "));
   EXPECT_TRUE(HasLineContaining(outcome, ": exit 1: broken on purpose"));
-  EXPECT_TRUE(HasLineContaining(outcome, joined.string() + ": 150.0 to 150.2 s only"));
-  EXPECT_NEAR(StreamSeconds(joined, "v"), 0.2, 1.0 / 60);
+  EXPECT_TRUE(HasLineContaining(outcome, stage.Joined().string() + ": 150.0 to 150.2 s only"));
+  EXPECT_NEAR(StreamSeconds(stage.Joined(), "v"), 0.2, 1.0 / 60);
 }
 
-// SIGTERM to the script's own pid, as a service manager or `kill` sends it, while pieces
-// render here and over ssh: every piece stops, what was rendered is joined, and the script
-// says which seconds the video holds, with status 4.
-TEST(SpreadCaptureStopped, BySigtermToTheScriptKeepsAPlayableVideo) {
-  ShowFolder show(kProgram, "spread-stopped");
-  const fs::path out = show.Path() / "out";
-  fs::create_directory(out);
-  const Machines machines({{"remote", "{out}"}}, show.Path(), out);
-  ASSERT_EQ(machines.Error(), "") << "the machine did not start";
-  const fs::path joined = out / "joined.mp4";
+// Stopped halfway, as a terminal's Ctrl+C stops the script's group, or a service manager's
+// or kill's SIGTERM its own pid, while pieces render here and over ssh: every piece stops
+// within seconds, what was rendered is joined with its music, and one line says which
+// seconds the video holds, with status 4.
+struct StopCase {
+  const char* name;
+  const char* sshlogin;  // none: this machine only
+  int signal;
+  bool toTheGroup;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const StopCase kStops[] = {
+    {"interrupt_to_the_group_here", nullptr, SIGINT, true},
+    {"terminate_to_the_script_over_ssh", "1/remote,1/:", SIGTERM, false},
+};
+
+class StoppedSegmentedCapture : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StoppedSegmentedCapture, KeepsAPlayableVideoFromTheStart) {
+  const StopCase& c = GetParam();
+  const Stage stage(c.name, c.sshlogin ? std::vector<Machine>{{"remote", "{out}"}} : std::vector<Machine>{});
+  ASSERT_EQ(stage.MachinesError(), "") << "the machine did not start";
+  std::vector<EnvironmentChange> environment = {{"JOBS", c.sshlogin ? "1" : "2"}, {"PIECE_SECONDS", "2"}};
+  if (c.sshlogin) environment.push_back({"SSHLOGIN", c.sshlogin});
   bool sent = false;
-  const ProgramOutcome outcome = RunProgram(
-      "/bin/bash", show.Path(),
-      {kVideoScript.string(), show.Program().string(), joined.string(), "150", "158", "--", "-width:160",
-       "-height:120"},
-      Environment(
-          {{"JOBS", "1"}, {"PIECE_SECONDS", "2"}, {"SSHLOGIN", "1/remote,1/:"}, {"PARALLEL_SSH", machines.Ssh()}}),
-      600, [&](pid_t pid) {
-        if (sent) return;
+  const ProgramOutcome outcome =
+      stage.Capture(stage.Show().Program(), "158", {"-width:160", "-height:120"}, environment, [&](pid_t pid) {
+        // Once the first piece is back, here or from the other machine, the next are under way.
         std::error_code none;
-        // Once the first piece is back, here or from the other machine, the next are under
-        // way on both.
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(out, none))
-          if (entry.path().filename() == "piece-1.mkv") {
-            sent = kill(pid, SIGTERM) == 0;
-            break;
-          }
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage.Out(), none))
+          if (!sent && entry.path().filename() == "piece-1.mkv") sent = kill(c.toTheGroup ? -pid : pid, c.signal) == 0;
       });
   SCOPED_TRACE(outcome.Describe());
   ASSERT_TRUE(sent);
   EXPECT_TRUE(outcome.ExitedWith(4));
-  EXPECT_TRUE(HasLineContaining(outcome, joined.string() + ": 150.0 to "));
+  EXPECT_TRUE(HasLineContaining(outcome, stage.Joined().string() + ": 150.0 to "));
   EXPECT_TRUE(HasLineContaining(outcome, " s, stopped early"));
-  const double pictures = StreamSeconds(joined, "v");
+  const double pictures = StreamSeconds(stage.Joined(), "v");
   EXPECT_GE(pictures, 2.0 - 1.0 / 60) << "the first piece at least";
   EXPECT_LT(pictures, 8.0) << "the pieces stopped before the end";
-  EXPECT_NEAR(StreamSeconds(joined, "a"), pictures, 1.0 / 30);
-  EXPECT_EQ(ProcessesNaming((out / "joined.pieces-").string()), std::vector<std::string>{}) << "pieces still running";
+  EXPECT_NEAR(StreamSeconds(stage.Joined(), "a"), pictures, 1.0 / 30);
+  EXPECT_EQ(ProcessesNaming((stage.Out() / "joined.pieces-").string()), std::vector<std::string>{})
+      << "pieces still running";
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedSegmentedCapture, testing::ValuesIn(kStops),
+                         [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
