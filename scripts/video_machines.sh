@@ -2,14 +2,15 @@
 # video_machines.sh — the machines scripts/video.sh renders on: which of SSHLOGIN's can,
 # and how many pieces at once each runs, with how many rasteriser threads a process.
 #
-# Sourced by scripts/video.sh, which defines say, shell_word and last_line.
-# `choose_machines LIST PROGRAM FOLDER` (LIST as SSHLOGIN, FOLDER for its notes) fills, machine by machine, machine_logins (the login as GNU parallel takes
-# it, ":" for this machine), machine_jobs and machine_threads, and sets here_jobs and
-# here_threads, this machine's, whether or not it is among them. Every other machine is
-# checked once, all at the same time, through GNU parallel's own ssh (PARALLEL_SSH,
-# ~/.ssh/config); one that cannot be reached or lacks what a piece needs is named on
-# stderr and left out, and when none is left this machine renders alone. Returns 2 for a
-# bad value. It sends and renders nothing.
+# Sourced by scripts/video.sh, which defines say, shell_word and last_line. Its
+# `choose_machines LIST PROGRAM FOLDER` (LIST as SSHLOGIN, FOLDER for its notes) fills,
+# machine by machine, machine_logins (the login as GNU parallel takes it, ":" for this
+# machine), machine_jobs and machine_threads, and sets here_jobs and here_threads, this
+# machine's, whether or not it is among them. Every other machine is checked once, all at
+# the same time, through GNU parallel's own ssh (PARALLEL_SSH, ~/.ssh/config); one that
+# cannot be reached or lacks what a piece needs is named on stderr and left out, and when
+# none is left this machine renders alone. Returns 2 for a bad value. It sends and
+# renders nothing.
 
 # Half as many processes as threads drew the show fastest (docs/perf.md). A process holds
 # about 600 MB; more than memory holds would evict the very code it runs.
