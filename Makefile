@@ -54,13 +54,15 @@ profile: build
 # The whole show as a video, or the stretch FROM..TO (seconds), rendered by several
 # processes at once as fast as the machine can (no display needed); scripts/video.sh says
 # how, and how to spread it over machines. AA=2, 4 or 8 draws it with that many samples a
-# pixel (-antialias).
+# pixel (-antialias); CALM=1 limits its flashes (-calm).
 FROM ?= 0
 TO ?= 271
 AA ?=
+CALM ?=
 VIDEO ?= $(BUILD)/$(if $(filter 0-271,$(FROM)-$(TO)),quellbright,quellbright-$(FROM)-$(TO)).mp4
 video: build
-	@bash scripts/video.sh $(BUILD)/quellbright $(VIDEO) $(FROM) $(TO) -- $(if $(AA),-antialias:$(AA))
+	@bash scripts/video.sh $(BUILD)/quellbright $(VIDEO) $(FROM) $(TO) -- $(if $(AA),-antialias:$(AA)) \
+	  $(if $(CALM),-calm)
 
 # A still every two seconds of the show, labelled, on one sheet: docs/contact-sheet.png.
 contact-sheet: build

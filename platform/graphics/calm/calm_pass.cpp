@@ -25,35 +25,28 @@ vec3 Encoded(vec3 l) { return mix(l * 12.92, 1.055 * pow(l, vec3(1.0 / 2.4)) - 0
 )";
 
 // A cell's pixels are those from cell * size / grid up to (cell + 1) * size / grid
-// (FlashGrid), reduced in two passes so that the first, the dearer, has a fragment for
-// every row of the picture to share among the rasteriser's threads: each row's mean
-// linear colour over each cell's columns, then each cell's mean over its rows.
-constexpr const char* kRowsBody = R"(
-uniform sampler2D drawn;
-uniform ivec2 pictureSize;
-uniform ivec2 gridSize;
+// (FlashGrid), reduced in two passes of one program so that the first, the dearer, has a
+// fragment for every row of the picture to share among the rasteriser's threads: each
+// row's mean linear colour over each cell's columns (`along` (1, 0), the bytes decoded),
+// then each cell's mean over its rows (`along` (0, 1)).
+constexpr const char* kMeanBody = R"(
+uniform sampler2D picture;
+uniform ivec2 along;
+uniform int pixels;
+uniform int cells;
+uniform bool decode;
 out vec4 colour;
 void main() {
   ivec2 at = ivec2(gl_FragCoord.xy);
-  int begin = at.x * pictureSize.x / gridSize.x;
-  int end = (at.x + 1) * pictureSize.x / gridSize.x;
+  int cell = at.x * along.x + at.y * along.y;
+  int begin = cell * pixels / cells;
+  int end = (cell + 1) * pixels / cells;
+  ivec2 across = at * (ivec2(1) - along);
   vec3 sum = vec3(0.0);
-  for (int x = begin; x < end; ++x) sum += Linear(texelFetch(drawn, ivec2(x, at.y), 0).rgb);
-  colour = vec4(sum / float(end - begin), 1.0);
-}
-)";
-
-constexpr const char* kCellsBody = R"(
-uniform sampler2D rows;
-uniform ivec2 pictureSize;
-uniform ivec2 gridSize;
-out vec4 colour;
-void main() {
-  ivec2 cell = ivec2(gl_FragCoord.xy);
-  int begin = cell.y * pictureSize.y / gridSize.y;
-  int end = (cell.y + 1) * pictureSize.y / gridSize.y;
-  vec3 sum = vec3(0.0);
-  for (int y = begin; y < end; ++y) sum += texelFetch(rows, ivec2(cell.x, y), 0).rgb;
+  for (int i = begin; i < end; ++i) {
+    vec3 c = texelFetch(picture, across + along * i, 0).rgb;
+    sum += decode ? Linear(c) : c;
+  }
   colour = vec4(sum / float(end - begin), 1.0);
 }
 )";
@@ -121,11 +114,10 @@ void CalmPass::DeleteObjects() {
     *picture = {};
   }
   glDeleteTextures(1, &weightTexture_);
-  glDeleteProgram(rowsProgram_);
-  glDeleteProgram(cellsProgram_);
+  glDeleteProgram(meanProgram_);
   glDeleteProgram(mixProgram_);
   glDeleteVertexArrays(1, &vertexArray_);
-  weightTexture_ = rowsProgram_ = cellsProgram_ = mixProgram_ = vertexArray_ = 0;
+  weightTexture_ = meanProgram_ = mixProgram_ = vertexArray_ = 0;
   width_ = height_ = 0;
 }
 
@@ -153,14 +145,9 @@ bool CalmPass::Prepare(int width, int height) {
   if (width == width_ && height == height_) return true;
   DeleteObjects();
   const std::string linearLight = kLinearLight;
-  rowsProgram_ = LinkGlProgram(kVertexBody, linearLight + kRowsBody, "-calm's row means");
-  cellsProgram_ = LinkGlProgram(kVertexBody, kCellsBody, "-calm's cell means");
+  meanProgram_ = LinkGlProgram(kVertexBody, linearLight + kMeanBody, "-calm's cell means");
   mixProgram_ = LinkGlProgram(kVertexBody, linearLight + kMixBody, "-calm's mixing");
-  if (!rowsProgram_ || !cellsProgram_ || !mixProgram_) return Fail("the limiter's GL programs cannot be made");
-  glUseProgram(rowsProgram_);
-  glUniform1i(glGetUniformLocation(rowsProgram_, "drawn"), kDrawnUnit);
-  glUseProgram(cellsProgram_);
-  glUniform1i(glGetUniformLocation(cellsProgram_, "rows"), kRowsUnit);
+  if (!meanProgram_ || !mixProgram_) return Fail("the limiter's GL programs cannot be made");
   glUseProgram(mixProgram_);
   glUniform1i(glGetUniformLocation(mixProgram_, "drawn"), kDrawnUnit);
   glUniform1i(glGetUniformLocation(mixProgram_, "shown"), kShownUnit);
@@ -199,19 +186,9 @@ void CalmPass::ReadCells(GLuint drawnFramebuffer) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawn_.framebuffer);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rows_.framebuffer);
-  glViewport(0, 0, columns_, height_);
-  glUseProgram(rowsProgram_);
-  SetSizes(rowsProgram_, width_, height_, columns_, rowCount_);
-  BindTexture(kDrawnUnit, drawn_.texture);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cells_.framebuffer);
-  glViewport(0, 0, columns_, rowCount_);
-  glUseProgram(cellsProgram_);
-  SetSizes(cellsProgram_, width_, height_, columns_, rowCount_);
-  BindTexture(kRowsUnit, rows_.texture);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glUseProgram(meanProgram_);
+  DrawMeans(rows_, columns_, height_, kDrawnUnit, drawn_.texture, true);
+  DrawMeans(cells_, columns_, rowCount_, kRowsUnit, rows_.texture, false);
 
   packedCells_.resize(size_t(columns_) * rowCount_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, cells_.framebuffer);
@@ -223,6 +200,18 @@ void CalmPass::ReadCells(GLuint drawnFramebuffer) {
     cellColours_[i] = {float(packed & 0x3ff) / 1023.0f, float((packed >> 10) & 0x3ff) / 1023.0f,
                        float((packed >> 20) & 0x3ff) / 1023.0f};
   }
+}
+
+void CalmPass::DrawMeans(const Picture& into, int width, int height, GLint unit, GLuint from, bool acrossColumns) {
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into.framebuffer);
+  glViewport(0, 0, width, height);
+  BindTexture(unit, from);
+  glUniform1i(glGetUniformLocation(meanProgram_, "picture"), unit);
+  glUniform2i(glGetUniformLocation(meanProgram_, "along"), acrossColumns ? 1 : 0, acrossColumns ? 0 : 1);
+  glUniform1i(glGetUniformLocation(meanProgram_, "pixels"), acrossColumns ? width_ : height_);
+  glUniform1i(glGetUniformLocation(meanProgram_, "cells"), acrossColumns ? columns_ : rowCount_);
+  glUniform1i(glGetUniformLocation(meanProgram_, "decode"), acrossColumns);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void CalmPass::DrawMix(GLuint framebuffer) {

@@ -41,12 +41,14 @@ class CalmPass {
   void DeleteObjects();
   Picture MakePicture(GLenum format, GLenum type, int width, int height);
   void ReadCells(GLuint drawnFramebuffer);
+  // One of the two reductions (calm_pass.cpp) from the texture on `unit` into `into`.
+  void DrawMeans(const Picture& into, int width, int height, GLint unit, GLuint from, bool acrossColumns);
   void DrawMix(GLuint framebuffer);
 
   bool failed_ = false;
   int width_ = 0, height_ = 0;
   int columns_ = 0, rowCount_ = 0;  // the cells
-  GLuint rowsProgram_ = 0, cellsProgram_ = 0, mixProgram_ = 0, vertexArray_ = 0;
+  GLuint meanProgram_ = 0, mixProgram_ = 0, vertexArray_ = 0;
   Picture drawn_, shown_, mixed_;  // the frame as drawn, as presented last, as mixed now
   Picture rows_, cells_;           // the drawn frame's row and cell means, linear, 10 bits a channel
   GLuint weightTexture_ = 0;
