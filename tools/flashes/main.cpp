@@ -9,6 +9,10 @@
 // ending in it), the largest share of the screen over the limit, and "fails" or "passes".
 // One line on stderr sums it up. Exit status: 0 when every second passes, 1 when one
 // fails, 2 for a bad argument or a stream that ends within a frame or holds none.
+//
+// It is C++ so that it and -calm's limiter count flashes with the same code
+// (platform/graphics/calm/flash_rule.h), and so that the whole show's 16,260 frames are
+// judged in seconds; ffmpeg decodes the video, so any format it reads will do.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -3,18 +3,18 @@
 //
 // Use: each frame, Decide(drawn, columns, rows, seconds, weights) with the mean linear
 // colour of every FlashGrid cell of the frame as drawn (row by row) and the seconds since
-// the frame before. Each cell gets a weight from 0 to 255: the presented cell is the one presented
-// last plus weight / 255 of the way to the drawn one, mixed in linear light, every pixel
-// of the cell alike. A cell keeps 255, the picture as made, unless taking the whole change
-// would complete a general or red change (flash_rule.h) beyond kCalmChangesPerSecond in
-// the last second; then it takes the largest part of the change that completes none, so
-// it holds near its level until the second is over. The cells around a held one take a
-// little less than their whole change too, more the nearer they are, so that a held
-// region fades into the picture instead of ending at a cell's edge. The limiter counts changes with a
-// margin below the rule's thresholds (kCalmThresholds), so that the rounding of the
-// pixels and of a video's colour conversion cannot take a held cell over the rule's own.
-// Decide returns whether any cell was held back. The first frame, and the first of a grid
-// of a new size, start the history: they are presented as drawn.
+// the frame before. Each cell gets a weight from 0 to 255: the presented cell is the one
+// presented last plus weight / 255 of the way to the drawn one, mixed in linear light,
+// every pixel of the cell alike. A cell keeps 255, the picture as made, unless taking its
+// whole change would complete a general or red change (flash_rule.h) beyond
+// kCalmChangesPerSecond in the last second; then it takes the largest part of the change
+// that completes none, so it holds near its level until the second is over. The cells
+// around a held one take a little less than their whole change too, more the nearer they
+// are, so that a held region fades into the picture instead of ending at a cell's edge.
+// Changes are counted with a margin below the rule's thresholds (kCalmThresholds), so that
+// the rounding of the pixels and of a video's colour conversion cannot take a held cell
+// over the rule's own. Decide returns whether any cell was held back. The first frame,
+// and the first of a grid of a new size, start the history: they are presented as drawn.
 //
 // It works on cells, not pixels, and touches no GL: calm_pass.h reduces the frames to
 // cells and mixes the pictures. It does not judge the area: every cell is limited alone.
