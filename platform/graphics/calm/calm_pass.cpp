@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr GLint kDrawnUnit = 8, kShownUnit = 9, kWeightUnit = 10, kRowsUnit = 11;
+constexpr GLint kDrawnUnit = 8, kShownUnit = 9, kWeightUnit = 10;
 
 // One triangle over the whole framebuffer, from the vertex index alone.
 constexpr const char* kVertexBody = R"(
@@ -25,28 +25,20 @@ vec3 Encoded(vec3 l) { return mix(l * 12.92, 1.055 * pow(l, vec3(1.0 / 2.4)) - 0
 )";
 
 // A cell's pixels are those from cell * size / grid up to (cell + 1) * size / grid
-// (FlashGrid), reduced in two passes of one program so that the first, the dearer, has a
-// fragment for every row of the picture to share among the rasteriser's threads: each
-// row's mean linear colour over each cell's columns (`along` (1, 0), the bytes decoded),
-// then each cell's mean over its rows (`along` (0, 1)).
-constexpr const char* kMeanBody = R"(
-uniform sampler2D picture;
-uniform ivec2 along;
-uniform int pixels;
-uniform int cells;
-uniform bool decode;
+// (FlashGrid). The GL takes each row's mean linear colour over each cell's columns, a
+// fragment for every row of the picture for the rasteriser's threads to share; the
+// means over each cell's rows are summed once they are read back.
+constexpr const char* kRowMeansBody = R"(
+uniform sampler2D drawn;
+uniform ivec2 pictureSize;
+uniform ivec2 gridSize;
 out vec4 colour;
 void main() {
   ivec2 at = ivec2(gl_FragCoord.xy);
-  int cell = at.x * along.x + at.y * along.y;
-  int begin = cell * pixels / cells;
-  int end = (cell + 1) * pixels / cells;
-  ivec2 across = at * (ivec2(1) - along);
+  int begin = at.x * pictureSize.x / gridSize.x;
+  int end = (at.x + 1) * pictureSize.x / gridSize.x;
   vec3 sum = vec3(0.0);
-  for (int i = begin; i < end; ++i) {
-    vec3 c = texelFetch(picture, across + along * i, 0).rgb;
-    sum += decode ? Linear(c) : c;
-  }
+  for (int x = begin; x < end; ++x) sum += Linear(texelFetch(drawn, ivec2(x, at.y), 0).rgb);
   colour = vec4(sum / float(end - begin), 1.0);
 }
 )";
@@ -108,16 +100,16 @@ CalmPass::~CalmPass() {
 }
 
 void CalmPass::DeleteObjects() {
-  for (Picture* picture : {&drawn_, &shown_, &mixed_, &rows_, &cells_}) {
+  for (Picture* picture : {&drawn_, &shown_, &mixed_, &rowMeans_}) {
     glDeleteFramebuffers(1, &picture->framebuffer);
     glDeleteTextures(1, &picture->texture);
     *picture = {};
   }
   glDeleteTextures(1, &weightTexture_);
-  glDeleteProgram(meanProgram_);
+  glDeleteProgram(rowMeansProgram_);
   glDeleteProgram(mixProgram_);
   glDeleteVertexArrays(1, &vertexArray_);
-  weightTexture_ = meanProgram_ = mixProgram_ = vertexArray_ = 0;
+  weightTexture_ = rowMeansProgram_ = mixProgram_ = vertexArray_ = 0;
   width_ = height_ = 0;
 }
 
@@ -145,9 +137,11 @@ bool CalmPass::Prepare(int width, int height) {
   if (width == width_ && height == height_) return true;
   DeleteObjects();
   const std::string linearLight = kLinearLight;
-  meanProgram_ = LinkGlProgram(kVertexBody, linearLight + kMeanBody, "-calm's cell means");
+  rowMeansProgram_ = LinkGlProgram(kVertexBody, linearLight + kRowMeansBody, "-calm's row means");
   mixProgram_ = LinkGlProgram(kVertexBody, linearLight + kMixBody, "-calm's mixing");
-  if (!meanProgram_ || !mixProgram_) return Fail("the limiter's GL programs cannot be made");
+  if (!rowMeansProgram_ || !mixProgram_) return Fail("the limiter's GL programs cannot be made");
+  glUseProgram(rowMeansProgram_);
+  glUniform1i(glGetUniformLocation(rowMeansProgram_, "drawn"), kDrawnUnit);
   glUseProgram(mixProgram_);
   glUniform1i(glGetUniformLocation(mixProgram_, "drawn"), kDrawnUnit);
   glUniform1i(glGetUniformLocation(mixProgram_, "shown"), kShownUnit);
@@ -161,13 +155,12 @@ bool CalmPass::Prepare(int width, int height) {
   drawn_ = MakePicture(GL_RGBA8, GL_UNSIGNED_BYTE, width, height);
   shown_ = MakePicture(GL_RGBA8, GL_UNSIGNED_BYTE, width, height);
   mixed_ = MakePicture(GL_RGBA8, GL_UNSIGNED_BYTE, width, height);
-  rows_ = MakePicture(GL_RGB10_A2, GL_UNSIGNED_INT_2_10_10_10_REV, columns_, height);
-  cells_ = MakePicture(GL_RGB10_A2, GL_UNSIGNED_INT_2_10_10_10_REV, columns_, rowCount_);
+  rowMeans_ = MakePicture(GL_RGB10_A2, GL_UNSIGNED_INT_2_10_10_10_REV, columns_, height);
   glGenTextures(1, &weightTexture_);
   glBindTexture(GL_TEXTURE_2D, weightTexture_);
   SetTextureParameters();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, columns_, rowCount_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-  for (const Picture* picture : {&drawn_, &shown_, &mixed_, &rows_, &cells_}) {
+  for (const Picture* picture : {&drawn_, &shown_, &mixed_, &rowMeans_}) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture->framebuffer);
     if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       return Fail("the GL cannot draw into the limiter's pictures");
@@ -186,32 +179,34 @@ void CalmPass::ReadCells(GLuint drawnFramebuffer) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawn_.framebuffer);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 
-  glUseProgram(meanProgram_);
-  DrawMeans(rows_, columns_, height_, kDrawnUnit, drawn_.texture, true);
-  DrawMeans(cells_, columns_, rowCount_, kRowsUnit, rows_.texture, false);
-
-  packedCells_.resize(size_t(columns_) * rowCount_);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, cells_.framebuffer);
-  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-  glReadPixels(0, 0, columns_, rowCount_, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, packedCells_.data());
-  cellColours_.resize(packedCells_.size());
-  for (size_t i = 0; i < packedCells_.size(); ++i) {
-    const uint32_t packed = packedCells_[i];
-    cellColours_[i] = {float(packed & 0x3ff) / 1023.0f, float((packed >> 10) & 0x3ff) / 1023.0f,
-                       float((packed >> 20) & 0x3ff) / 1023.0f};
-  }
-}
-
-void CalmPass::DrawMeans(const Picture& into, int width, int height, GLint unit, GLuint from, bool acrossColumns) {
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into.framebuffer);
-  glViewport(0, 0, width, height);
-  BindTexture(unit, from);
-  glUniform1i(glGetUniformLocation(meanProgram_, "picture"), unit);
-  glUniform2i(glGetUniformLocation(meanProgram_, "along"), acrossColumns ? 1 : 0, acrossColumns ? 0 : 1);
-  glUniform1i(glGetUniformLocation(meanProgram_, "pixels"), acrossColumns ? width_ : height_);
-  glUniform1i(glGetUniformLocation(meanProgram_, "cells"), acrossColumns ? columns_ : rowCount_);
-  glUniform1i(glGetUniformLocation(meanProgram_, "decode"), acrossColumns);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rowMeans_.framebuffer);
+  glViewport(0, 0, columns_, height_);
+  glUseProgram(rowMeansProgram_);
+  SetSizes(rowMeansProgram_, width_, height_, columns_, rowCount_);
+  BindTexture(kDrawnUnit, drawn_.texture);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  packedRows_.resize(size_t(columns_) * height_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, rowMeans_.framebuffer);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glReadPixels(0, 0, columns_, height_, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, packedRows_.data());
+  const FlashGrid grid(width_, height_);
+  cellColours_.assign(size_t(columns_) * rowCount_, LinearRgb{});
+  for (int row = 0; row < rowCount_; ++row) {
+    const int begin = grid.RowBegin(row), end = grid.RowBegin(row + 1);
+    LinearRgb* cells = &cellColours_[size_t(row) * columns_];
+    for (int y = begin; y < end; ++y) {
+      const uint32_t* packed = &packedRows_[size_t(y) * columns_];
+      for (int column = 0; column < columns_; ++column) {
+        cells[column].r += float(packed[column] & 0x3ff);
+        cells[column].g += float((packed[column] >> 10) & 0x3ff);
+        cells[column].b += float((packed[column] >> 20) & 0x3ff);
+      }
+    }
+    const float scale = 1.0f / (1023.0f * float(end - begin));
+    for (int column = 0; column < columns_; ++column)
+      cells[column] = {cells[column].r * scale, cells[column].g * scale, cells[column].b * scale};
+  }
 }
 
 void CalmPass::DrawMix(GLuint framebuffer) {

@@ -1,5 +1,6 @@
 // calm_pass.h — -calm's work on the GL: the frame as drawn reduced to FlashGrid cells
-// (mean linear colour), CalmLimiter's decision on them, and, where a cell is held back,
+// (mean linear colour: row means on the GL, summed over rows as they are read back),
+// CalmLimiter's decision on them, and, where a cell is held back,
 // the presented picture mixed from the frame as drawn and the one presented last.
 //
 // Use: CalmPass pass; then for each frame, before anything reads or presents it,
@@ -11,7 +12,7 @@
 // first Run, again when the size changes, and deleted with the pass (the context current).
 //
 // It changes GL bindings and switches without a state cache: the caller makes its cache
-// forget them afterwards. It binds its textures on units 8 to 11, above the device's
+// forget them afterwards. It binds its textures on units 8 to 10, above the device's
 // stages, so the device's sampler objects never apply to them.
 #pragma once
 
@@ -41,19 +42,17 @@ class CalmPass {
   void DeleteObjects();
   Picture MakePicture(GLenum format, GLenum type, int width, int height);
   void ReadCells(GLuint drawnFramebuffer);
-  // One of the two reductions (calm_pass.cpp) from the texture on `unit` into `into`.
-  void DrawMeans(const Picture& into, int width, int height, GLint unit, GLuint from, bool acrossColumns);
   void DrawMix(GLuint framebuffer);
 
   bool failed_ = false;
   int width_ = 0, height_ = 0;
   int columns_ = 0, rowCount_ = 0;  // the cells
-  GLuint meanProgram_ = 0, mixProgram_ = 0, vertexArray_ = 0;
+  GLuint rowMeansProgram_ = 0, mixProgram_ = 0, vertexArray_ = 0;
   Picture drawn_, shown_, mixed_;  // the frame as drawn, as presented last, as mixed now
-  Picture rows_, cells_;           // the drawn frame's row and cell means, linear, 10 bits a channel
+  Picture rowMeans_;               // the drawn frame's rows over each cell, linear, 10 bits a channel
   GLuint weightTexture_ = 0;
   CalmLimiter limiter_;
-  std::vector<uint32_t> packedCells_;
+  std::vector<uint32_t> packedRows_;
   std::vector<LinearRgb> cellColours_;
   std::vector<uint8_t> weights_;
 };
