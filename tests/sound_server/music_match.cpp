@@ -20,6 +20,9 @@ constexpr size_t kWindow = kMatchRate / 20;
 constexpr float kSameSample = 4.0f / 32768.0f;
 // A new run is looked for first within this many seconds of where the last one ended.
 constexpr double kNearSeconds = 2.0;
+// A recording of the music alone through the server is a bit-exact copy; a mix of two
+// streams or another sound scores well under this.
+constexpr double kCopyScore = 0.98;
 // Searched in pieces of this many seconds, to keep each transform small.
 constexpr double kPieceSeconds = 30.0;
 
@@ -140,10 +143,10 @@ std::vector<Run> FollowRecording(const Music& music, const std::vector<float>& r
     std::optional<Match> match;
     if (!runs.empty()) {
       const double near = runs.back().MusicTo();
-      match = LocateAt(music, window, kWindow, near - kNearSeconds, near + kNearSeconds, 0.9);
+      match = LocateAt(music, window, kWindow, near - kNearSeconds, near + kNearSeconds, kCopyScore);
     }
-    if (!match) match = LocateAt(music, window, kWindow, from, to, 0.9);
-    if (!match) match = LocateAt(music, window, kWindow, 0, music.Seconds(), 0.9);
+    if (!match) match = LocateAt(music, window, kWindow, from, to, kCopyScore);
+    if (!match) match = LocateAt(music, window, kWindow, 0, music.Seconds(), kCopyScore);
     if (!match) {
       at += kWindow;  // not the music: noise, or a mix of two streams
       continue;

@@ -19,6 +19,7 @@
 #include "player/player.h"
 #include "state/frame_clock.h"
 #include "state/framework_state.h"
+#include "state/heard_clock.h"
 #include "window/window.h"
 #include "window/window_messages.h"
 
@@ -59,6 +60,7 @@ void RunFrame(RunExtras& extras) {
   state.time = t;
   state.elapsedTime = dt;
   if (extras.player.EndsBefore(state)) {
+    AudioSetPaused(true);  // the sound ends with the picture, not when the device closes
     DXUTShutdown(kExitSuccess);
     return;
   }
@@ -80,6 +82,7 @@ void RunFrame(RunExtras& extras) {
     if (extras.stills.HasRequests()) extras.stills.AfterRender(state.device, state);
     if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
     if (state.device) extras.player.Present(state.device, state);
+    if (IsShowFrame(state)) HeardFramePresented(t);
 #ifdef __EMSCRIPTEN__
     // The browser shows the canvas and delivers its events only between our frames;
     // frames run forward undrawn (-start) keep going without waiting for it.
@@ -150,6 +153,7 @@ HRESULT DXUTMainLoop(HACCEL) {
   };
 
   DXUTGetGlobalTimer()->Reset();
+  extras.player.BeginRun(state);
   while (!state.quitRequested) {
     extras.injected.BeforeFrame(state.frameIndex);
     PumpWindowMessages();
@@ -167,6 +171,15 @@ HRESULT DXUTMainLoop(HACCEL) {
       emscripten_sleep(kPausedRepaintMilliseconds);  // the browser shows the canvas meanwhile
 #else
       SDL_WaitEventTimeout(nullptr, kPausedRepaintMilliseconds);
+#endif
+      continue;
+    }
+    if (!FollowHeardMusic()) {
+      // The picture waits for the music; messages and keys are taken meanwhile.
+#ifdef __EMSCRIPTEN__
+      emscripten_sleep(1);
+#else
+      SDL_WaitEventTimeout(nullptr, 1);
 #endif
       continue;
     }
