@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -79,20 +80,42 @@ const Music& ShowMusic() {
   return music;
 }
 
-// One unbroken run of the music from `from` to `to` seconds (a run may begin earlier in
-// the music's own silence, and ends with what the device still held when it closed).
-void ExpectOneRun(const Heard& heard, double from, double to) {
-  ASSERT_EQ(heard.runs.size(), 1u) << Described(heard);
-  EXPECT_NEAR(heard.runs[0].musicFrom, from, kTolerance) << Described(heard);
-  EXPECT_NEAR(heard.runs[0].MusicTo(), to, kTolerance) << Described(heard);
+// Where the heard music jumps: from one run to the next.
+struct Break {
+  double musicJump;  // music seconds skipped (negative: repeated)
+  double silence;    // recording seconds between the runs
+};
+
+std::vector<Break> BreaksIn(const std::vector<Run>& runs) {
+  std::vector<Break> breaks;
+  for (size_t i = 1; i < runs.size(); ++i)
+    breaks.push_back({runs[i].musicFrom - runs[i - 1].MusicTo(),
+                      runs[i].recordedFrom - (runs[i - 1].recordedFrom + runs[i - 1].seconds)});
+  return breaks;
+}
+
+// The music heard from `from` to `to` seconds, with no jump but the `expected` ones. An
+// underrun of a loaded machine is a short silence after which the music goes on from the
+// same sample: no jump. The heard music may begin early in the music's own silence, and end
+// with what the server rendered ahead for its sink (more after an underrun or a stall,
+// which make it raise its latency).
+void ExpectMusic(const Heard& heard, double from, double to, int expectedJumps = 0) {
+  constexpr double kRenderedAhead = 0.4;
+  ASSERT_FALSE(heard.runs.empty()) << Described(heard);
+  EXPECT_NEAR(heard.runs.front().musicFrom, from, kTolerance) << Described(heard);
+  EXPECT_GT(heard.runs.back().MusicTo(), to - kTolerance) << Described(heard);
+  EXPECT_LT(heard.runs.back().MusicTo(), to + kRenderedAhead) << Described(heard);
+  int jumps = 0;
+  for (const Break& gap : BreaksIn(heard.runs)) jumps += std::fabs(gap.musicJump) >= kTolerance;
+  EXPECT_EQ(jumps, expectedJumps) << Described(heard);
 }
 
 const SoundCase kCases[] = {
     {"FromTheStartPastTheLoadingLoop", {"-end:3"}, 0, 5, false, nullptr,
-     [](const Heard& heard) { ExpectOneRun(heard, 0, 3); }},
+     [](const Heard& heard) { ExpectMusic(heard, 0, 3); }},
     {"StartAndEndPlayTheirStretchInRealTime", {"-start:60", "-end:70"}, 55, 65, false, nullptr,
      [](const Heard& heard) {
-       ExpectOneRun(heard, 60, 70);
+       ExpectMusic(heard, 60, 70);
        EXPECT_LT(heard.wallSeconds, 14.0) << "ten seconds of show, loading and the run forward";
      }},
     {"AStalledServerIsWaitedFor", {"-start:60", "-end:64"}, 55, 65, false,
@@ -103,11 +126,8 @@ const SoundCase kCases[] = {
          session.step = 1;
        }
      },
-     [](const Heard& heard) {
-       ASSERT_FALSE(heard.runs.empty()) << Described(heard);
-       EXPECT_NEAR(heard.runs.back().MusicTo(), 64, kTolerance) << "the run ends on the music of its end; "
-                                                               << Described(heard);
-     }},
+     // The picture waits for the music: the run ends on the music of 64 s, not 63.5.
+     [](const Heard& heard) { ExpectMusic(heard, 60, 64); }},
     {"PauseAndResumeGoOnFromTheSameSample", {"-start:60", "-end:64"}, 55, 65, true,
      [](Session& session) {
        const std::optional<double> shown = session.ShowTime();
@@ -119,19 +139,26 @@ const SoundCase kCases[] = {
        }
      },
      [](const Heard& heard) {
-       ASSERT_EQ(heard.runs.size(), 2u) << Described(heard);
-       EXPECT_NEAR(heard.runs[1].musicFrom, heard.runs[0].MusicTo(), 0.001) << Described(heard);
-       EXPECT_GT(heard.runs[1].recordedFrom - (heard.runs[0].recordedFrom + heard.runs[0].seconds), 0.4)
-           << "a pause of 0.7 s is heard as silence; " << Described(heard);
-       EXPECT_NEAR(heard.runs[1].MusicTo(), 64, kTolerance) << Described(heard);
+       ExpectMusic(heard, 60, 64);
+       // The pause is the one long silence; the music goes on from the sample it stopped at.
+       const std::vector<Break> breaks = BreaksIn(heard.runs);
+       const auto pause = std::max_element(breaks.begin(), breaks.end(),
+                                           [](const Break& a, const Break& b) { return a.silence < b.silence; });
+       ASSERT_NE(pause, breaks.end()) << Described(heard);
+       EXPECT_GT(pause->silence, 0.4) << "a pause of 0.7 s is heard as silence; " << Described(heard);
+       EXPECT_NEAR(pause->musicJump, 0, 0.001) << Described(heard);
      }},
     // The player's Right key (5 s ahead) about a second after 60 s: frame 1931 comes after
     // 40 loading frames and 1800 run undrawn on -start's step.
     {"ASeekIsHeardWhereThePictureLands", {"-start:60", "-end:68", "-inject:right1931"}, 55, 65, false, nullptr,
      [](const Heard& heard) {
-       ASSERT_EQ(heard.runs.size(), 2u) << Described(heard);
-       EXPECT_NEAR(heard.runs[1].musicFrom - heard.runs[0].MusicTo(), 5.0, kTolerance) << Described(heard);
-       EXPECT_NEAR(heard.runs[1].MusicTo(), 68, kTolerance) << Described(heard);
+       ExpectMusic(heard, 60, 68, 1);
+       const std::vector<Break> breaks = BreaksIn(heard.runs);
+       const auto seek = std::max_element(breaks.begin(), breaks.end(),
+                                          [](const Break& a, const Break& b) { return a.musicJump < b.musicJump; });
+       ASSERT_NE(seek, breaks.end()) << Described(heard);
+       // It lands on the first -start step at or after 5 s on; the device dropped what it held.
+       EXPECT_NEAR(seek->musicJump, 5.0, kTolerance) << Described(heard);
      }},
     {"LoopStartsTheMusicAgain", {"-start:269", "-loop"}, 265, 271, false,
      [](Session& session) {
@@ -143,9 +170,13 @@ const SoundCase kCases[] = {
        }
      },
      [](const Heard& heard) {
-       ASSERT_EQ(heard.runs.size(), 2u) << Described(heard);
-       EXPECT_NEAR(heard.runs[0].MusicTo(), 271, kTolerance) << Described(heard);
-       EXPECT_LT(heard.runs[1].musicFrom, kTolerance) << Described(heard);
+       // The first pass ends with the frame past 271 s, the second starts the music at 0.
+       ExpectMusic(heard, 269, 1.5, 1);
+       const std::vector<Break> breaks = BreaksIn(heard.runs);
+       const auto loop = std::min_element(breaks.begin(), breaks.end(),
+                                          [](const Break& a, const Break& b) { return a.musicJump < b.musicJump; });
+       ASSERT_NE(loop, breaks.end()) << Described(heard);
+       EXPECT_NEAR(loop->musicJump, -271, 2 * kTolerance) << Described(heard);
      }},
 };
 

@@ -60,7 +60,9 @@ void RunFrame(RunExtras& extras) {
   state.time = t;
   state.elapsedTime = dt;
   if (extras.player.EndsBefore(state)) {
-    AudioSetPaused(true);  // the sound ends with the picture, not when the device closes
+    // The sound ends with the picture: the device closes at once rather than play out what
+    // it holds while the program shuts down.
+    AudioUseVirtualClock(true);
     DXUTShutdown(kExitSuccess);
     return;
   }
