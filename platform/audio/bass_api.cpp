@@ -1,9 +1,9 @@
 // The audio library's calls, on the stream table, the output and the spectrum.
 #include <bass.h>
+#include <platform/frequency_bands.h>
 #include <platform/media_path.h>
 #include <platform/program_facts.h>
 #include <platform/report.h>
-#include <platform/frequency_bands.h>
 
 #include <algorithm>
 #include <cmath>

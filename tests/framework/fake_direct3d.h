@@ -25,7 +25,7 @@ struct FakeWorld {
   std::vector<double> audioAdvances;
   bool audioVirtualClock = false;
   std::optional<double> heardSoundtrack;  // what the audio says is heard of the soundtrack
-  int forcedSamples = -1;  // what ForceDeviceMultisampling was last told; -1: never called
+  int forcedSamples = -1;                 // what ForceDeviceMultisampling was last told; -1: never called
   std::vector<std::wstring> texturesLoaded;
   std::vector<uint32_t> keptFrame;     // KeepBackBuffer's copy
   IDirect3DDevice9* device = nullptr;  // the last device made, while it lives

@@ -37,7 +37,7 @@ std::vector<FrameOffset> OffsetsAgainstRecording(const std::vector<PresentedFram
 
 struct OffsetSummary {
   size_t frames = 0;
-  double median = 0;  // of the sizes, seconds
+  double median = 0;     // of the sizes, seconds
   double nearlyAll = 0;  // 95 % of the frames are closer
   double worst = 0;
 };

@@ -168,8 +168,8 @@ std::vector<Run> FollowRecording(const Music& music, const std::vector<float>& r
         continue;
       }
     }
-    runs.push_back({double(begin) / kMatchRate, double(int64_t(begin) + lag) / kMatchRate,
-                    double(end - begin) / kMatchRate});
+    runs.push_back(
+        {double(begin) / kMatchRate, double(int64_t(begin) + lag) / kMatchRate, double(end - begin) / kMatchRate});
     at = end;
   }
   return runs;

@@ -46,7 +46,8 @@ SoundServer::SoundServer() {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      problem_ = "pulseaudio ended at once (is it installed? scripts/install-deps.sh installs it; its log: " + log + ")";
+      problem_ =
+          "pulseaudio ended at once (is it installed? scripts/install-deps.sh installs it; its log: " + log + ")";
       return;
     }
     Wait(0.1);

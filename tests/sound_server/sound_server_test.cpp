@@ -5,6 +5,8 @@
 // frame's show time was from the music played at that moment. The tolerance is one a
 // loaded machine keeps; bench/av_sync.sh measures the real figures. The cases play in real
 // time: a few seconds each.
+#include "sound_server.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -21,7 +23,6 @@
 #include "monitor_recording.h"
 #include "music_match.h"
 #include "program_run.h"
-#include "sound_server.h"
 #include "virtual_screen.h"
 
 namespace fs = std::filesystem;
@@ -99,26 +100,39 @@ std::vector<Break> BreaksIn(const std::vector<Run>& runs) {
 // same sample: no jump. The heard music may begin early in the music's own silence, and end
 // with what the server rendered ahead for its sink (more after an underrun or a stall,
 // which make it raise its latency).
-void ExpectMusic(const Heard& heard, double from, double to, int expectedJumps = 0) {
-  constexpr double kRenderedAhead = 0.4;
+void ExpectMusic(const Heard& heard, double from, double to, int expectedJumps = 0, double renderedAhead = 0.4) {
   ASSERT_FALSE(heard.runs.empty()) << Described(heard);
   EXPECT_NEAR(heard.runs.front().musicFrom, from, kTolerance) << Described(heard);
   EXPECT_GT(heard.runs.back().MusicTo(), to - kTolerance) << Described(heard);
-  EXPECT_LT(heard.runs.back().MusicTo(), to + kRenderedAhead) << Described(heard);
+  EXPECT_LT(heard.runs.back().MusicTo(), to + renderedAhead) << Described(heard);
   int jumps = 0;
   for (const Break& gap : BreaksIn(heard.runs)) jumps += std::fabs(gap.musicJump) >= kTolerance;
   EXPECT_EQ(jumps, expectedJumps) << Described(heard);
 }
 
 const SoundCase kCases[] = {
-    {"FromTheStartPastTheLoadingLoop", {"-end:3"}, 0, 5, false, nullptr,
+    {"FromTheStartPastTheLoadingLoop",
+     {"-end:3"},
+     0,
+     5,
+     false,
+     nullptr,
      [](const Heard& heard) { ExpectMusic(heard, 0, 3); }},
-    {"StartAndEndPlayTheirStretchInRealTime", {"-start:60", "-end:70"}, 55, 65, false, nullptr,
+    {"StartAndEndPlayTheirStretchInRealTime",
+     {"-start:60", "-end:70"},
+     55,
+     65,
+     false,
+     nullptr,
      [](const Heard& heard) {
        ExpectMusic(heard, 60, 70);
        EXPECT_LT(heard.wallSeconds, 14.0) << "ten seconds of show, loading and the run forward";
      }},
-    {"AStalledServerIsWaitedFor", {"-start:60", "-end:64"}, 55, 65, false,
+    {"AStalledServerIsWaitedFor",
+     {"-start:60", "-end:64"},
+     55,
+     65,
+     false,
      [](Session& session) {
        const std::optional<double> shown = session.ShowTime();
        if (session.step == 0 && shown && *shown > 61.5) {
@@ -128,7 +142,11 @@ const SoundCase kCases[] = {
      },
      // The picture waits for the music: the run ends on the music of 64 s, not 63.5.
      [](const Heard& heard) { ExpectMusic(heard, 60, 64); }},
-    {"PauseAndResumeGoOnFromTheSameSample", {"-start:60", "-end:64"}, 55, 65, true,
+    {"PauseAndResumeGoOnFromTheSameSample",
+     {"-start:60", "-end:64"},
+     55,
+     65,
+     true,
      [](Session& session) {
        const std::optional<double> shown = session.ShowTime();
        if (session.step == 0 && shown && *shown > 61.0) {
@@ -150,7 +168,12 @@ const SoundCase kCases[] = {
      }},
     // The player's Right key (5 s ahead) about a second after 60 s: frame 1931 comes after
     // 40 loading frames and 1800 run undrawn on -start's step.
-    {"ASeekIsHeardWhereThePictureLands", {"-start:60", "-end:68", "-inject:right1931"}, 55, 65, false, nullptr,
+    {"ASeekIsHeardWhereThePictureLands",
+     {"-start:60", "-end:68", "-inject:right1931"},
+     55,
+     65,
+     false,
+     nullptr,
      [](const Heard& heard) {
        ExpectMusic(heard, 60, 68, 1);
        const std::vector<Break> breaks = BreaksIn(heard.runs);
@@ -160,7 +183,11 @@ const SoundCase kCases[] = {
        // It lands on the first -start step at or after 5 s on; the device dropped what it held.
        EXPECT_NEAR(seek->musicJump, 5.0, kTolerance) << Described(heard);
      }},
-    {"LoopStartsTheMusicAgain", {"-start:269", "-loop"}, 265, 271, false,
+    {"LoopStartsTheMusicAgain",
+     {"-start:269", "-loop"},
+     265,
+     271,
+     false,
      [](Session& session) {
        const std::optional<double> shown = session.ShowTime();
        if (session.step == 0 && shown && *shown > 270) session.step = 1;
@@ -170,8 +197,9 @@ const SoundCase kCases[] = {
        }
      },
      [](const Heard& heard) {
-       // The first pass ends with the frame past 271 s, the second starts the music at 0.
-       ExpectMusic(heard, 269, 1.5, 1);
+       // The first pass ends with the frame past 271 s, the second starts the music at 0; the
+       // run is ended by SIGTERM, and the music plays on while the program shuts down.
+       ExpectMusic(heard, 269, 1.5, 1, 1.0);
        const std::vector<Break> breaks = BreaksIn(heard.runs);
        const auto loop = std::min_element(breaks.begin(), breaks.end(),
                                           [](const Break& a, const Break& b) { return a.musicJump < b.musicJump; });

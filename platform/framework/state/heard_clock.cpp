@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr double kSlewLimit = 2.0 / 60.0;   // two frames at 60 a second
-constexpr double kSlewSeconds = 1.0;        // a small difference is gone after this
-constexpr double kLongestStall = 1.0;       // a device silent longer is let go
-constexpr double kLeadSmoothing = 0.2;      // weight of the newest frame's lead
+constexpr double kSlewLimit = 2.0 / 60.0;  // two frames at 60 a second
+constexpr double kSlewSeconds = 1.0;       // a small difference is gone after this
+constexpr double kLongestStall = 1.0;      // a device silent longer is let go
+constexpr double kLeadSmoothing = 0.2;     // weight of the newest frame's lead
 
 struct Following {
   bool on = false;
