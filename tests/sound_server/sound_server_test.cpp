@@ -45,7 +45,6 @@ struct Session {
   const VirtualScreen* screen;
   fs::path log;
   pid_t pid = 0;
-  double began = MonotonicSeconds();
   int step = 0;  // the case's own progress through its actions
   // The show time of the latest presented frame, if any.
   std::optional<double> ShowTime() const {
