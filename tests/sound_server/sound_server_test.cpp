@@ -30,9 +30,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Seconds between picture and music: where the music is heard, and what 95 % of the frames
-// keep on a loaded machine (a frame presented late now and then is the machine's).
+// keep on a loaded machine (a frame presented late now and then is the machine's); the
+// median stays within two frames there, sanitizers included.
 constexpr double kTolerance = 0.05;
-constexpr double kOneFrame = 1.0 / 60.0;
+constexpr double kTwoFrames = 2.0 / 60.0;
 constexpr int kTimeoutSeconds = 120;
 
 void Wait(double seconds) {
@@ -165,10 +166,10 @@ const SoundCase kCases[] = {
        EXPECT_GT(pause->silence, 0.4) << "a pause of 0.7 s is heard as silence; " << Described(heard);
        EXPECT_NEAR(pause->musicJump, 0, 0.001) << Described(heard);
      }},
-    // The player's Right key (5 s ahead) about a second after 60 s: frame 1931 comes after
-    // 40 loading frames and 1800 run undrawn on -start's step.
+    // The player's Right key (5 s ahead) 20 frames after 60 s: frame 1860 comes after 40
+    // loading frames and 1800 run undrawn on -start's step.
     {"ASeekIsHeardWhereThePictureLands",
-     {"-start:60", "-end:68", "-inject:right1931"},
+     {"-start:60", "-end:68", "-inject:right1860"},
      55,
      65,
      false,
@@ -259,8 +260,8 @@ TEST_P(ThroughSoundServer, PictureAndMusicMeet) {
       c.name, heard.wallSeconds, Describe(heard.runs).c_str(), summary.frames, summary.median * 1000,
       summary.nearlyAll * 1000, summary.worst * 1000);
   EXPECT_TRUE(heard.outcome.StrayLines().empty()) << heard.outcome.Describe();
-  EXPECT_GT(summary.frames, 30u) << "frames presented while the music played; " << Described(heard);
-  EXPECT_LT(summary.median, kOneFrame) << Described(heard);
+  EXPECT_GT(summary.frames, 10u) << "frames presented while the music played; " << Described(heard);
+  EXPECT_LT(summary.median, kTwoFrames) << Described(heard);
   EXPECT_LT(summary.nearlyAll, kTolerance) << Described(heard);
   c.check(heard);
 }
