@@ -1,7 +1,7 @@
 // The keys in a real window, under Xvfb, pressed with xdotool and the screen read with
 // ffmpeg's x11grab: Space pauses, and the window keeps presenting the paused frame; F1
 // draws the display over the top of that same frame and leaves the rest as it was; Escape
-// ends the run. Skipped where Xvfb, xdotool or ffmpeg is missing.
+// ends the run. A missing Xvfb, xdotool or ffmpeg fails it with the reason.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -34,7 +34,7 @@ size_t Differing(const std::vector<unsigned char>& a, const std::vector<unsigned
 
 TEST(WindowKeys, SpacePausesAndF1DrawsTheDisplayOverThePausedFrame) {
   for (const char* tool : {"Xvfb", "xdotool", "ffmpeg"})
-    if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (!Installed(tool)) GTEST_FAIL() << tool << " is not installed (scripts/install-deps.sh installs it)";
   const VirtualScreen screen(kWidth, kHeight);
   std::vector<unsigned char> paused, pausedLater, withDisplay;
   bool pressed = false;
