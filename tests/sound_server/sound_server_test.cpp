@@ -30,8 +30,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Seconds between picture and music: where the music is heard, and what 95 % of the frames
-// keep on a loaded machine (a frame presented late now and then is the machine's); the
-// median stays within two frames there, sanitizers included.
+// keep on a loaded machine (a frame presented late now and then is the machine's), beyond
+// the run's own frame interval: a picture can change only once a frame, and a slow frame's
+// Present is foreseen less well. The median keeps two frames at 60 a second, or one of the
+// run's.
 constexpr double kTolerance = 0.05;
 constexpr double kTwoFrames = 2.0 / 60.0;
 constexpr int kTimeoutSeconds = 120;
@@ -60,8 +62,14 @@ struct Heard {
   std::vector<Run> runs;
   std::vector<FrameOffset> offsets;
   std::vector<PresentedFrame> frames;
+  double frameInterval = 0;  // mean seconds between presented frames
   double wallSeconds = 0;
 };
+
+double MeanInterval(const std::vector<PresentedFrame>& frames) {
+  if (frames.size() < 2) return 0;
+  return (frames.back().monotonic - frames.front().monotonic) / static_cast<double>(frames.size() - 1);
+}
 
 struct SoundCase {
   const char* name;
@@ -103,7 +111,7 @@ std::vector<Break> BreaksIn(const std::vector<Run>& runs) {
 void ExpectMusic(const Heard& heard, double from, double to, int expectedJumps = 0, double renderedAhead = 0.4) {
   ASSERT_FALSE(heard.runs.empty()) << Described(heard);
   EXPECT_NEAR(heard.runs.front().musicFrom, from, kTolerance) << Described(heard);
-  EXPECT_GT(heard.runs.back().MusicTo(), to - kTolerance) << Described(heard);
+  EXPECT_GT(heard.runs.back().MusicTo(), to - kTolerance - heard.frameInterval) << Described(heard);
   EXPECT_LT(heard.runs.back().MusicTo(), to + renderedAhead) << Described(heard);
   int jumps = 0;
   for (const Break& gap : BreaksIn(heard.runs)) jumps += std::fabs(gap.musicJump) >= kTolerance;
@@ -250,19 +258,20 @@ TEST_P(ThroughSoundServer, PictureAndMusicMeet) {
   ASSERT_TRUE(heard.outcome.ExitedWith(0)) << heard.outcome.Describe();
   heard.runs = FollowRecording(ShowMusic(), recording.Samples(), c.musicFrom, c.musicTo);
   heard.frames = ReadPresentedFrames(session.log.string());
+  heard.frameInterval = MeanInterval(heard.frames);
   const double recordingBegan = recording.MonotonicAt(0);
   heard.offsets = OffsetsAgainstRecording(heard.frames, heard.runs,
                                           [recordingBegan](double monotonic) { return monotonic - recordingBegan; });
   const OffsetSummary summary = Summarise(heard.offsets);
   std::printf(
-      "%s: %.1f s of wall time; %s\n  picture less music over %zu frames: median %.1f ms, 95 %% within %.1f ms, "
-      "worst %.1f ms\n",
-      c.name, heard.wallSeconds, Describe(heard.runs).c_str(), summary.frames, summary.median * 1000,
-      summary.nearlyAll * 1000, summary.worst * 1000);
+      "%s: %.1f s of wall time; %s\n  picture less music over %zu frames (%.1f ms apart): median %.1f ms, 95 %% "
+      "within %.1f ms, worst %.1f ms\n",
+      c.name, heard.wallSeconds, Describe(heard.runs).c_str(), summary.frames, heard.frameInterval * 1000,
+      summary.median * 1000, summary.nearlyAll * 1000, summary.worst * 1000);
   EXPECT_TRUE(heard.outcome.StrayLines().empty()) << heard.outcome.Describe();
   EXPECT_GT(summary.frames, 10u) << "frames presented while the music played; " << Described(heard);
-  EXPECT_LT(summary.median, kTwoFrames) << Described(heard);
-  EXPECT_LT(summary.nearlyAll, kTolerance) << Described(heard);
+  EXPECT_LT(summary.median, std::max(kTwoFrames, heard.frameInterval)) << Described(heard);
+  EXPECT_LT(summary.nearlyAll, kTolerance + heard.frameInterval) << Described(heard);
   c.check(heard);
 }
 
