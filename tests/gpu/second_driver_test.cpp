@@ -97,7 +97,8 @@ TEST(SecondDriver, SoftpipeDrawsEverySceneAsLlvmpipeDoes) {
   for (const SceneSecond& scene : kScenes) {
     SCOPED_TRACE(testing::Message() << "scene " << scene.scene << " at " << scene.second << " s");
     const std::string still = "/shot-" + std::to_string(scene.second) + ".png";
-    const std::vector<unsigned char> reference = Rgb(folder + "/llvmpipe" + still), other = Rgb(folder + "/softpipe" + still);
+    const std::vector<unsigned char> reference = Rgb(folder + "/llvmpipe" + still),
+                                     other = Rgb(folder + "/softpipe" + still);
     ASSERT_FALSE(reference.empty());
     ASSERT_EQ(other.size(), reference.size());
     EXPECT_GE(Psnr(reference, other), kMinimumPsnr);
