@@ -2,10 +2,10 @@
 //
 // Use: Direct3D9's CreateDevice makes it on the window whose GL context is current. The
 // device draws into its own back-buffer framebuffer and Present draws that picture into
-// the window (picture_quad.h), scaled with its aspect kept. Every Direct3D state starts at its documented default
-// and keeps its value until set again; draws go through the generated fixed-function
-// programs (fixed_function.h) or the set shader pair; GL state is shadowed
-// (gl_state_cache.h), so a call that changes nothing sends nothing to the GL.
+// the window (picture_quad.h), scaled with its aspect kept. Every Direct3D state starts
+// at its documented default and keeps its value until set again; draws go through the
+// generated fixed-function programs (fixed_function.h) or the set shader pair; GL state
+// is shadowed (gl_state_cache.h), so a call that changes nothing sends nothing to the GL.
 // Its methods are split by subject: device.cpp (life, scenes, present), device_settings.cpp
 // (Set*/Get*), device_resources.cpp (Create*, targets, readback), device_draw.cpp (draws,
 // Clear), device_readback.cpp (asynchronous back-buffer readback). It serves one thread
