@@ -200,7 +200,7 @@ GLuint GlSurface::ResolveTarget() {
   if (resolveFramebuffer_) return resolveFramebuffer_;
   resolveFramebuffer_ = MakeFramebuffer(device_.Cache());
   AttachColour(0);
-  resolveComplete_ = BoundFramebufferComplete("its resolved picture's framebuffer");
+  resolveComplete_ = BoundFramebufferComplete("the framebuffer of its resolved picture", "the picture is not updated");
   device_.FramebufferBindingsChanged();
   return resolveFramebuffer_;
 }
@@ -214,17 +214,17 @@ void GlSurface::AttachColour(GLuint renderbuffer) {
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureTexture_, 0);
 }
 
-bool GlSurface::BoundFramebufferComplete(const char* which) {
+bool GlSurface::BoundFramebufferComplete(const char* which, const char* consequence) {
   const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
   if (status == GL_FRAMEBUFFER_COMPLETE) return true;
-  Report(Label(), std::string(which) + " is incomplete (" + StatusName(status) + "); draws into it fail");
+  Report(Label(), std::string(which) + " is incomplete (" + StatusName(status) + "); " + consequence);
   return false;
 }
 
 bool GlSurface::FramebufferComplete() {
   if (complete_) return *complete_;
   device_.Cache().BindDrawFramebuffer(Framebuffer());
-  complete_ = BoundFramebufferComplete("its framebuffer");
+  complete_ = BoundFramebufferComplete("its framebuffer", "draws into it fail");
   return *complete_;
 }
 

@@ -82,8 +82,9 @@ class GlSurface final : public DeviceChild<IDirect3DSurface9> {
   // Attaches `renderbuffer`, or with 0 the single-sample picture (the texture level or the
   // colour buffer's texture), as the bound draw framebuffer's colour.
   void AttachColour(GLuint renderbuffer);
-  // Checks the bound draw framebuffer, reporting `which` when it is incomplete.
-  bool BoundFramebufferComplete(const char* which);
+  // Checks the bound draw framebuffer; when it is incomplete, reports `which` is and what
+  // follows.
+  bool BoundFramebufferComplete(const char* which, const char* consequence);
 
   Kind kind_;
   D3DSURFACE_DESC desc_;
