@@ -234,8 +234,6 @@ TEST_P(ThroughSoundServer, PictureAndMusicMeet) {
   std::vector<EnvironmentChange> environment = HeadlessEnvironment();
   for (const EnvironmentChange& change : server.ClientEnvironment()) environment.push_back(change);
   environment.push_back({"QUELLBRIGHT_AV_LOG", session.log.string()});
-  // One rasteriser thread draws 320 x 240 quickly and leaves the other cores to the sound.
-  environment.push_back({"LP_NUM_THREADS", "1"});
   std::vector<std::string> switches = {"-automation", "-width:320", "-height:240"};
   if (screen) {
     environment.push_back({"DISPLAY", screen->Display()});
