@@ -15,13 +15,14 @@
 
 namespace {
 
-// -start, -profile and -capture need a clock that moves by whole frames; so does the audio,
-// which must follow the pictures rather than a sound card.
+// -profile, -capture, and -start with stills, need a clock that moves by whole frames; so
+// does the audio, which must follow the pictures rather than a sound card. -start alone
+// runs to its second on that step (the player does, as for a seek), then in real time.
 void ApplyClockSwitches(FrameworkSwitches& switches) {
   if (!switches.constantFrameTime) {
     if (!switches.capture.empty())
       switches.constantFrameTime = kDefaultCaptureFrameTime;
-    else if (switches.start || switches.profile)
+    else if (switches.profile || (switches.start && !switches.stills.empty()))
       switches.constantFrameTime = kDefaultConstantFrameTime;
   }
   if (!switches.constantFrameTime) return;
