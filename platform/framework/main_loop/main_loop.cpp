@@ -99,7 +99,7 @@ void RunFrame(RunExtras& extras) {
       if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
     }
     if (state.device) extras.player.Present(state.device, state);
-    if (IsShowFrame(state)) HeardFramePresented(t);
+    if (IsShowFrame(state) && extras.player.Shows()) HeardFramePresented(t);
 #ifdef __EMSCRIPTEN__
     // The browser shows the canvas and delivers its events only between our frames;
     // frames run forward undrawn (-start) keep going without waiting for it.
