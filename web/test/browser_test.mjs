@@ -77,8 +77,10 @@ async function checkCalm(dir) {
   for (const [name, extra] of [['calm', ['-calm']], ['plain', []]]) {
     await nativeStill([...calmSwitches, ...extra, `-screenshotdir:${join(dir, name)}`], `with ${name}`);
   }
-  const { page, status } = await runPage(browser, address, [...calmSwitches, '-calm', '-automation']);
+  const run = await runPage(browser, address, [...calmSwitches, '-calm', '-automation']);
+  const { page, status } = run;
   check(status === 0, `-calm: the page's program exits 0 (got ${status})`);
+  checkConsole(run, '-calm');
   if (status === 0) {
     const webPng = join(dir, 'web-calm.png');
     writeFileSync(webPng, await readPageFile(page, '/shot-53.5.png'));
