@@ -39,7 +39,10 @@ judge() {
 echo "flash-report: capturing the show at ${width}x$height, as made and with -calm (a few minutes)"
 judge made & made_pid=$!
 judge calm -calm & calm_pid=$!
-wait "$made_pid" && wait "$calm_pid"
+status=0
+wait "$made_pid" || status=1
+wait "$calm_pid" || status=1
+[ "$status" -eq 0 ] || { echo "flash-report: nothing is written" >&2; exit 1; }
 (cd "$build" && SDL_VIDEODRIVER=offscreen ./show_bench scenes 0.016666666666666666 >"$work/scenes.tsv")
 
 # Each second's scenes, in order of appearance: "13", or "0, 13" at a change.
