@@ -1,8 +1,8 @@
 // The audio library's calls, on the stream table, the output and the spectrum.
 #include <bass.h>
+#include <platform/frequency_bands.h>
 #include <platform/media_path.h>
 #include <platform/report.h>
-#include <platform/frequency_bands.h>
 
 #include <algorithm>
 #include <cmath>
@@ -79,8 +79,8 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD le
   if (!OutputIsOpen()) return Fail(BASS_ERROR_INIT);
   // Memory images and parts of files are not needed by the show; only whole files are read.
   if (mem || !file || offset != 0 || length != 0) return Fail(BASS_ERROR_NOTAVAIL);
-  const std::string name = static_cast<const char*>(file);
-  const std::string path = FindMediaFile(name);
+  const std::string path = FindMediaFile(static_cast<const char*>(file));
+  const std::string name = MediaFileName(static_cast<const char*>(file));
   if (path.empty()) {
     Report(name, "no such file; playing without it");
     return Fail(BASS_ERROR_FILEOPEN);
