@@ -2,7 +2,7 @@
 // output and the content it is installed with, so the page lists what -help lists.
 // Usage: man_page TEMPLATE HELP_TEXT OUTPUT CONTENT_ROOT PREFIX CONTENT_FOLDER FOLDER...
 //
-// The help text is read by its layout (platform/framework/help_text.h): a line at the
+// The help text is read by its layout (platform/framework/switches/help_text.h): a line at the
 // left margin ending in ":" opens a section (a note in brackets before the colon becomes
 // its first paragraph), "  TERM  TEXT" rows become tagged paragraphs, a deeper-indented
 // line continues the row above and any other line is a paragraph. "Switches" is named

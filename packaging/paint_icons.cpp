@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "window_icon.h"
+#include "window/window_icon.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <platform/report.h>
 
-#include "framework_state.h"
 #include "recording_direct3d.h"
+#include "state/framework_state.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "app/callbacks.h"
 #include "content/resources.h"
-#include "framework_state.h"
 #include "show_fixture.h"
+#include "state/framework_state.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "app/loader.h"
 #include "content/resources.h"
 #include "fake_soundtrack.h"
-#include "framework_state.h"
 #include "scenes/scene_state.h"
+#include "state/framework_state.h"
 
 void ShowTest::SetUp() {
   previousFolder_ = std::filesystem::current_path();

@@ -1,5 +1,5 @@
 // The effect's reading of a GLSL compiler's log into a file line and a message.
-#include "effect_compile_log.h"
+#include "effect/effect_compile_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "effect_parser.h"
+#include "effect/effect_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 
-#include "effect_layout.h"
+#include "effect/effect_layout.h"
 
 namespace effect {
 namespace {

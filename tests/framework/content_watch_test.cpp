@@ -1,6 +1,6 @@
 // -watch's watcher on real files: which of the program's files it says changed after a
 // save in place, a save by rename, a change to another file and nothing at all.
-#include "content_watch.h"
+#include "player/content_watch.h"
 
 #include <gtest/gtest.h>
 

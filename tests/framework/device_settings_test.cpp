@@ -1,4 +1,4 @@
-#include "device_settings.h"
+#include "device/device_settings.h"
 
 #include <gtest/gtest.h>
 

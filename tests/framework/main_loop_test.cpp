@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "fake_direct3d.h"
-#include "framework_state.h"
-#include "message_box.h"
 #include "report_capture.h"
+#include "state/framework_state.h"
 #include "test_program.h"
+#include "window/message_box.h"
 
 namespace {
 

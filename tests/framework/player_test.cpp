@@ -9,8 +9,8 @@
 #include <numeric>
 
 #include "fake_direct3d.h"
-#include "framework_state.h"
 #include "report_capture.h"
+#include "state/framework_state.h"
 #include "test_program.h"
 
 namespace {

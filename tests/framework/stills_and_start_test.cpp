@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "fake_direct3d.h"
-#include "framework_state.h"
 #include "report_capture.h"
 #include "scratch_folder.h"
+#include "state/framework_state.h"
 #include "test_program.h"
 
 namespace fs = std::filesystem;

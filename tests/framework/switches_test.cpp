@@ -1,4 +1,4 @@
-#include "switches.h"
+#include "switches/switches.h"
 
 #include <gtest/gtest.h>
 #include <platform/media_path.h>

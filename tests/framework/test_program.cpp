@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "fake_direct3d.h"
-#include "frame_clock.h"
-#include "framework_state.h"
+#include "state/frame_clock.h"
+#include "state/framework_state.h"
 
 namespace {
 

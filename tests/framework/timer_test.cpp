@@ -1,7 +1,7 @@
 #include <DXUT.h>
 #include <gtest/gtest.h>
 
-#include "frame_clock.h"
+#include "state/frame_clock.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "fake_direct3d.h"
-#include "framework_state.h"
 #include "report_capture.h"
 #include "scratch_folder.h"
+#include "state/framework_state.h"
 #include "test_program.h"
 
 namespace fs = std::filesystem;
@@ -151,8 +151,9 @@ TEST_F(Capture, AStoppedCaptureKeepsWhatWasRenderedAndSaysWhichSeconds) {
   ASSERT_EQ(reports.lines.size(), 2u) << testing::PrintToString(reports.lines);
   EXPECT_NE(reports.lines[0].find("music.mp3"), std::string::npos);
   EXPECT_EQ(reports.lines[1], "quellbright: " + (folder / "show.mkv").string() + ": 0.0 to 0.2 s, stopped early");
-  const std::string frames = CommandOutput("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 " +
-                                    (folder / "show.mkv").string());
+  const std::string frames =
+      CommandOutput("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 " +
+                    (folder / "show.mkv").string());
   EXPECT_EQ(frames, "2\n");  // frames 2 and 3; the stop came inside frame 4
 }
 
@@ -169,7 +170,7 @@ TEST_F(Capture, VideoSizeFitsThePictureBetweenBlackBars) {
   // A 64 x 48 picture in 96 x 96: 72 rows of picture, 12 of bar above and below.
   const std::string rows =
       CommandOutput("ffmpeg -v error -i " + video +
-             " -frames:v 1 -vf 'crop=96:1:0:2,format=gray' -f rawvideo - | od -An -tu1 -w96 | head -1");
+                    " -frames:v 1 -vf 'crop=96:1:0:2,format=gray' -f rawvideo - | od -An -tu1 -w96 | head -1");
   EXPECT_EQ(rows.find_first_not_of(" 0\n"), std::string::npos) << "a black bar on top: " << rows;
 }
 

@@ -1,8 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "window_icon.h"
-#include "window_messages.h"
+#include "window/window_icon.h"
+#include "window/window_messages.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "effect_layout.h"
-#include "effect_parser.h"
+#include "effect/effect_layout.h"
+#include "effect/effect_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

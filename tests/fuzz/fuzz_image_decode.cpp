@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "image_decode.h"
+#include "d3dx/image_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DecodedImage image;

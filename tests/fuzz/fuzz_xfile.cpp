@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "buffer_device.h"
-#include "d3dx_mesh.h"
-#include "xfile_mesh_builder.h"
+#include "mesh/d3dx_mesh.h"
+#include "mesh/xfile_mesh_builder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MeshGeometry geometry;

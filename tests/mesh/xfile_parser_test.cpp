@@ -1,6 +1,6 @@
 // The .X parser on hand-written files: the file's own numbers come out untouched, text and
 // binary files read alike, frames flatten into transforms.
-#include "xfile_parser.h"
+#include "xfile/xfile_parser.h"
 
 #include <gtest/gtest.h>
 

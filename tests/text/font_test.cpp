@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "d3dx_font_face.h"
+#include "d3dx/d3dx_font_face.h"
 #include "effect_file.h"
 #include "fake_device.h"
 

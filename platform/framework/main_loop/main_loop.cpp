@@ -1,0 +1,180 @@
+// DXUTMainLoop: messages, the player's keys, the content files -watch saw change, then one
+// frame (frame move, frame render with the same time, Present) or, paused, the paused
+// frame presented again, until the program, the person or the switches end the run.
+#include <DXUT.h>
+#include <SDL.h>
+#include <platform/audio_clock.h>
+#include <platform/program_facts.h>
+#include <platform/report.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "capture/stills.h"
+#include "capture/video_capture.h"
+#include "device/device_lifecycle.h"
+#include "frame_profile.h"
+#include "injected_events.h"
+#include "player/content_watch.h"
+#include "player/player.h"
+#include "state/frame_clock.h"
+#include "state/framework_state.h"
+#include "window/window.h"
+#include "window/window_messages.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace {
+
+// While paused the window is painted again this often, or at once when a message comes.
+constexpr int kPausedRepaintMilliseconds = 30;
+
+// What the switches ask of a run beyond showing it.
+struct RunExtras {
+  Player player;
+  FrameProfile profile;
+  StillCamera stills;
+  VideoCapture capture;
+  InjectedEvents injected;
+  std::unique_ptr<ContentWatch> watch;  // -watch
+};
+
+// What -watch saw change is loaded again before the next frame.
+void ReloadChangedContent(RunExtras& extras) {
+  FrameworkState& state = Framework();
+  if (!extras.watch || !state.device) return;
+  const std::vector<size_t> changed = extras.watch->ChangedFiles();
+  for (size_t index : changed) state.playerHooks.contentFiles[index].reload(state.device);
+  if (!changed.empty()) extras.player.ContentReloaded(state);
+}
+
+void RunFrame(RunExtras& extras) {
+  FrameworkState& state = Framework();
+  AdvanceFrameClock();
+  CDXUTTimer* timer = DXUTGetGlobalTimer();
+  const double t = timer->GetTime();
+  const float dt = timer->GetElapsedTime();
+  state.time = t;
+  state.elapsedTime = dt;
+  if (extras.player.EndsBefore(state)) {
+    DXUTShutdown(kExitSuccess);
+    return;
+  }
+  const bool drawn = extras.player.BeginFrame(state.device, state);
+  if (drawn) extras.profile.BeginFrame(state.device, state);
+  // On the constant frame time the sound moves by the exact step, not its float rounding.
+  const bool steady = ConstantFrameTime() > 0 && !timer->IsStopped();
+  AudioAdvanceVirtualClock(steady ? ConstantFrameTime() : dt);
+
+  state.inFrame = true;
+  const auto& move = state.callbacks.frameMove;
+  if (move.function) move.function(state.device, t, dt, move.context);
+  const auto& render = state.callbacks.frameRender;
+  if (render.function && !state.quitRequested) render.function(state.device, t, dt, render.context);
+  state.inFrame = false;
+
+  // Under -loop the frame that ended the show drew nothing.
+  if (state.device && drawn && !state.showEnded) {
+    if (extras.stills.HasRequests()) extras.stills.AfterRender(state.device, state);
+    if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
+    if (state.device) extras.player.Present(state.device, state);
+#ifdef __EMSCRIPTEN__
+    // The browser shows the canvas and delivers its events only between our frames;
+    // frames run forward undrawn (-start) keep going without waiting for it.
+    emscripten_sleep(0);
+#endif
+  }
+  const bool profiled = extras.profile.AfterPresent(state.device);
+  ++state.frameIndex;
+  extras.player.EndFrame(state);
+  if (state.quitRequested) return;
+  const bool stillsDone = extras.stills.HasRequests() && extras.stills.AllTaken() && !extras.capture.Wanted();
+  const bool lastFrame = state.switches.quitAfterFrame && state.frameIndex >= *state.switches.quitAfterFrame;
+  if (stillsDone || lastFrame || profiled) DXUTShutdown(kExitSuccess);
+}
+
+// The run's end: the results of stills and capture decide a clean exit's code.
+void FinishRun(RunExtras& extras) {
+  FrameworkState& state = Framework();
+  const bool stillsComplete = extras.stills.ReportUnfinished();
+  const bool profiled = extras.profile.ReportUnfinished();
+  const CaptureResult captured = extras.capture.Finish(!state.stoppedByUser && state.exitCode == kExitSuccess);
+  if (state.exitCode != kExitSuccess) return;
+  if (!stillsComplete || !profiled || captured == CaptureResult::kNotWritten)
+    state.exitCode = kExitFailure;
+  else if (captured == CaptureResult::kStoppedEarly)
+    state.exitCode = kExitStoppedEarly;
+}
+
+CaptureOptions CaptureOptionsFor(const FrameworkSwitches& switches) {
+  CaptureOptions options;
+  options.frameStep = ConstantFrameTime();
+  const double showSeconds = GetProgramFacts().showSeconds;
+  options.lastSecond = std::min(switches.end.value_or(showSeconds), showSeconds);
+  options.videoSize = switches.videoSize;
+  options.lossless = switches.lossless;
+  options.withMusic = !switches.noAudio;
+  return options;
+}
+
+}  // namespace
+
+HRESULT DXUTMainLoop(HACCEL) {
+  FrameworkState& state = Framework();
+  if (!state.device && !state.quitRequested) {
+    Report("device", "the main loop has no device to run on");
+    DXUTShutdown(kExitFailure);
+  }
+  if (state.quitRequested) return state.exitCode == kExitSuccess ? S_OK : E_FAIL;
+
+  const FrameworkSwitches& switches = state.switches;
+  // -profile runs forward as -start does, to a few frames before its second.
+  FrameworkSwitches played = switches;
+  if (switches.profile) played.start = FrameProfile::DrawnFrom(*switches.profile);
+  RunExtras extras{Player(played),
+                   FrameProfile(switches.profile),
+                   StillCamera(switches.stills, switches.screenshotDir),
+                   VideoCapture(switches.capture, CaptureOptionsFor(switches), GetProgramFacts().soundtrack),
+                   InjectedEvents(switches.injected),
+                   nullptr};
+  if (switches.watch) extras.watch = std::make_unique<ContentWatch>(state.playerHooks.contentFiles);
+  if (extras.capture.Wanted()) {
+    if (!extras.capture.Open()) DXUTShutdown(kExitFailure);
+    SetFrameworkSwapInterval(0);
+  }
+  state.beforeDeviceRelease = [&extras](IDirect3DDevice9* device) {
+    if (extras.capture.Wanted()) extras.capture.Flush(device);
+    extras.player.ReleaseDeviceObjects();
+  };
+
+  DXUTGetGlobalTimer()->Reset();
+  while (!state.quitRequested) {
+    extras.injected.BeforeFrame(state.frameIndex);
+    PumpWindowMessages();
+    if (state.quitRequested) break;
+    if (state.timePaused) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+    extras.player.TakeCommand(state);
+    ReloadChangedContent(extras);
+    if (state.quitRequested) break;
+    if (!extras.player.RunsFrame(state)) {
+      extras.player.Repaint(state.device, state);
+#ifdef __EMSCRIPTEN__
+      emscripten_sleep(kPausedRepaintMilliseconds);  // the browser shows the canvas meanwhile
+#else
+      SDL_WaitEventTimeout(nullptr, kPausedRepaintMilliseconds);
+#endif
+      continue;
+    }
+    RunFrame(extras);
+  }
+  FinishRun(extras);
+  state.beforeDeviceRelease = nullptr;
+  ReleaseFrameworkDevice();
+  CloseFrameworkWindow();
+  return state.exitCode == kExitSuccess ? S_OK : E_FAIL;
+}

@@ -1,0 +1,74 @@
+#include "help_text.h"
+
+#include <algorithm>
+
+#include "exit_codes.h"
+#include "switches.h"
+
+namespace {
+
+struct HelpEntry {
+  const char* term;
+  const char* text;
+};
+
+// The framework's default hotkeys, the player's among them.
+constexpr HelpEntry kKeys[] = {
+    {"Escape", "quit"},
+    {"Alt+Enter", "switch between full screen and a window"},
+    {"Space", "pause or resume picture and music"},
+    {"Left, Right", "seek 5 s back or ahead (with Shift 30 s), landing in the state -start gives"},
+    {"Home", "back to the show's start"},
+    {"Period", "while paused, one frame (1/60 s) on"},
+    {"F1", "show or hide time, scene, frame rate and frame times, beat counter and spectrum bars"},
+};
+
+// What ends a run with each of the process exit codes.
+struct ExitStatusEntry {
+  FrameworkExitCode code;
+  const char* text;
+};
+constexpr ExitStatusEntry kExitStatuses[] = {
+    {kExitSuccess, "the show ended, or Escape, closing the window, -quitafterframe or the last still stopped it"},
+    {kExitFailure, "a window, device or capture could not be made or kept"},
+    {kExitNoUsableDevice,
+     "no back-buffer format or device setting was accepted; or, before anything ran, a bad value of -start, -end, "
+     "-capture or another switch below -help (one line names it)"},
+    {kExitDeviceCallbackFailed, "the program's device-created or device-reset callback failed"},
+    {kExitStoppedEarly,
+     "a capture stopped before its end (Escape, Ctrl+C, SIGTERM, a full disk); the file holds "
+     "what was rendered"},
+};
+
+constexpr HelpEntry kContentFolders[] = {
+    {"EXEDIR/", "beside the executable (a build folder)"},
+    {"./", "the working directory"},
+    {"PREFIX/share/NAME/", "the installed content of PREFIX/bin/NAME"},
+};
+
+std::string Section(const char* title, const auto& entries) {
+  std::string text = std::string("\n") + title + "\n";
+  for (const HelpEntry& entry : entries) text += HelpRow(entry.term, entry.text);
+  return text;
+}
+
+std::string ExitStatusSection() {
+  std::string text = "\nExit status:\n";
+  for (const ExitStatusEntry& entry : kExitStatuses) text += HelpRow(std::to_string(entry.code), entry.text);
+  return text;
+}
+
+}  // namespace
+
+std::string HelpRow(std::string_view term, std::string_view text) {
+  std::string row = "  ";
+  row += term;
+  row.resize(std::max<size_t>(row.size() + 2, 34), ' ');
+  return row.append(text).append("\n");
+}
+
+std::string ProgramHelpText() {
+  return SwitchHelpText() + Section("Keys:", kKeys) + ExitStatusSection() +
+         Section("Files (content files, each looked for in these folders in turn, names in any case):",
+                 kContentFolders);
+}

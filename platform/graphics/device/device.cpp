@@ -1,0 +1,381 @@
+#include "device.h"
+
+#include <SDL.h>
+#include <platform/device_control.h>
+#include <platform/report.h>
+
+#include <algorithm>
+
+#include "resources/surface.h"
+#include "resources/texture.h"
+#include "resources/vertex_buffer.h"
+
+namespace {
+
+// {00000000-0000-0000-C000-000000000046}
+constexpr GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+// {D0223B96-BF7A-43fd-92BD-A43B0D82B9EB}
+constexpr GUID kIidDirect3DDevice9 = {0xd0223b96, 0xbf7a, 0x43fd, {0x92, 0xbd, 0xa4, 0x3b, 0x0d, 0x82, 0xb9, 0xeb}};
+
+int g_forcedSamples = 0;  // ForceDeviceMultisampling's count, for devices created later
+
+// The forced count, within what the GL offers (one report line when it offers fewer).
+GLsizei SamplesToUse() {
+  if (g_forcedSamples <= 1) return 0;
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  if (most >= g_forcedSamples) return g_forcedSamples;
+  Report("Direct3D device", std::to_string(g_forcedSamples) + " samples a pixel asked for; this OpenGL offers " +
+                                (most > 1 ? std::to_string(most) + ", so it uses those" : "none, so it draws without"));
+  return most > 1 ? most : 0;
+}
+
+}  // namespace
+
+void RegisterDeviceChild(GlDevice& device, const void* child, ChildKind kind) {
+  device.RegisterChild(child, kind);
+}
+void UnregisterDeviceChild(GlDevice& device, const void* child) {
+  device.UnregisterChild(child);
+}
+
+HRESULT GetChildDevice(GlDevice& device, IDirect3DDevice9** ppDevice) {
+  if (!ppDevice) return D3DERR_INVALIDCALL;
+  device.AddRef();
+  *ppDevice = &device;
+  return D3D_OK;
+}
+
+GlDevice::GlDevice(IDirect3D9* direct3d, HWND window, D3DDEVTYPE type, DWORD behaviorFlags)
+    : direct3d_(direct3d), window_(window), type_(type), behaviorFlags_(behaviorFlags) {
+  direct3d_->AddRef();
+}
+
+GlDevice::~GlDevice() {
+  direct3d_->Release();
+}
+
+HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS& parameters) {
+  cache_.Invalidate();
+  glGenVertexArrays(1, &vertexArray_);
+  cache_.BindVertexArray(vertexArray_);
+  glGenBuffers(1, &streamBuffer_);
+  glGenSamplers(GLsizei(samplers_.size()), samplers_.data());
+  for (int unit = 0; unit < kStageCount; ++unit) glBindSampler(GLuint(unit), samplers_[unit]);
+  // Direct3D's rasteriser: no dithering; multisampling only where it is forced.
+  glDisable(GL_DITHER);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  samples_ = SamplesToUse();
+  return CreateBackBuffer(parameters);
+}
+
+HRESULT GlDevice::CreateBackBuffer(const D3DPRESENT_PARAMETERS& requested) {
+  D3DPRESENT_PARAMETERS parameters = requested;
+  if (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0) {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(reinterpret_cast<SDL_Window*>(window_), &width, &height);
+    parameters.BackBufferWidth = UINT(std::max(width, 1));
+    parameters.BackBufferHeight = UINT(std::max(height, 1));
+  }
+  if (parameters.BackBufferFormat != D3DFMT_A8R8G8B8) parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+  if (parameters.BackBufferCount == 0) parameters.BackBufferCount = 1;
+  GlSurface* backBuffer =
+      GlSurface::CreateRenderbuffer(*this, GlSurface::Kind::kColorBuffer, parameters.BackBufferWidth,
+                                    parameters.BackBufferHeight, parameters.BackBufferFormat);
+  if (!backBuffer) {
+    Report("Direct3D device", "the back buffer size or format cannot be made");
+    return D3DERR_INVALIDCALL;
+  }
+  GlSurface* depth = nullptr;
+  if (parameters.EnableAutoDepthStencil) {
+    depth = GlSurface::CreateRenderbuffer(*this, GlSurface::Kind::kDepthStencil, parameters.BackBufferWidth,
+                                          parameters.BackBufferHeight, parameters.AutoDepthStencilFormat);
+    if (!depth) {
+      backBuffer->Release();
+      Report("Direct3D device", "the automatic depth buffer format is not one we make");
+      return D3DERR_INVALIDCALL;
+    }
+  }
+  // The device keeps these by its holds alone.
+  Rebind(backBuffer_, backBuffer);
+  backBuffer->Release();
+  Rebind(autoDepthStencil_, depth);
+  if (depth) depth->Release();
+  parameters_ = parameters;
+  RestoreDefaults();
+  return D3D_OK;
+}
+
+void GlDevice::RestoreDefaults() {
+  UnbindResources();
+  Rebind(renderTarget_, backBuffer_);
+  Rebind(depthStencil_, autoDepthStencil_);
+  state_.SetDefaults(autoDepthStencil_ != nullptr, parameters_.BackBufferWidth, parameters_.BackBufferHeight);
+  uniforms_.vertexConstants.fill({});
+  uniforms_.pixelConstants.fill({});
+  uniforms_.vertexConstantsUsed = uniforms_.pixelConstantsUsed = 0;
+  uniforms_.UpdateTransforms(state_);
+  uniforms_.UpdateLighting(state_);
+  uniforms_.UpdateFog(state_);
+  uniforms_.UpdatePixel(state_);
+  uniforms_.UpdateViewport(state_);
+  uniforms_.Bump(kTextureMatrixGroup);
+  uniforms_.Bump(kVertexConstantGroup);
+  uniforms_.Bump(kPixelConstantGroup);
+  inScene_ = false;
+  InvalidateAll();
+}
+
+void GlDevice::InvalidateAll() {
+  programDirty_ = outputDirty_ = framebufferDirty_ = viewportDirty_ = true;
+  samplerDirty_ = textureDirty_ = 0xff;
+  layoutFvf_ = 0xffffffff;
+  program_ = nullptr;
+}
+
+void GlDevice::UnbindResources() {
+  for (GlTexture*& texture : textures_) Rebind(texture, nullptr);
+  Rebind(stream_, nullptr);
+  streamOffset_ = streamStride_ = 0;
+  Rebind(indices_, nullptr);
+  Rebind(vertexShader_, nullptr);
+  Rebind(pixelShader_, nullptr);
+}
+
+void GlDevice::DropBindings() {
+  UnbindResources();
+  Rebind(renderTarget_, nullptr);
+  Rebind(depthStencil_, nullptr);
+  Rebind(backBuffer_, nullptr);
+  Rebind(autoDepthStencil_, nullptr);
+  Rebind(keptFrame_, nullptr);
+}
+
+void GlDevice::RegisterChild(const void* child, ChildKind kind) {
+  children_[child] = kind;
+}
+
+void GlDevice::UnregisterChild(const void* child) {
+  children_.erase(child);
+  if (destroying_ && children_.empty()) delete this;
+}
+
+HRESULT GlDevice::QueryInterface(REFIID riid, void** ppvObject) {
+  if (!ppvObject) return E_POINTER;
+  if (riid == kIidUnknown || riid == kIidDirect3DDevice9) {
+    AddRef();
+    *ppvObject = this;
+    return S_OK;
+  }
+  *ppvObject = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG GlDevice::AddRef() {
+  return ++references_;
+}
+
+ULONG GlDevice::Release() {
+  if (references_ == 0) return 0;
+  ULONG left = --references_;
+  if (left == 0) Destroy();
+  return left;
+}
+
+void GlDevice::Destroy() {
+  // Objects the program still holds keep the device until they go; those bound only
+  // to the device go now.
+  DropBindings();
+  cache_.UseProgram(0);
+  programs_.Clear();
+  fragments_.reset();
+  profile_.reset();
+  DeleteReadbacks();
+  glDeleteSamplers(GLsizei(samplers_.size()), samplers_.data());
+  glDeleteBuffers(1, &streamBuffer_);
+  glDeleteVertexArrays(1, &vertexArray_);
+  cache_.Invalidate();
+  destroying_ = true;  // from here the last object to go takes the device with it
+  if (children_.empty()) delete this;
+}
+
+HRESULT GlDevice::TestCooperativeLevel() {
+  return D3D_OK;
+}
+
+HRESULT GlDevice::GetDirect3D(IDirect3D9** ppD3D9) {
+  if (!ppD3D9) return D3DERR_INVALIDCALL;
+  direct3d_->AddRef();
+  *ppD3D9 = direct3d_;
+  return D3D_OK;
+}
+
+HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* pCaps) {
+  return direct3d_->GetDeviceCaps(D3DADAPTER_DEFAULT, type_, pCaps);
+}
+
+HRESULT GlDevice::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters) {
+  if (!pParameters) return D3DERR_INVALIDCALL;
+  *pParameters = {D3DADAPTER_DEFAULT, type_, window_, behaviorFlags_};
+  return D3D_OK;
+}
+
+HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
+  if (!pPresentationParameters) return D3DERR_INVALIDCALL;
+  HRESULT result = CreateBackBuffer(*pPresentationParameters);
+  if (SUCCEEDED(result)) {
+    pPresentationParameters->BackBufferWidth = parameters_.BackBufferWidth;
+    pPresentationParameters->BackBufferHeight = parameters_.BackBufferHeight;
+    pPresentationParameters->BackBufferFormat = parameters_.BackBufferFormat;
+  }
+  return result;
+}
+
+HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
+  if (drawingSuppressed_ || !backBuffer_) return D3D_OK;
+  auto* window = reinterpret_cast<SDL_Window*>(window_);
+  int drawableWidth = 0, drawableHeight = 0;
+  SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+  int width = int(backBuffer_->Width()), height = int(backBuffer_->Height());
+  // Fit the picture in the window with its aspect kept; the rest stays black.
+  int fittedWidth = drawableWidth, fittedHeight = drawableHeight;
+  if (int64_t(drawableWidth) * height > int64_t(drawableHeight) * width)
+    fittedWidth = int(int64_t(drawableHeight) * width / height);
+  else
+    fittedHeight = int(int64_t(drawableWidth) * height / width);
+  int x = (drawableWidth - fittedWidth) / 2, y = (drawableHeight - fittedHeight) / 2;
+
+  if (profile_) profile_->Begin(0);
+  const GLuint picture = backBuffer_->ResolvedFramebuffer();
+  cache_.BindDrawFramebuffer(0);
+  cache_.Enable(GL_SCISSOR_TEST, false);
+  cache_.ColorMask(0xf);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  cache_.BindReadFramebuffer(picture);
+  // Our rows are stored top first; the window's start at the bottom.
+  glBlitFramebuffer(0, 0, width, height, x, y + fittedHeight, x + fittedWidth, y, GL_COLOR_BUFFER_BIT,
+                    fittedWidth == width && fittedHeight == height ? GL_NEAREST : GL_LINEAR);
+  SDL_GL_SwapWindow(window);
+  if (profile_) profile_->EndPresent();
+  framebufferDirty_ = outputDirty_ = true;
+  return D3D_OK;
+}
+
+HRESULT GlDevice::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE,
+                                IDirect3DSurface9** ppBackBuffer) {
+  if (!ppBackBuffer) return D3DERR_INVALIDCALL;
+  *ppBackBuffer = nullptr;
+  if (iSwapChain != 0 || iBackBuffer != 0 || !backBuffer_) return D3DERR_INVALIDCALL;
+  backBuffer_->AddRef();
+  *ppBackBuffer = backBuffer_;
+  return D3D_OK;
+}
+
+HRESULT GlDevice::BeginScene() {
+  if (inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = true;
+  return D3D_OK;
+}
+
+HRESULT GlDevice::EndScene() {
+  if (!inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = false;
+  return D3D_OK;
+}
+
+void GlDevice::ForgetShader(uint64_t serial) {
+  cache_.UseProgram(0);
+  program_ = nullptr;
+  programDirty_ = true;
+  programs_.ForgetShader(serial);
+}
+
+FragmentTotals GlDevice::FragmentsWritten() {
+  // WebGL counts no samples, only whether any passed.
+  if (!GlIsDesktop()) return {};
+  // Counting starts with the first question, so a device nobody asks pays nothing.
+  if (!fragments_) fragments_ = std::make_unique<FragmentCounter>();
+  return fragments_->Resolve();
+}
+
+void GlDevice::BeginDrawProfile() {
+  profile_ = std::make_unique<DrawProfile>(double(parameters_.BackBufferWidth) * parameters_.BackBufferHeight);
+}
+
+std::string GlDevice::FinishDrawProfile() {
+  if (!profile_) return {};
+  std::string table = profile_->Table();
+  profile_.reset();
+  return table;
+}
+
+namespace {
+
+GlDevice* AsGlDevice(IDirect3DDevice9* device) {
+  return dynamic_cast<GlDevice*>(device);
+}
+
+}  // namespace
+
+void ForceDeviceMultisampling(int samples) {
+  g_forcedSamples = samples;
+}
+
+void SetDrawingSuppressed(IDirect3DDevice9* device, bool suppressed) {
+  if (GlDevice* glDevice = AsGlDevice(device)) glDevice->SetDrawingSuppressed(suppressed);
+}
+
+uint64_t DeviceSamplesPassed(IDirect3DDevice9* device) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice ? glDevice->FragmentsWritten().fragments : 0;
+}
+
+uint64_t DeviceTextureTaps(IDirect3DDevice9* device) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice ? glDevice->FragmentsWritten().taps : 0;
+}
+
+void BeginDrawProfile(IDirect3DDevice9* device) {
+  if (GlDevice* glDevice = AsGlDevice(device)) glDevice->BeginDrawProfile();
+}
+
+std::string FinishDrawProfile(IDirect3DDevice9* device) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice ? glDevice->FinishDrawProfile() : std::string();
+}
+
+void SetDeviceDrawLabel(IDirect3DDevice9* device, const char* label) {
+  if (GlDevice* glDevice = AsGlDevice(device)) glDevice->SetDrawLabel(label);
+}
+
+void LabelDeviceTexture(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture, const std::string& label) {
+  GlDevice* glDevice = AsGlDevice(device);
+  if (!glDevice) return;
+  if (GlTexture* found = glDevice->Find<GlTexture>(texture, ChildKind::kTexture)) found->SetLabel(label);
+}
+
+std::string LastShaderCompileLog(IDirect3DDevice9* device) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice ? glDevice->ShaderCompileLog() : std::string();
+}
+
+bool BeginBackBufferReadback(IDirect3DDevice9* device) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice && glDevice->BeginBackBufferReadback();
+}
+
+bool FinishBackBufferReadback(IDirect3DDevice9* device, UINT& width, UINT& height, std::vector<uint8_t>& bgra) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice && glDevice->FinishBackBufferReadback(width, height, bgra);
+}
+
+bool KeepBackBuffer(IDirect3DDevice9* device) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice && glDevice->KeepBackBuffer();
+}
+
+bool RestoreBackBuffer(IDirect3DDevice9* device) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice && glDevice->RestoreBackBuffer();
+}
