@@ -5,6 +5,7 @@
 #include <platform/command_line.h>
 #include <platform/device_control.h>
 #include <platform/media_path.h>
+#include <platform/program_facts.h>
 
 #include <cstdio>
 
@@ -29,15 +30,26 @@ void ApplyClockSwitches(FrameworkSwitches& switches) {
   AudioUseVirtualClock(true);
 }
 
+// -help and -version are answered on stdout; the run then ends. True when one was.
+bool AnswerInstead(const FrameworkSwitches& switches) {
+  if (switches.help) {
+    std::fputs(ProgramHelpText().c_str(), stdout);
+  } else if (switches.version) {
+    const ProgramFacts& facts = GetProgramFacts();
+    std::printf("%s %s\n", facts.name.c_str(), facts.version.empty() ? "(no version)" : facts.version.c_str());
+  } else {
+    return false;
+  }
+  std::fflush(stdout);
+  return true;
+}
+
 }  // namespace
 
 std::optional<int> ExitCodeBeforeStart() {
   const FrameworkSwitches switches = ParseSwitches(CommandLineArguments());
   if (switches.refused) return kExitBadSwitch;
-  if (switches.help) {
-    std::fputs(ProgramHelpText().c_str(), stdout);
-    return kExitSuccess;
-  }
+  if (AnswerInstead(switches)) return kExitSuccess;
   return std::nullopt;
 }
 
@@ -50,14 +62,13 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bHandleDefaultHotkeys, bool bShowM
   state.handleAltEnter = bHandleAltEnter;
   if (!bParseCommandLine) return S_OK;
   state.switches = ParseSwitches(CommandLineArguments());
-  if (state.switches.help) {
-    std::fputs(ProgramHelpText().c_str(), stdout);
-    state.quitRequested = true;
-    return S_OK;
-  }
   if (state.switches.refused) {
     DXUTShutdown(kExitBadSwitch);
     return E_INVALIDARG;
+  }
+  if (AnswerInstead(state.switches)) {
+    state.quitRequested = true;
+    return S_OK;
   }
   ApplyClockSwitches(state.switches);
   ForceDeviceMultisampling(state.switches.antialias);
