@@ -60,6 +60,28 @@ TEST_F(ShowRun, StillsLandOnTheFramesAskedForAndTheRunEndsAfterTheLast) {
   EXPECT_TRUE(reports.lines.empty());
 }
 
+// Stills asked for alone come fast: on -start's step the frames before each still run
+// undrawn, the still's own frame is drawn, and each file written is said on stdout.
+TEST_F(ShowRun, StillsAloneRunUndrawnFromStillToStillAndSayEachFileWritten) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunProgram({L"-screenshots:loading1,0.1,0.2", FolderSwitch(), L"-quitafterframe:50"}), 0);
+  const std::string said = testing::internal::GetCapturedStdout();
+  // Loading frames 0..2 drawn (the way to the first still is known from frame 0's end on);
+  // the show on 1/30 s: 1/30 and 2/30 undrawn, 3/30 drawn, 4/30 and 5/30 undrawn, 6/30
+  // drawn, and the run ends with the last still.
+  const std::vector<std::string> expected = {"suppress 0", "suppress 0", "suppress 1", "suppress 1",
+                                             "suppress 0", "suppress 1", "suppress 1", "suppress 0"};
+  EXPECT_EQ(LogLinesStartingWith("suppress"), expected);
+  EXPECT_EQ(LogLinesStartingWith("render").size(), static_cast<size_t>(kShowStartFrame + 7));
+  EXPECT_EQ(FrameInStill("loading1"), 1);
+  EXPECT_EQ(FrameInStill("0.1"), kShowStartFrame + 3);
+  EXPECT_EQ(FrameInStill("0.2"), kShowStartFrame + 6);
+  const std::string folder = this->folder.Path().string();
+  EXPECT_EQ(said, "wrote " + folder + "/shot-loading1.png\nwrote " + folder + "/shot-0.1.png\nwrote " + folder +
+                      "/shot-0.2.png\n");
+  EXPECT_TRUE(reports.lines.empty());
+}
+
 TEST_F(ShowRun, AStillTheRunNeverReachesIsReportedAndFailsTheRun) {
   EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-screenshots:loading0,99", FolderSwitch(), L"-quitafterframe:6"}),
             kExitFailure);

@@ -50,6 +50,12 @@ void ReloadChangedContent(RunExtras& extras) {
   if (!changed.empty()) extras.player.ContentReloaded(state);
 }
 
+void TakeStills(RunExtras& extras, const FrameworkState& state) {
+  extras.stills.AfterRender(state.device, state);
+  if (!state.switches.stillsUndrawnBetween) return;
+  if (const std::optional<double> next = extras.stills.NextSecond(state)) extras.player.RunUndrawnTo(*next);
+}
+
 void RunFrame(RunExtras& extras) {
   FrameworkState& state = Framework();
   AdvanceFrameClock();
@@ -77,7 +83,7 @@ void RunFrame(RunExtras& extras) {
 
   // Under -loop the frame that ended the show drew nothing.
   if (state.device && drawn && !state.showEnded) {
-    if (extras.stills.HasRequests()) extras.stills.AfterRender(state.device, state);
+    if (extras.stills.HasRequests()) TakeStills(extras, state);
     if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
     if (state.device) extras.player.Present(state.device, state);
 #ifdef __EMSCRIPTEN__

@@ -16,13 +16,15 @@
 
 namespace {
 
-// -start, -profile and -capture need a clock that moves by whole frames; so does the audio,
-// which must follow the pictures rather than a sound card.
+// -start, -profile, -screenshots and -capture need a clock that moves by whole frames; so
+// does the audio, which must follow the pictures rather than a sound card. Stills asked
+// for alone come fast: the run goes from one to the next undrawn, on -start's step.
 void ApplyClockSwitches(FrameworkSwitches& switches) {
+  switches.stillsUndrawnBetween = !switches.stills.empty() && switches.capture.empty() && !switches.constantFrameTime;
   if (!switches.constantFrameTime) {
     if (!switches.capture.empty())
       switches.constantFrameTime = kDefaultCaptureFrameTime;
-    else if (switches.start || switches.profile)
+    else if (switches.start || switches.profile || switches.stillsUndrawnBetween)
       switches.constantFrameTime = kDefaultConstantFrameTime;
   }
   if (!switches.constantFrameTime) return;

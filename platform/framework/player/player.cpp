@@ -107,6 +107,10 @@ void Player::Repaint(IDirect3DDevice9* device, const FrameworkState& state) {
   device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
+void Player::RunUndrawnTo(double second) {
+  if (!stretch_.Seeking() && !driving_) stretch_.SeekTo(second, false);
+}
+
 void Player::ContentReloaded(FrameworkState& state) {
   if (!state.playerPaused || driving_ || firstShowFrame_ < 0) return;
   SeekTo(state.time, true, state);

@@ -44,6 +44,9 @@ class Player {
   void EndFrame(FrameworkState& state);
   void Repaint(IDirect3DDevice9* device, const FrameworkState& state);
 
+  // The frames from the next on run undrawn until the show reaches `second`, as -start's
+  // do (on the run's own constant step); a seek under way is left to finish first.
+  void RunUndrawnTo(double second);
   // -watch loaded a file again: a paused frame is drawn again, from the same state.
   void ContentReloaded(FrameworkState& state);
   void ReleaseDeviceObjects() { overlay_.ReleaseDeviceObjects(); }

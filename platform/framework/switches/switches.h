@@ -80,6 +80,9 @@ struct FrameworkSwitches {
   int profileRepeats = kDefaultProfileRepeats;  // how many times -profile draws its frame
   std::optional<double> end;                    // seconds of the show; none: the show ends by itself
   std::vector<StillRequest> stills;
+  // -screenshots without -constantframetime or -capture: the frames before each still run
+  // undrawn, as -start's do. Decided when the clock switches take effect (DXUTInit).
+  bool stillsUndrawnBetween = false;
   std::string screenshotDir;
   std::string capture;
   std::optional<VideoSize> videoSize;
