@@ -46,7 +46,11 @@ void ReloadChangedContent(RunExtras& extras) {
   FrameworkState& state = Framework();
   if (!extras.watch || !state.device) return;
   const std::vector<size_t> changed = extras.watch->ChangedFiles();
-  for (size_t index : changed) state.playerHooks.contentFiles[index].reload(state.device);
+  for (size_t index : changed) {
+    // A file that fails to load again leaves the holder as it was.
+    const ReportOutcome outcome("; the previous version is kept");
+    state.playerHooks.contentFiles[index].reload(state.device);
+  }
   if (!changed.empty()) extras.player.ContentReloaded(state);
 }
 
