@@ -196,9 +196,9 @@ void BeginDrawProfile(IDirect3DDevice9*) {
   Log("profile begin");
 }
 
-std::string FinishDrawProfile(IDirect3DDevice9*) {
+DrawProfileRecord FinishDrawProfile(IDirect3DDevice9*) {
   Log("profile end");
-  return "| draw |\n";
+  return {};
 }
 
 void ForceDeviceMultisampling(int samples) {

@@ -1,5 +1,6 @@
 #include <DXUT.h>
 #include <gtest/gtest.h>
+#include <platform/player_hooks.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -105,7 +106,7 @@ TEST_F(ShowRun, StartRunsTheSkippedFramesUndrawnWithTheAudioClockFollowing) {
 }
 
 TEST_F(ShowRun, ProfileRunsForwardProfilesTheFrameAtItsSecondAndEndsTheRun) {
-  EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-profile:0.12", L"-quitafterframe:50"}), 0);
+  EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-profile:0.12,1", L"-quitafterframe:50"}), 0);
   // Loading frames 0..2, undrawn show frames at 0.02 and 0.04, three drawn before the profiled
   // frame (0.06 .. 0.1), then the frame at 0.12: its render and Present inside the profile, and
   // nothing after it.
@@ -120,6 +121,36 @@ TEST_F(ShowRun, ProfileRunsForwardProfilesTheFrameAtItsSecondAndEndsTheRun) {
   lastFrame.erase(lastFrame.begin(), lastFrame.end() - 4);
   EXPECT_EQ(lastFrame, (std::vector<std::string>{"profile", "render", "Present", "profile"}));
   EXPECT_EQ(LogLinesStartingWith("profile"), (std::vector<std::string>{"profile begin", "profile end"}));
+  EXPECT_TRUE(reports.lines.empty());
+}
+
+// Each drawing of the profiled frame comes from the state a -start run has there: the
+// show starts over and runs undrawn to three frames before it, which are drawn, then the
+// frame itself on the same time as the first drawing.
+TEST_F(ShowRun, ProfileDrawsItsFrameAgainFromTheSameStateAsOftenAsAsked) {
+  bool started = false;
+  TestProgram().render = [&started](long) {
+    if (!started) DXUTGetGlobalTimer()->Reset();
+    started = true;
+  };
+  PlayerHooks hooks;
+  hooks.restartShow = [&started] { started = false; };
+  SetPlayerHooks(std::move(hooks));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-profile:0.12,3", L"-quitafterframe:200"}), 0);
+  EXPECT_TRUE(
+      testing::internal::GetCapturedStdout().starts_with("Draws of the frame at 0.120 s of the show, drawn 3 times"));
+  std::vector<std::string> profiled;  // the frame each profile began in
+  const std::vector<std::string>& log = World().log;
+  for (size_t i = 0; i + 1 < log.size(); ++i)
+    if (log[i] == "profile begin")
+      profiled.push_back(*std::find_if(log.begin() + long(i), log.end(),
+                                       [](const std::string& line) { return line.starts_with("render"); }));
+  EXPECT_EQ(profiled, std::vector<std::string>(3, "render t=0.120000 dt=0.020000"));
+  EXPECT_EQ(LogLinesStartingWith("profile end").size(), 3u);
+  // The show's first frame, then for each drawing the three frames before it and the
+  // profiled one (a start over draws its first frame without showing it).
+  EXPECT_EQ(LogLinesStartingWith("Present").size(), 1u + 3 * 4);
   EXPECT_TRUE(reports.lines.empty());
 }
 

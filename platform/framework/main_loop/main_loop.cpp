@@ -96,13 +96,16 @@ void RunFrame(RunExtras& extras) {
     emscripten_sleep(0);
 #endif
   }
-  const bool profiled = extras.profile.AfterPresent(state.device);
+  const FrameProfile::Next profile = extras.profile.AfterPresent(state.device, state);
+  // Each drawing of a profiled frame starts from the state a -start run has.
+  if (profile == FrameProfile::Next::kAgain)
+    extras.player.StartOverTo(FrameProfile::DrawnFrom(*state.switches.profile), state);
   ++state.frameIndex;
   extras.player.EndFrame(state);
   if (state.quitRequested) return;
   const bool stillsDone = extras.stills.HasRequests() && extras.stills.AllTaken() && !extras.capture.Wanted();
   const bool lastFrame = state.switches.quitAfterFrame && state.frameIndex >= *state.switches.quitAfterFrame;
-  if (stillsDone || lastFrame || profiled) DXUTShutdown(kExitSuccess);
+  if (stillsDone || lastFrame || profile == FrameProfile::Next::kDone) DXUTShutdown(kExitSuccess);
 }
 
 // The run's end: the results of stills and capture decide a clean exit's code.
@@ -144,7 +147,7 @@ HRESULT DXUTMainLoop(HACCEL) {
   FrameworkSwitches played = switches;
   if (switches.profile) played.start = FrameProfile::DrawnFrom(*switches.profile);
   RunExtras extras{Player(played),
-                   FrameProfile(switches.profile),
+                   FrameProfile(switches.profile, switches.profileRepeats),
                    StillCamera(switches.stills, switches.screenshotDir),
                    VideoCapture(switches.capture, CaptureOptionsFor(switches), GetProgramFacts().soundtrack),
                    InjectedEvents(switches.injected),

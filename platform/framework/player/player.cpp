@@ -111,6 +111,11 @@ void Player::RunUndrawnTo(double second) {
   if (!stretch_.Seeking() && !driving_) stretch_.SeekTo(second, false);
 }
 
+void Player::StartOverTo(double second, FrameworkState& state) {
+  SeekTo(second, true, state);
+  seekShowsProgress_ = false;
+}
+
 void Player::ContentReloaded(FrameworkState& state) {
   if (!state.playerPaused || driving_ || firstShowFrame_ < 0) return;
   SeekTo(state.time, true, state);

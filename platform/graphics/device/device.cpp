@@ -300,14 +300,14 @@ FragmentTotals GlDevice::FragmentsWritten() {
 }
 
 void GlDevice::BeginDrawProfile() {
-  profile_ = std::make_unique<DrawProfile>(double(parameters_.BackBufferWidth) * parameters_.BackBufferHeight);
+  profile_ = std::make_unique<DrawProfile>(parameters_.BackBufferWidth, parameters_.BackBufferHeight);
 }
 
-std::string GlDevice::FinishDrawProfile() {
+DrawProfileRecord GlDevice::FinishDrawProfile() {
   if (!profile_) return {};
-  std::string table = profile_->Table();
+  DrawProfileRecord record = profile_->Record();
   profile_.reset();
-  return table;
+  return record;
 }
 
 namespace {
@@ -340,9 +340,9 @@ void BeginDrawProfile(IDirect3DDevice9* device) {
   if (GlDevice* glDevice = AsGlDevice(device)) glDevice->BeginDrawProfile();
 }
 
-std::string FinishDrawProfile(IDirect3DDevice9* device) {
+DrawProfileRecord FinishDrawProfile(IDirect3DDevice9* device) {
   GlDevice* glDevice = AsGlDevice(device);
-  return glDevice ? glDevice->FinishDrawProfile() : std::string();
+  return glDevice ? glDevice->FinishDrawProfile() : DrawProfileRecord();
 }
 
 void SetDeviceDrawLabel(IDirect3DDevice9* device, const char* label) {

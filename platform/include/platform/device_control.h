@@ -57,10 +57,29 @@ uint64_t DeviceTextureTaps(IDirect3DDevice9* device);
 
 // The draw profile: from BeginDrawProfile every draw, clear and Present completes on its
 // own (the device waits before and after each) and is recorded with its render target,
-// primitives, program, textures, fragments and time; FinishDrawProfile returns the
-// table (draw_profile.h) and ends it. For -profile.
+// primitives, program, textures, fragments and time; FinishDrawProfile ends it and
+// returns the record (empty for a device that is not the GL device). For -profile.
+struct ProfiledDraw {
+  std::string target;     // the render target's label
+  std::string primitive;  // "120 triangles"
+  std::string program;    // the effect and pass, or the fixed-function program
+  std::string textures;   // the bound textures' labels, stage by stage
+  int taps = 0;           // texture taps a fragment makes
+  uint64_t fragments = 0;
+  double milliseconds = 0;
+};
+struct ProfiledClear {
+  std::string target;
+  double milliseconds = 0;
+};
+struct DrawProfileRecord {
+  std::vector<ProfiledDraw> draws;
+  std::vector<ProfiledClear> clears;
+  double presentMilliseconds = 0;
+  UINT width = 0, height = 0;  // the back buffer: a "screen" of fragments
+};
 void BeginDrawProfile(IDirect3DDevice9* device);
-std::string FinishDrawProfile(IDirect3DDevice9* device);
+DrawProfileRecord FinishDrawProfile(IDirect3DDevice9* device);
 
 // Names for the draw profile: what the draws until the next call are (an effect's pass,
 // "Zarvel.fx Zarvel/P0"; the string must outlive them; null for none), and a texture's
