@@ -192,6 +192,10 @@ void SetDrawingSuppressed(IDirect3DDevice9*, bool suppressed) {
   Log("suppress " + std::to_string(suppressed));
 }
 
+std::string DeviceRendererName(IDirect3DDevice9*) {
+  return "fake renderer";
+}
+
 void BeginDrawProfile(IDirect3DDevice9*) {
   Log("profile begin");
 }

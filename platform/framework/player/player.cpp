@@ -123,6 +123,7 @@ void Player::ContentReloaded(FrameworkState& state) {
 
 void Player::TogglePause(FrameworkState& state) {
   state.playerPaused = !state.playerPaused;
+  overlay_.NoteBreak();
   if (state.playerPaused) KeepCleanFrame(state.device);
   UpdateShowClock();
 }
@@ -135,6 +136,7 @@ void Player::SeekTo(double second, bool restart, FrameworkState& state) {
     return;
   }
   KeepCleanFrame(state.device);
+  overlay_.NoteBreak();
   if (runOn) {
     Drive(SeekStep(), state);
   } else {
@@ -152,6 +154,7 @@ void Player::StepFrame(FrameworkState& state) {
   if (!state.playerPaused || driving_) return;
   if (runStep_ != kPlayerFrameStep) onStartPath_ = false;
   Drive(kPlayerFrameStep, state);
+  overlay_.NoteBreak();
   stepping_ = true;
 }
 
@@ -214,8 +217,10 @@ void Player::DrawDisplay(IDirect3DDevice9* device, const FrameworkState& state) 
   DisplayReadings readings;
   readings.showTime = IsShowFrame(state) ? state.time : 0.0;
   readings.scene = hooks.sceneNumber ? hooks.sceneNumber() : -1;
-  readings.beat = hooks.beatCounter ? hooks.beatCounter() : -1;
+  readings.sceneFlips = hooks.sceneFlipCount ? hooks.sceneFlipCount() : -1;
   readings.spectrum = hooks.spectrum;
+  readings.beatBin = hooks.beatBin;
+  readings.beatLevel = hooks.beatLevel;
   readings.paused = state.playerPaused;
   overlay_.DrawDisplay(device, readings);
 }

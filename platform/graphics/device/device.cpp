@@ -336,6 +336,12 @@ uint64_t DeviceTextureTaps(IDirect3DDevice9* device) {
   return glDevice ? glDevice->FragmentsWritten().taps : 0;
 }
 
+std::string DeviceRendererName(IDirect3DDevice9* device) {
+  if (!AsGlDevice(device)) return {};
+  const GLubyte* name = glGetString(GL_RENDERER);
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
 void BeginDrawProfile(IDirect3DDevice9* device) {
   if (GlDevice* glDevice = AsGlDevice(device)) glDevice->BeginDrawProfile();
 }

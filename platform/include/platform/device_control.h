@@ -41,6 +41,9 @@
 #include <vector>
 
 void ForceDeviceMultisampling(int samples);
+// What draws for the device, as its GL names it ("llvmpipe (LLVM 15.0.6, 256 bits)" or
+// the GPU); empty for a device that is not the GL device.
+std::string DeviceRendererName(IDirect3DDevice9* device);
 void SetDrawingSuppressed(IDirect3DDevice9* device, bool suppressed);
 uint64_t DeviceSamplesPassed(IDirect3DDevice9* device);
 std::string LastShaderCompileLog(IDirect3DDevice9* device);
