@@ -13,7 +13,7 @@ packages=(
   libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg sox parallel
-  xvfb xdotool
+  xvfb xdotool pulseaudio pulseaudio-utils
   valgrind time gnuplot-nox
   file lintian desktop-file-utils appstream man-db
   clang-14 libclang-rt-14-dev llvm-14

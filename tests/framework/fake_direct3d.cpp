@@ -196,6 +196,13 @@ std::string DeviceRendererName(IDirect3DDevice9*) {
   return "fake renderer";
 }
 
+int64_t LiveGlObjects() {
+  return 0;
+}
+std::string LiveGlObjectsByKind() {
+  return "none";
+}
+
 void BeginDrawProfile(IDirect3DDevice9*) {
   Log("profile begin");
 }

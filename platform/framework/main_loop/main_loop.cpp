@@ -15,6 +15,7 @@
 #include "device/device_lifecycle.h"
 #include "frame_profile.h"
 #include "injected_events.h"
+#include "pass_report.h"
 #include "player/content_watch.h"
 #include "player/player.h"
 #include "state/frame_clock.h"
@@ -38,6 +39,7 @@ struct RunExtras {
   StillCamera stills;
   VideoCapture capture;
   InjectedEvents injected;
+  PassReport passes;
   std::unique_ptr<ContentWatch> watch;  // -watch
 };
 
@@ -105,7 +107,8 @@ void RunFrame(RunExtras& extras) {
   if (state.quitRequested) return;
   const bool stillsDone = extras.stills.HasRequests() && extras.stills.AllTaken() && !extras.capture.Wanted();
   const bool lastFrame = state.switches.quitAfterFrame && state.frameIndex >= *state.switches.quitAfterFrame;
-  if (stillsDone || lastFrame || profile == FrameProfile::Next::kDone) DXUTShutdown(kExitSuccess);
+  const bool lastPass = extras.passes.AfterFrame(state);
+  if (stillsDone || lastFrame || lastPass || profile == FrameProfile::Next::kDone) DXUTShutdown(kExitSuccess);
 }
 
 // The run's end: the results of stills and capture decide a clean exit's code.
@@ -151,6 +154,7 @@ HRESULT DXUTMainLoop(HACCEL) {
                    StillCamera(switches.stills, switches.screenshotDir),
                    VideoCapture(switches.capture, CaptureOptionsFor(switches), GetProgramFacts().soundtrack),
                    InjectedEvents(switches.injected),
+                   PassReport(switches.passReport),
                    nullptr};
   if (switches.watch) extras.watch = std::make_unique<ContentWatch>(state.playerHooks.contentFiles);
   if (extras.capture.Wanted()) {

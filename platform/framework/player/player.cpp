@@ -160,6 +160,7 @@ void Player::StepFrame(FrameworkState& state) {
 
 void Player::StartShowOver(FrameworkState& state) {
   state.playerHooks.restartShow();
+  ++state.showStartOvers;
   Drive(SeekStep(), state);
   // The timer as a -start run has it before the show's first frame: started at the run's
   // tick 0, its last frame ended one tick before the first frame's.

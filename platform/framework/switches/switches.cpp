@@ -359,6 +359,11 @@ constexpr SwitchRule kRules[] = {
      "shiftleftN, shiftrightN, homeN, periodN) or re-create the device (recreateN); frames count "
      "from 0, loading included; the player takes one key a pass of the main loop",
      Kind::kTesting, [](FrameworkSwitches& s, std::string_view v) { return ParseInjectedList(v, s.injected); }},
+    {"passreport", Takes::kValue, "-passreport:N",
+     "after each pass through the show (ended by -loop, Home or a seek back starting it over) say on stdout what "
+     "the process holds (resident memory, open files, threads, GL objects) and quit after pass N",
+     Kind::kTesting,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1L, 1000000L, s.passReport); }},
 };
 
 const SwitchRule* FindRule(std::string_view name) {

@@ -93,6 +93,7 @@ struct FrameworkSwitches {
   bool refused = false;  // a switch was unknown or had a bad value: nothing may run
   bool loop = false;
   bool watch = false;
+  std::optional<long> passReport;  // -passreport:N: a line after each pass, quit after pass N
 };
 
 inline constexpr double kDefaultConstantFrameTime = 1.0 / 30.0;

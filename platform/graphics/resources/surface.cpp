@@ -2,12 +2,14 @@
 
 #include "device/device.h"
 #include "texture.h"
+#include "gl/gl_objects.h"
 
 namespace {
 
 GLuint MakeRenderbuffer(GLenum internalFormat, GLsizei samples, UINT width, UINT height) {
   GLuint renderbuffer = 0;
   glGenRenderbuffers(1, &renderbuffer);
+  GlObjectsMade(GlObject::kRenderbuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, GLsizei(width), GLsizei(height));
   return renderbuffer;
@@ -16,6 +18,7 @@ GLuint MakeRenderbuffer(GLenum internalFormat, GLsizei samples, UINT width, UINT
 GLuint MakeFramebuffer(GlStateCache& cache) {
   GLuint framebuffer = 0;
   glGenFramebuffers(1, &framebuffer);
+  GlObjectsMade(GlObject::kFramebuffer);
   cache.BindDrawFramebuffer(framebuffer);
   return framebuffer;
 }
@@ -89,9 +92,13 @@ GlSurface::~GlSurface() {
     if (!framebuffer) continue;
     device_.Cache().ForgetFramebuffer(framebuffer);
     glDeleteFramebuffers(1, &framebuffer);
+    GlObjectsDeleted(GlObject::kFramebuffer);
   }
-  for (GLuint renderbuffer : {renderbuffer_, resolveRenderbuffer_})
-    if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
+  for (GLuint renderbuffer : {renderbuffer_, resolveRenderbuffer_}) {
+    if (!renderbuffer) continue;
+    glDeleteRenderbuffers(1, &renderbuffer);
+    GlObjectsDeleted(GlObject::kRenderbuffer);
+  }
 }
 
 ULONG GlSurface::AddRef() {

@@ -84,6 +84,11 @@ struct DrawProfileRecord {
 void BeginDrawProfile(IDirect3DDevice9* device);
 DrawProfileRecord FinishDrawProfile(IDirect3DDevice9* device);
 
+// The GL objects the graphics layer holds, all devices together: the total, and the
+// counts by kind ("buffers 12, textures 50, ..."). For the soak test's pass lines.
+int64_t LiveGlObjects();
+std::string LiveGlObjectsByKind();
+
 // Names for the draw profile: what the draws until the next call are (an effect's pass,
 // "Zarvel.fx Zarvel/P0"; the string must outlive them; null for none), and a texture's
 // name (its file, or the role of a render target).
