@@ -27,8 +27,11 @@ program=$build/quellbright
 work=$(mktemp -d)
 server_pid=""
 cleanup() {
-  [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
-  rm -rf "$work"
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true  # it writes into its folder until it is gone
+  fi
+  rm -rf "$work" || true
 }
 trap cleanup EXIT
 [ -x "$program" ] || { echo "soak: $program: no such program" >&2; exit 1; }
