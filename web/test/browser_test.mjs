@@ -2,7 +2,10 @@
 // - one still of each scene (-start:T -screenshots:T) matches the native still within
 //   what two rasterisers differ by on filtered edges;
 // - the music is heard: the page's audio output carries sound while the show plays;
-// - the page ends by itself after the show's last second.
+// - the page ends by itself after the show's last second;
+// - paused with the display shown under -antialias:4, the page runs on and exits 0;
+// - no page logs an error or a WebGL warning on the console: a call WebGL 2 refuses (which
+//   desktop GL may accept) shows there first.
 //
 // Use: node web/test/browser_test.mjs WEB_BUILD NATIVE_BUILD
 // Chromium is the one on PATH (or CHROMIUM=path); the pages are served on 127.0.0.1 only.
@@ -37,6 +40,12 @@ function rgbOf(png) {
                       { maxBuffer: 64 << 20 });
 }
 
+// Fails when the page logged an error or a WebGL warning, listing them.
+function checkConsole(run, what) {
+  for (const problem of run.problems) console.log(`  ${problem}`);
+  check(run.problems.length === 0, `${what}: no console error or WebGL warning (${run.problems.length})`);
+}
+
 function psnr(a, b) {
   if (a.length !== b.length) return 0;
   let sum = 0;
@@ -63,8 +72,10 @@ try {
   mkdirSync(stills, { recursive: true });
   await nativeStills(stills);
   for (const t of sceneSeconds) {
-    const { page, status } = await runPage(browser, address, [`-start:${t}`, `-screenshots:${t}`, '-automation']);
+    const run = await runPage(browser, address, [`-start:${t}`, `-screenshots:${t}`, '-automation']);
+    const { page, status } = run;
     check(status === 0, `the still at ${t} s: the page's program exits 0 (got ${status})`);
+    checkConsole(run, `the still at ${t} s`);
     if (status === 0) {
       const webPng = join(stills, `web-shot-${t}.png`);
       writeFileSync(webPng, await readPageFile(page, `/shot-${t}.png`));
@@ -101,10 +112,21 @@ try {
     loudest = await heard.page.evaluate(() => window.loudestSample);
   }
   check(loudest > 0.05, `the music is heard while the show plays (loudest sample ${loudest.toFixed(3)})`);
+  checkConsole(heard, 'the show with its music');
   await heard.page.close();
+
+  // Paused and with the display shown under -antialias: the kept frame goes back into a
+  // multisampled back buffer, which WebGL 2 allows no blit into.
+  const paused = await runPage(browser, address, ['-antialias:4', '-constantframetime:0.5', '-automation',
+                                                  '-inject:f170,space71,period71,period72,f173,space73',
+                                                  '-quitafterframe:76']);
+  check(paused.status === 0, `paused with the display under -antialias:4: exits 0 (status ${paused.status})`);
+  checkConsole(paused, 'paused with the display under -antialias:4');
+  await paused.page.close();
 
   const ending = await runPage(browser, address, ['-start:268', '-constantframetime:0.05', '-automation']);
   check(ending.status === 0, `the page ends by itself after the show (status ${ending.status})`);
+  checkConsole(ending, 'the show\'s end');
   await ending.page.close();
 } finally {
   await browser.close();
