@@ -20,6 +20,7 @@
 #include "player/player.h"
 #include "state/frame_clock.h"
 #include "state/framework_state.h"
+#include "state/heard_clock.h"
 #include "window/window.h"
 #include "window/window_messages.h"
 
@@ -71,6 +72,9 @@ void RunFrame(RunExtras& extras) {
   state.time = t;
   state.elapsedTime = dt;
   if (extras.player.EndsBefore(state)) {
+    // The sound ends with the picture: the device closes at once rather than play out what
+    // it holds while the program shuts down.
+    AudioUseVirtualClock(true);
     DXUTShutdown(kExitSuccess);
     return;
   }
@@ -92,6 +96,7 @@ void RunFrame(RunExtras& extras) {
     if (extras.stills.HasRequests()) TakeStills(extras, state);
     if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
     if (state.device) extras.player.Present(state.device, state);
+    if (IsShowFrame(state)) HeardFramePresented(t);
 #ifdef __EMSCRIPTEN__
     // The browser shows the canvas and delivers its events only between our frames;
     // frames run forward undrawn (-start) keep going without waiting for it.
@@ -167,6 +172,7 @@ HRESULT DXUTMainLoop(HACCEL) {
   };
 
   DXUTGetGlobalTimer()->Reset();
+  extras.player.BeginRun(state);
   while (!state.quitRequested) {
     extras.injected.BeforeFrame(state.frameIndex);
     PumpWindowMessages();
@@ -184,6 +190,15 @@ HRESULT DXUTMainLoop(HACCEL) {
       emscripten_sleep(kPausedRepaintMilliseconds);  // the browser shows the canvas meanwhile
 #else
       SDL_WaitEventTimeout(nullptr, kPausedRepaintMilliseconds);
+#endif
+      continue;
+    }
+    if (!FollowHeardMusic()) {
+      // The picture waits for the music; messages and keys are taken meanwhile.
+#ifdef __EMSCRIPTEN__
+      emscripten_sleep(1);
+#else
+      SDL_WaitEventTimeout(nullptr, 1);
 #endif
       continue;
     }

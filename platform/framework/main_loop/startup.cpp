@@ -16,15 +16,17 @@
 
 namespace {
 
-// -start, -profile, -screenshots and -capture need a clock that moves by whole frames; so
-// does the audio, which must follow the pictures rather than a sound card. Stills asked
-// for alone come fast: the run goes from one to the next undrawn, on -start's step.
+// -profile, -capture and -screenshots need a clock that moves by whole frames; so does the
+// audio, which must follow the pictures rather than a sound card. Stills asked for without
+// -constantframetime come fast: the run goes from one to the next undrawn, on -start's
+// step. -start alone runs to its second on that step (the player does, as for a seek),
+// then in real time.
 void ApplyClockSwitches(FrameworkSwitches& switches) {
   switches.stillsUndrawnBetween = !switches.stills.empty() && switches.capture.empty() && !switches.constantFrameTime;
   if (!switches.constantFrameTime) {
     if (!switches.capture.empty())
       switches.constantFrameTime = kDefaultCaptureFrameTime;
-    else if (switches.start || switches.profile || switches.stillsUndrawnBetween)
+    else if (switches.profile || switches.stillsUndrawnBetween)
       switches.constantFrameTime = kDefaultConstantFrameTime;
   }
   if (!switches.constantFrameTime) return;

@@ -265,7 +265,10 @@ constexpr SwitchRule kRules[] = {
        return Accepted();
      }},
     {"start", Takes::kValue, "-start:SECONDS",
-     "begin the show at SECONDS, with the state a full run has there (implies -constantframetime)", Kind::kUser,
+     "begin the show at SECONDS, with the state a full run has there: the seconds before it run undrawn on "
+     "-constantframetime's step, then the show plays on in real time with its music (with -screenshots, -capture "
+     "or -constantframetime every frame stays on the constant step)",
+     Kind::kUser,
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, ShowSeconds(), s.start); }},
     {"end", Takes::kValue, "-end:SECONDS",
      "end the run before the first frame at SECONDS (after -start; 271, the show's end, is the default)", Kind::kUser,
