@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <thread>
 
 #include "av_offsets.h"
@@ -80,6 +81,11 @@ struct SoundCase {
   std::function<void(const Heard&)> check;
 };
 
+// A failure names its case, not the case's bytes.
+void PrintTo(const SoundCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 std::string Described(const Heard& heard) {
   return "heard: " + Describe(heard.runs) + "\n" + heard.outcome.Describe();
 }
@@ -134,7 +140,14 @@ const SoundCase kCases[] = {
      nullptr,
      [](const Heard& heard) {
        ExpectMusic(heard, 60, 70);
-       EXPECT_LT(heard.wallSeconds, 14.0) << "ten seconds of show, loading and the run forward";
+       // Real time, not slow motion: the ten seconds of music take ten seconds of the
+       // recording, from the first sound heard to the last, give or take a loaded machine's
+       // underruns (loading, the run forward and shutdown, slower under a sanitizer, lie
+       // outside that).
+       const Run& first = heard.runs.front();
+       const Run& last = heard.runs.back();
+       EXPECT_NEAR(last.recordedFrom + last.seconds - first.recordedFrom, last.MusicTo() - first.musicFrom, 0.25)
+           << Described(heard);
      }},
     {"AStalledServerIsWaitedFor",
      {"-start:60", "-end:64"},
@@ -212,7 +225,8 @@ const SoundCase kCases[] = {
        const auto loop = std::min_element(breaks.begin(), breaks.end(),
                                           [](const Break& a, const Break& b) { return a.musicJump < b.musicJump; });
        ASSERT_NE(loop, breaks.end()) << Described(heard);
-       EXPECT_NEAR(loop->musicJump, -271, 2 * kTolerance) << Described(heard);
+       // The music goes on until the first frame past 271 s starts it again: up to a frame late.
+       EXPECT_NEAR(loop->musicJump, -271, 2 * kTolerance + heard.frameInterval) << Described(heard);
      }},
 };
 
