@@ -108,7 +108,7 @@ TEST_F(ShowRun, AProfileTheRunNeverReachesIsReportedAndFailsTheRun) {
   EXPECT_NE(reports.lines[0].find("-profile:99"), std::string::npos);
 }
 
-TEST_F(ShowRun, StartAloneImpliesTheDefaultConstantFrameTime) {
+TEST_F(ShowRun, StartAloneRunsForwardOnTheDefaultConstantFrameTime) {
   RunProgram({L"-start:0", L"-quitafterframe:2"});
   EXPECT_EQ(LogLinesStartingWith("move"),
             (std::vector<std::string>{"move t=0.033333 dt=0.033333", "move t=0.066667 dt=0.033333"}));

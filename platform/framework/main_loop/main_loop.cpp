@@ -149,6 +149,7 @@ HRESULT DXUTMainLoop(HACCEL) {
     extras.player.ReleaseDeviceObjects();
   };
 
+  extras.player.BeginRun(state);
   DXUTGetGlobalTimer()->Reset();
   while (!state.quitRequested) {
     extras.injected.BeforeFrame(state.frameIndex);

@@ -15,13 +15,15 @@
 
 namespace {
 
-// -start, -profile and -capture need a clock that moves by whole frames; so does the audio,
-// which must follow the pictures rather than a sound card.
+// -profile, -capture and stills after -start need a clock that moves by whole frames for
+// the whole run; so does the audio, which must follow the pictures rather than a sound card.
+// A -start alone runs forward on that step only as far as its second (the player drives
+// it, as it does a seek) and plays on from there on the real clock, music and all.
 void ApplyClockSwitches(FrameworkSwitches& switches) {
   if (!switches.constantFrameTime) {
     if (!switches.capture.empty())
       switches.constantFrameTime = kDefaultCaptureFrameTime;
-    else if (switches.start || switches.profile)
+    else if (switches.profile || (switches.start && !switches.stills.empty()))
       switches.constantFrameTime = kDefaultConstantFrameTime;
   }
   if (!switches.constantFrameTime) return;

@@ -28,6 +28,12 @@ double SecondsSince(uint64_t ticks) {
 Player::Player(const FrameworkSwitches& switches)
     : stretch_(switches.start, switches.end), runStep_(ConstantFrameTime()), onStartPath_(ConstantFrameTime() > 0) {}
 
+void Player::BeginRun(FrameworkState& state) {
+  if (!stretch_.Seeking() || runStep_ > 0) return;
+  Drive(SeekStep(), state);
+  onStartPath_ = true;
+}
+
 void Player::TakeCommand(FrameworkState& state) {
   if (stepping_ || state.playerCommands.empty() || !state.device) return;
   const PlayerCommand command = state.playerCommands.front();

@@ -35,12 +35,17 @@ class Player {
  public:
   explicit Player(const FrameworkSwitches& switches);
 
+  // Before the run's first frame: a -start on the real clock runs forward on -start's step
+  // as a seek does, and the run goes on on the real clock from the landing frame.
+  void BeginRun(FrameworkState& state);
   void TakeCommand(FrameworkState& state);
   bool RunsFrame(const FrameworkState& state) const;
   // True when -end ends the run before this frame.
   bool EndsBefore(const FrameworkState& state) const { return stretch_.EndsBefore(state); }
   bool BeginFrame(IDirect3DDevice9* device, const FrameworkState& state);
   void Present(IDirect3DDevice9* device, const FrameworkState& state);
+  // Whether Present puts this frame on screen (a seek's frames before its second do not).
+  bool Shows() const { return stretch_.Shown(); }
   void EndFrame(FrameworkState& state);
   void Repaint(IDirect3DDevice9* device, const FrameworkState& state);
 
