@@ -25,8 +25,8 @@ function(qb_web_page target)
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
     # The framework's main loop stays as it is; Asyncify lets it hand the browser a turn
-    # after every presented frame.
-    -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072
+    # after every presented frame, until the browser's next display frame.
+    -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -sASYNCIFY_IMPORTS=WaitForBrowserFrame
     -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
     -sEXPORTED_RUNTIME_METHODS=FS,callMain
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_functions.json
