@@ -37,7 +37,8 @@ EM_JS(void, TellPageTheShowTime, (double seconds), {
 // and the keys pressed.
 // (An asynchronous import, so the link names it in ASYNCIFY_IMPORTS; the run resumes as a
 // user callback, which lets the runtime exit when the program has ended.)
-EM_JS(void, WaitForBrowserFrame, (), { Asyncify.handleSleep(wakeUp = > Browser.safeRequestAnimationFrame(wakeUp)); });
+EM_JS(void, WaitForBrowserFrame, (),
+      { Asyncify.handleSleep(function(wakeUp) { Browser.safeRequestAnimationFrame(wakeUp); }); });
 #endif
 
 namespace {
