@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the content generators, the packaging and the
-# tests need.
+# tests need (and `make video`'s spreading over machines: rsync, ssh).
 # Only packages that are missing are installed; a machine that has them all is left alone.
 set -euo pipefail
 
@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  ffmpeg sox parallel
+  ffmpeg sox parallel rsync openssh-server openssh-client
   xvfb xdotool
   valgrind time gnuplot-nox
   file lintian desktop-file-utils appstream man-db
@@ -34,3 +34,9 @@ sudo=""
 echo "installing: ${missing[*]}" >&2
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# openssh-server is here for the tests, which start sshds of their own on the loopback; the
+# system's own, which Debian starts on installing it, listening on every address, is not
+# wanted, so one installed here is stopped and left off.
+if [[ " ${missing[*]} " == *" openssh-server "* ]] && [ -d /run/systemd/system ]; then
+  $sudo systemctl disable --now ssh.service >/dev/null 2>&1 || true
+fi

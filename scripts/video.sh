@@ -1,31 +1,42 @@
 #!/usr/bin/env bash
-# A stretch of the show as one video, rendered by several processes at once.
+# A stretch of the show as one video, rendered by several processes at once, on this
+# machine or spread over several.
 #
 #   scripts/video.sh PROGRAM OUTPUT [FROM [TO]] [-- SWITCHES...]
 #
 # splits FROM..TO (seconds of the show; default the whole show, 0 to 271) into pieces of
-# PIECE_SECONDS, renders them with GNU parallel, JOBS at a time, each an exact
-# `PROGRAM -start:A -end:B -capture:...` with LP_NUM_THREADS=THREADS (llvmpipe's
-# rasteriser threads), joins the pieces without re-encoding and muxes the music once,
-# from the soundtrack file, over the whole stretch. Switches after `--` go to every piece
-# (-videosize:1920x1080, -lossless, -width:W -height:H).
+# PIECE_SECONDS, renders them with GNU parallel, each an exact
+# `PROGRAM -start:A -end:B -capture:...` drawn offscreen, joins the pieces without
+# re-encoding and muxes the music once, from the soundtrack file, over the whole stretch.
+# Switches after `--` go to every piece (-videosize:1920x1080, -lossless, -width:W -height:H).
 #
 # Environment:
-#   JOBS           processes at once (default: half the machine's threads, and no more
-#                  than its free memory holds at about 600 MB a process)
-#   THREADS        rasteriser threads a process (default: threads / JOBS, at least 1)
+#   JOBS           processes at once on this machine (default: half its threads, and no
+#                  more than its free memory holds at about 600 MB a process)
+#   THREADS        llvmpipe's rasteriser threads a process on this machine (default:
+#                  threads / JOBS, at least 1)
 #   PIECE_SECONDS  length of a piece (default: a third of each process's share, at least
 #                  2 s): several pieces a process keep every one busy to the end, as scenes
 #                  differ in cost; each piece pays the start-up (loading, compiling shaders)
-#   SSHLOGIN       GNU parallel's --sshlogin list, to spread the pieces over machines
-#                  ("8/render1,8/render2,:" — ":" is this machine). Each machine needs the
-#                  program built, with its content, at the same path; pieces come back
-#                  with --return. Without it everything runs here.
+#   SSHLOGIN       the machines, as GNU parallel's --sshlogin list: "8/render1,4/render2,:"
+#                  runs 8 pieces at once on render1, 4 on render2 and JOBS here (":" is this
+#                  machine); a machine without "N/" runs its own default (half its threads,
+#                  as its memory allows). Each machine's processes get its threads / its
+#                  count. Every machine is checked once before any piece is sent: one that
+#                  cannot be reached, lacks rsync or ffmpeg, or cannot run PROGRAM (the
+#                  same path, with its content) is named and left out. Pieces render there
+#                  in a folder of the same path as here and come back by rsync. A piece
+#                  that fails or does not come back is rendered again on the machines that
+#                  lost none (here when every one did); only a piece that fails there too
+#                  fails the video. Without SSHLOGIN everything runs here.
+#   KEEP_LOG       1: keep GNU parallel's joblog (which machine rendered which piece, how
+#                  long it took) beside OUTPUT, as OUTPUT without its extension + .joblog
 #
-# Ctrl+C or SIGTERM stops every piece; each keeps what it rendered, and OUTPUT gets the
-# unbroken run of frames from FROM, with one line saying which seconds it holds. Later
-# pieces that were rendered stay beside it, named on stderr. Exit status: 0 done, 4
-# stopped early, 1 failed, 2 a bad argument.
+# SIGINT or SIGTERM (to the script, or Ctrl+C at its terminal) stops every piece, here and
+# on the other machines; each keeps what it rendered, and OUTPUT gets the unbroken run of
+# frames from FROM, with one line saying which seconds it holds. Later pieces that were
+# rendered stay beside it, named on stderr. Exit status: 0 done, 4 stopped early, 1
+# failed, 2 a bad argument.
 set -uo pipefail
 
 say() { echo "quellbright: $*" >&2; }
@@ -33,6 +44,12 @@ usage() {
   say "usage: scripts/video.sh PROGRAM OUTPUT [FROM [TO]] [-- SWITCHES...]"
   exit 2
 }
+# One word for any POSIX shell, here or on another machine.
+shell_word() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
+# A machine as the lines name it.
+machine_name() { if [ "$1" = : ]; then echo "this machine"; else echo "$1"; fi; }
+# The last line of FILE with something on it (ssh ends its lines with \r\n).
+last_line() { tr -d '\r' <"$1" 2>/dev/null | grep -v '^[[:space:]]*$' | tail -n 1; }
 
 [ $# -ge 2 ] || usage
 program=$(realpath -- "$1") output=$2
@@ -54,58 +71,205 @@ case "$output" in
   *.mkv) extension=mkv audio=(-c:a aac -b:a 192k) ;;
   *) extension=mkv audio=(-c:a aac -b:a 192k -movflags +faststart) ;;
 esac
-
-threads=$(nproc)
-# Half as many processes as threads drew the show fastest (docs/perf.md). A process holds
-# about 600 MB; more than memory holds would evict the very code it runs.
-memory_jobs=$(awk '/^MemAvailable:/ { print int($2 / (600 * 1024)) }' /proc/meminfo)
-default_jobs=$((threads / 2 < memory_jobs ? threads / 2 : memory_jobs))
-jobs=${JOBS:-$((default_jobs > 0 ? default_jobs : 1))}
-per_process=${THREADS:-$(((threads + jobs - 1) / jobs))}
-piece=${PIECE_SECONDS:-$(awk -v a="$from" -v b="$to" -v j="$jobs" 'BEGIN { p = (b - a) / (3 * j); print p < 2 ? 2 : p }')}
 fps=60  # the capture's constant frame rate
 
 pieces=$(realpath "$(mktemp -d "${output%.*}.pieces-XXXXXX")")
-# Piece i covers [A, B) of the show; neighbours share a boundary, so together they hold
-# exactly the frames one capture of FROM..TO holds.
-awk -v from="$from" -v to="$to" -v piece="$piece" 'BEGIN {
-  for (a = from; a < to - 1e-9; a += piece) { b = a + piece; if (b > to - 1e-9) b = to; printf "%.6f %.6f\n", a, b }
-}' >"$pieces/list"
-count=$(wc -l <"$pieces/list")
+# A stop (SIGINT, SIGTERM, SIGHUP): GNU parallel starts no new piece (SIGHUP), and render_pass
+# asks every running one to finish its file and waits until they have come back.
+interrupted=0 parallel_pid=
+# shellcheck disable=SC2317 # the trap calls it
+on_signal() {
+  interrupted=1
+  [ -z "$parallel_pid" ] || kill -HUP "$parallel_pid" 2>/dev/null
+}
+trap on_signal INT TERM HUP
 
-interrupted=0
-trap 'interrupted=1' INT TERM
-login=()
-[ -n "${SSHLOGIN:-}" ] &&
-  login=(--sshlogin "$SSHLOGIN" --return "$pieces/piece-{#}.$extension" --return "$pieces/piece-{#}.log" --cleanup)
+here=$(dirname "$0")
+# shellcheck source=scripts/video_machines.sh
+source "$here/video_machines.sh"
+choose_machines "${SSHLOGIN:-:}" "$program" "$pieces" || { status=$?; rm -rf "$pieces"; exit $status; }
+total_jobs=0
+for n in "${machine_jobs[@]}"; do total_jobs=$((total_jobs + n)); done
+
+piece=${PIECE_SECONDS:-$(awk -v a="$from" -v b="$to" -v j="$total_jobs" 'BEGIN { p = (b - a) / (3 * j); print p < 2 ? 2 : p }')}
+# Piece i covers [A, B) of the show; neighbours share a boundary, so together they hold
+# exactly the frames one capture of FROM..TO holds. Each line: i A B.
+awk -v from="$from" -v to="$to" -v piece="$piece" 'BEGIN {
+  for (a = from; a < to - 1e-9; a += piece) { b = a + piece; if (b > to - 1e-9) b = to; printf "%d %.6f %.6f\n", ++i, a, b }
+}' >"$pieces/first.list"
+count=$(wc -l <"$pieces/first.list")
+piece_seconds() { awk -v i="$1" '$1 == i { printf "%.1f to %.1f s", $2, $3 }' "$pieces/first.list"; }
+
+# Every machine renders into a folder at the same path as $pieces: here the pieces stay in
+# it; from the others they come back into back/ and are then removed there. A machine that
+# shares this folder (the same file system) so keeps them too.
 quoted_switches=
-[ ${#switches[@]} -eq 0 ] || quoted_switches=$(printf '%q ' "${switches[@]}")
-bar=()
-[ -t 2 ] && bar=(--bar)
-# Each piece draws offscreen (no window per process) and keeps its lines in its log, shown
-# only when it did not finish. A stopped piece needs a moment to finish its file: asked
-# with SIGINT, it gets a minute before it is told again and then killed.
-parallel --jobs "$jobs" "${login[@]}" "${bar[@]}" --colsep ' ' --joblog "$pieces/joblog" \
-  --termseq INT,60000,TERM,10000,KILL,25 --halt never \
-  "mkdir -p $(printf %q "$pieces") && SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=$per_process" \
-  "$(printf %q "$program") -start:{1} -end:{2} -capture:$(printf %q "$pieces")/piece-{#}.$extension -noaudio -automation" \
-  "$quoted_switches 2>$(printf %q "$pieces")/piece-{#}.log" <"$pieces/list"
-[ $interrupted -eq 0 ] || say "stopping: every piece keeps what it has rendered"
+for s in "${switches[@]}"; do quoted_switches+="$(shell_word "$s") "; done
+# Each machine's threads a process, by the login GNU parallel gives the piece.
+threads_case="case \$PARALLEL_SSHLOGIN in"
+for ((m = 0; m < ${#machine_logins[@]}; m++)); do
+  [ "${machine_logins[m]}" = : ] || threads_case+=" $(shell_word "${machine_logins[m]}")) t=${machine_threads[m]} ;;"
+done
+threads_case+=" *) t=$here_threads ;; esac"
+# A piece: the program, started by a shell that leaves its pid in piece-I.pid for a stop to
+# find (stop_pieces) and removes it after, so the folder on another machine empties and
+# GNU parallel's --cleanup removes it.
+piece_command="$threads_case; sh -c 'echo \$\$ >piece-{1}.pid && exec \"\$@\"' piece \
+env SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=\$t $(shell_word "$program") -start:{2} -end:{3} \
+-capture:$(shell_word "$pieces")/piece-{1}.$extension -noaudio -automation $quoted_switches; \
+status=\$?; rm -f piece-{1}.pid*; exit \$status"
+
+# What each machine runs on a stop: SIGINT, once, to each piece of ours running there. The
+# pid file is taken first (mv is atomic), so two stops through one shared folder never
+# both signal a piece, and is put back when its process is not on this machine.
+stop_command="cd $(shell_word "$pieces") 2>/dev/null || exit 0
+for f in piece-*.pid; do
+  mv \"\$f\" \"\$f.taken\" 2>/dev/null || continue
+  pid=\$(cat \"\$f.taken\") capture=\"-capture:\$PWD/\${f%.pid}.$extension\"
+  if tr '\\0' '\\n' </proc/\$pid/cmdline 2>/dev/null | grep -qxF -- \"\$capture\"; then
+    kill -INT \$pid; mv \"\$f.taken\" \"\$f.stopped\"
+  else mv \"\$f.taken\" \"\$f\"; fi
+done"
+
+stop_pieces() {  # on every machine at once; back when each has been asked
+  local m asked=()
+  for ((m = 0; m < ${#machine_logins[@]}; m++)); do
+    if [ "${machine_logins[m]}" = : ]; then
+      bash -c "$stop_command" &
+    else
+      timeout 10 parallel --nonall -S "${machine_logins[m]}" "$stop_command" >/dev/null 2>&1 &
+    fi
+    asked+=($!)
+  done
+  wait "${asked[@]}"
+}
+# GNU parallel's own lines go to a log, but for its progress bar at a terminal.
+bar=() parallel_lines=$pieces/parallel.log
+[ -t 2 ] && bar=(--bar) parallel_lines=/dev/stderr
+# render_pass NAME LOGIN...: the pieces listed in NAME.list on those machines (N/login
+# each), into the joblog NAME.joblog. Each piece's output (its own lines, and ssh's or
+# rsync's) is kept in NAME-I.err.
+render_pass() {
+  local name=$1 options=() login remote=0 stopped_at=
+  shift
+  [ $interrupted -eq 0 ] || return 0
+  for login in "$@"; do
+    options+=(-S "$login")
+    [ "${login#*/}" = : ] || remote=1
+  done
+  # From another machine, each piece comes back into back/ and is removed there.
+  [ $remote -eq 0 ] || options+=(--return "$pieces/back/./piece-{1}.$extension" --cleanup)
+  # In a session of its own, so a terminal's Ctrl+C reaches only this script, which stops
+  # the pieces as on_signal says.
+  setsid parallel "${options[@]}" --wd "$pieces" --colsep ' ' --joblog "$pieces/$name.joblog" \
+    --results "$pieces/$name-{1}" --termseq INT,60000,TERM,10000,KILL,25 --halt never "${bar[@]}" "$piece_command" \
+    <"$pieces/$name.list" >/dev/null 2>>"$parallel_lines" &
+  parallel_pid=$!
+  while kill -0 "$parallel_pid" 2>/dev/null; do
+    if [ $interrupted -eq 0 ]; then
+      wait "$parallel_pid"
+      continue
+    fi
+    # Stopping: ask the pieces, again every 2 s for any that had only just started; a
+    # minute on, GNU parallel itself stops what is left (its --termseq).
+    [ -n "$stopped_at" ] || stopped_at=$SECONDS
+    stop_pieces
+    [ $((SECONDS - stopped_at)) -lt 60 ] || kill -TERM "$parallel_pid" 2>/dev/null
+    sleep 2 &
+    wait $! 2>/dev/null
+  done
+  wait "$parallel_pid"
+  local status=$?
+  parallel_pid=
+  return $status
+}
+
+# What each piece's last pass left: piece_host[I] (its machine's login), piece_status[I]
+# ("exit S" or "signal N", empty when it never started), piece_file[I] and piece_log[I].
+declare -A piece_host piece_status piece_file piece_log
+read_pass() {  # NAME
+  local i status signal host
+  while IFS=$'\t' read -r i status signal host; do
+    piece_host[$i]=$host piece_log[$i]=$pieces/$1-$i.err
+    piece_status[$i]="exit $status"
+    [ "$signal" = 0 ] || piece_status[$i]="signal $signal"
+    piece_file[$i]=$pieces/back/piece-$i.$extension
+    [ "$host" != : ] || piece_file[$i]=$pieces/piece-$i.$extension
+  done < <(awk 'NR == FNR { piece[FNR] = $1; next } FNR > 1 { print piece[$1] "\t" $7 "\t" $8 "\t" $2 }' \
+    FS=' ' "$pieces/$1.list" FS='\t' "$pieces/$1.joblog")
+}
+piece_done() { [ "${piece_status[$1]:-}" = "exit 0" ] && [ -s "${piece_file[$1]}" ]; }
+# One line on why piece I failed, where, with the program's last report when it failed,
+# else the last line of its ssh, rsync or GNU parallel.
+piece_failure() {
+  local log=${piece_log[$1]:-$pieces/parallel.log} line where
+  where="piece $1 of $count ($(piece_seconds "$1"))"
+  case ${piece_status[$1]:-} in
+    "") line=$(last_line "$log") where+=" did not start" ;;
+    "exit 0") line=$(last_line "$log") where+=" did not come back from" ;;
+    *) line=$(grep '^quellbright: ' "$log" | grep -v '^quellbright: capture: [0-9]' | tail -n 1)
+       where+=" failed on" line="${piece_status[$1]}${line:+: ${line#quellbright: }}" ;;
+  esac
+  echo "$where${piece_host[$1]:+ $(machine_name "${piece_host[$1]}")}${line:+: $line}"
+}
+
+specs=()
+for ((m = 0; m < ${#machine_logins[@]}; m++)); do specs+=("${machine_jobs[m]}/${machine_logins[m]}"); done
+render_pass first "${specs[@]}"
+read_pass first
+
+# The second pass: what failed or did not come back, on the machines that lost nothing
+# (here, when every one did).
+declare -A lost  # each machine's failed pieces
+: >"$pieces/again.list"
+for ((i = 1; i <= count; i++)); do
+  [ $interrupted -eq 0 ] || break
+  piece_done "$i" && continue
+  grep "^$i " "$pieces/first.list" >>"$pieces/again.list"
+  machine=${piece_host[$i]:-?}
+  [ -n "${lost[$machine]:-}" ] || say "$(piece_failure "$i")"
+  lost[$machine]+="$i "
+done
+if [ -s "$pieces/again.list" ]; then
+  again=()
+  for ((m = 0; m < ${#machine_logins[@]}; m++)); do
+    [ -n "${lost[${machine_logins[m]}]:-}" ] || again+=("${specs[m]}")
+  done
+  [ ${#again[@]} -gt 0 ] || again=("$here_jobs/:")
+  names=
+  for spec in "${again[@]}"; do names+="${names:+, }$(machine_name "${spec#*/}")"; done
+  say "rendering $(wc -l <"$pieces/again.list") piece(s) again, on $names"
+  render_pass again "${again[@]}"
+  read_pass again
+fi
+[ $interrupted -eq 0 ] || say "stopped: every piece keeps what it has rendered"
+if [ "${KEEP_LOG:-}" = 1 ]; then
+  { cat "$pieces/first.joblog"; [ -f "$pieces/again.joblog" ] && tail -n +2 "$pieces/again.joblog"; } >"${output%.*}.joblog"
+fi
 
 # The unbroken run of pieces from the first: complete ones, then at most one cut short.
 joined=()
-stopped=0
+cut_short=0
 for ((i = 1; i <= count; i++)); do
-  status=$(awk -v seq="$i" 'NR > 1 && $1 == seq { print $7 }' "$pieces/joblog")
-  file="$pieces/piece-$i.$extension"
-  [ "$status" = 0 ] || grep -v "^quellbright: capture: " "$pieces/piece-$i.log" >&2
-  [ -s "$file" ] || break
-  joined+=("$file")
-  [ "$status" = 0 ] || { stopped=1; break; }
+  if ! piece_done "$i"; then
+    [ $interrupted -eq 1 ] || say "$(piece_failure "$i")"
+    [ -s "${piece_file[$i]:-}" ] && joined+=("${piece_file[$i]}") && cut_short=1
+    break
+  fi
+  joined+=("${piece_file[$i]}")
+done
+kept=()  # later pieces that were rendered: they stay beside the video
+for ((i = ${#joined[@]} + 1; i <= count; i++)); do
+  [ -s "${piece_file[$i]:-}" ] && kept+=("${piece_file[$i]}")
 done
 if [ ${#joined[@]} -eq 0 ]; then
-  [ $interrupted -eq 1 ] || { say "$output: not written: the first piece did not render (its line is above)"; exit 1; }
-  say "$output: not written: stopped before the first piece had a frame; rendered pieces stay in $pieces"
+  [ $interrupted -eq 1 ] || { say "$output: not written; each piece's lines are in $pieces"; exit 1; }
+  if [ ${#kept[@]} -gt 0 ]; then
+    say "$output: not written: stopped before the first piece had a frame; rendered pieces are kept: ${kept[*]}"
+  else
+    say "$output: not written: stopped before the first piece had a frame"
+    rm -rf "$pieces"
+  fi
   exit 4
 fi
 
@@ -134,21 +298,17 @@ if ! ffmpeg -hide_banner -loglevel error -nostdin -y -f concat -safe 0 -i "$piec
 fi
 
 stretch=$(awk -v o="$offset" -v n="$frames" -v fps="$fps" 'BEGIN { printf "%.1f to %.1f s", o, o + n / fps }')
-kept=()
-for ((i = ${#joined[@]} + 1; i <= count; i++)); do
-  [ -s "$pieces/piece-$i.$extension" ] && kept+=("$pieces/piece-$i.$extension")
-done
-if [ $stopped -eq 0 ] && [ ${#joined[@]} -eq "$count" ]; then
+if [ $cut_short -eq 0 ] && [ ${#joined[@]} -eq "$count" ]; then
   rm -rf "$pieces"
   say "$output: $stretch"
   exit 0
 fi
 rm -f "${joined[@]}"
-[ ${#kept[@]} -gt 0 ] && say "later pieces, rendered before the stop, are kept: ${kept[*]}"
+[ ${#kept[@]} -gt 0 ] && say "later pieces are kept: ${kept[*]}"
 [ ${#kept[@]} -gt 0 ] || rm -rf "$pieces"
 if [ $interrupted -eq 1 ]; then
   say "$output: $stretch, stopped early"
   exit 4
 fi
-say "$output: $stretch only: piece ${#joined[@]} of $count did not finish (its line is above)"
+say "$output: $stretch only"
 exit 1

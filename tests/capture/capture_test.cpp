@@ -1,23 +1,18 @@
-#include <command_output.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "content_tree.h"
 #include "program_run.h"
+#include "video_facts.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kProgram = QB_PROGRAM;
-const fs::path kVideoScript = QB_VIDEO_SCRIPT;
 
 // A small picture keeps every capture here quick; the point of each test is elsewhere.
 const std::vector<std::string> kSmall = {"-width:160", "-height:120", "-automation"};
@@ -33,34 +28,7 @@ std::vector<EnvironmentChange> Environment() {
   return environment;
 }
 
-// The duration ffprobe gives a file's first video or audio stream; -1 when there is none.
-double StreamSeconds(const fs::path& file, const char* stream) {
-  const std::string text = CommandOutput(std::string("ffprobe -v error -select_streams ") + stream +
-                                  ":0 -show_entries stream=duration -of csv=p=0 '" + file.string() + "'");
-  return text.empty() ? -1 : std::atof(text.c_str());
-}
-
-// Every decoded picture's checksum, in order, with its time (ffmpeg's framemd5).
-std::string DecodedFrames(const fs::path& file) {
-  return CommandOutput("ffmpeg -v error -i '" + file.string() + "' -map 0:v -f framemd5 - | grep -v '^#'");
-}
-
-// Whether scripts/video.sh left a folder of pieces beside its video; its name if so.
-std::optional<fs::path> PiecesFolderIn(const fs::path& folder) {
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-    if (entry.path().filename().string().find(".pieces-") != std::string::npos) return entry.path();
-  return std::nullopt;
-}
-
-// Whether a file of that name is anywhere under `folder`.
-bool FileUnder(const fs::path& folder, const std::string& name) {
-  std::error_code none;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, none))
-    if (entry.path().filename() == name) return true;
-  return false;
-}
-
-// A piece or capture being written with at least `bytes` in it, anywhere under `folder`.
+// A capture being written with at least `bytes` in it, anywhere under `folder`.
 bool PartialFileGrown(const fs::path& folder, uintmax_t bytes) {
   std::error_code none;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, none))
@@ -159,62 +127,5 @@ TEST_P(StoppedCapture, KeepsAPlayableFileOfWhatWasRendered) {
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedCapture,
                          testing::Values(StopCase{"interrupt", SIGINT}, StopCase{"terminate", SIGTERM}),
                          [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
-
-// The segmented capture holds exactly the frames of one process capturing the same
-// stretch: the same decoded pictures at the same times. Run through GNU parallel's
-// --sshlogin path with ":" (this machine), as it runs spread over machines.
-TEST(SegmentedCapture, JoinsToTheFramesOfOneProcessWithTheMusicOnce) {
-  ShowFolder folder(kProgram, "segments");
-  const fs::path single = folder.Path() / "single.mp4", joined = folder.Path() / "joined.mp4";
-  const std::vector<std::string> stretch = {"-start:150", "-end:150.6", "-lossless"};
-  const ProgramOutcome one =
-      RunProgram(folder.Program(), folder.Path(), With(With(kSmall, stretch), {"-capture:" + single.string()}),
-                 Environment(), 600);
-  ASSERT_TRUE(one.ExitedWith(0)) << one.Describe();
-
-  std::vector<EnvironmentChange> environment = Environment();
-  environment.insert(environment.end(), {{"JOBS", "3"}, {"PIECE_SECONDS", "0.2"}, {"SSHLOGIN", ":"}});
-  const ProgramOutcome pieces =
-      RunProgram("/bin/bash", folder.Path(),
-                 With({kVideoScript.string(), folder.Program().string(), joined.string(), "150", "150.6", "--"},
-                      {"-width:160", "-height:120", "-lossless"}),
-                 environment, 600);
-  SCOPED_TRACE(pieces.Describe());
-  ASSERT_TRUE(pieces.ExitedWith(0));
-  EXPECT_TRUE(HasLineContaining(pieces, joined.string() + ": 150.0 to 150.6 s"));
-  const std::string expected = DecodedFrames(single);
-  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 36) << "0.6 s at 60 frames a second";
-  EXPECT_EQ(DecodedFrames(joined), expected);
-  EXPECT_NEAR(StreamSeconds(joined, "a"), StreamSeconds(joined, "v"), 1.0 / 30);
-  EXPECT_NEAR(StreamSeconds(joined, "a"), StreamSeconds(single, "a"), 1.0 / 30);
-  EXPECT_FALSE(PiecesFolderIn(folder.Path())) << "the pieces go once joined";
-}
-
-// Ctrl+C halfway through: every piece keeps what it rendered, and the video holds the
-// unbroken run of frames from the start, with its music.
-TEST(SegmentedCapture, StoppedHalfwayKeepsAPlayableVideoFromTheStart) {
-  ShowFolder folder(kProgram, "segments-stopped");
-  const fs::path joined = folder.Path() / "joined.mp4";
-  std::vector<EnvironmentChange> environment = Environment();
-  environment.insert(environment.end(), {{"JOBS", "2"}, {"PIECE_SECONDS", "2"}});
-  bool sent = false;
-  const ProgramOutcome outcome = RunProgram("/bin/bash", folder.Path(),
-                                            {kVideoScript.string(), folder.Program().string(), joined.string(), "150",
-                                             "158", "--", "-width:160", "-height:120"},
-                                            environment, 600, [&](pid_t pid) {
-                                              // Once the first piece is done, the second is under way.
-                                              if (!sent && FileUnder(folder.Path(), "piece-1.mkv"))
-                                                sent = kill(-pid, SIGINT) == 0;
-                                            });
-  SCOPED_TRACE(outcome.Describe());
-  ASSERT_TRUE(sent);
-  EXPECT_TRUE(outcome.ExitedWith(4));
-  EXPECT_TRUE(HasLineContaining(outcome, joined.string() + ": 150.0 to "));
-  EXPECT_TRUE(HasLineContaining(outcome, " s, stopped early"));
-  const double pictures = StreamSeconds(joined, "v");
-  EXPECT_GE(pictures, 2.0 - 1.0 / 60) << "the first piece at least";
-  EXPECT_LT(pictures, 8.0);
-  EXPECT_NEAR(StreamSeconds(joined, "a"), pictures, 1.0 / 30);
-}
 
 }  // namespace

@@ -73,7 +73,7 @@ size_t Differing(const std::vector<unsigned char>& a, const std::vector<unsigned
 
 TEST(WindowKeys, SpacePausesAndF1DrawsTheDisplayOverThePausedFrame) {
   for (const char* tool : {"Xvfb", "xdotool", "ffmpeg"})
-    if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (!Installed(tool)) GTEST_FAIL() << tool << " is not installed (scripts/install-deps.sh installs it)";
   const VirtualScreen screen;
   std::vector<unsigned char> paused, pausedLater, withDisplay;
   bool pressed = false;

@@ -1,0 +1,89 @@
+#include "loopback_machine.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kStartSeconds = 30;
+
+std::string FileText(const fs::path& file) {
+  std::ifstream in(file);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+LoopbackMachine::LoopbackMachine(const fs::path& folder, const std::string& name, const std::string& setup) {
+  const fs::path errors = folder / (name + ".errors");
+  int ready[2];
+  if (pipe(ready) != 0) {
+    error_ = "no pipe for " + name;
+    return;
+  }
+  pid_ = fork();
+  if (pid_ == 0) {
+    // The helper's own lines go to a file; its stdout says "ready".
+    const int errorFd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(ready[1], STDOUT_FILENO);
+    if (errorFd >= 0) dup2(errorFd, STDERR_FILENO);
+    close(ready[0]);
+    close(ready[1]);
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    execl("/bin/bash", "bash", QB_LOOPBACK_SSHD, folder.c_str(), name.c_str(), setup.c_str(), nullptr);
+    _exit(127);
+  }
+  close(ready[1]);
+  std::string said;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
+  while (said.find("ready\n") == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd wait{ready[0], POLLIN, 0};
+    char buffer[64];
+    ssize_t got = 0;
+    if (left.count() <= 0 || poll(&wait, 1, int(left.count())) <= 0) {
+      error_ = name + ": sshd gave no answer in " + std::to_string(kStartSeconds) + " s";
+      break;
+    }
+    if ((got = read(ready[0], buffer, sizeof(buffer))) <= 0) {
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      pid_ = -1;
+      error_ = FileText(errors);
+      if (error_.empty())
+        error_ = name + ": the sshd helper ended without a word (status " + std::to_string(status) + ")";
+      break;
+    }
+    said.append(buffer, size_t(got));
+  }
+  close(ready[0]);
+}
+
+LoopbackMachine::~LoopbackMachine() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+std::string LoopbackMachine::SshCommand(const fs::path& folder) {
+  return "ssh -F " + (folder / "ssh_config").string();
+}
+
+void LoopbackMachine::AddDownMachine(const fs::path& folder, const std::string& name) {
+  // Port 1 (tcpmux) on the loopback: nothing listens there.
+  std::ofstream(folder / "ssh_config", std::ios::app)
+      << "Host " << name << "\n  HostName 127.0.0.1\n  Port 1\n  BatchMode yes\n  LogLevel ERROR\n";
+}
