@@ -12,7 +12,7 @@ DESTDIR ?=
 # The inner builds print their own progress; directory lines would only add noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test install deb bench profile video contact-sheet sanitize fuzz web serve-web test-web clean
+.PHONY: all deps configure build run test install deb bench profile trace video contact-sheet sanitize fuzz web serve-web test-web clean
 
 all: build
 
@@ -50,6 +50,12 @@ bench: build
 T ?= 90
 profile: build
 	@cd $(BUILD) && ./quellbright -profile:$(T) -automation
+
+# The GL calls of the frame at T s (loading and the show's first frame before it) under the
+# window system, into $(BUILD)/quellbright-$(T).trace with that frame's still beside it, to
+# replay on any GPU with glretrace: docs/gpu.md.
+trace: build
+	@bash scripts/trace.sh record $(BUILD) $(T) $(BUILD)/quellbright-$(T).trace
 
 # The whole show as a video, or the stretch FROM..TO (seconds), rendered by several
 # processes at once as fast as the machine can (no display needed); scripts/video.sh says

@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg sox parallel rsync openssh-server openssh-client
   xvfb xdotool
+  glslang-tools apitrace
   valgrind time gnuplot-nox
   file lintian desktop-file-utils appstream man-db
   clang-14 libclang-rt-14-dev llvm-14

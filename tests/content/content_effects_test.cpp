@@ -1,10 +1,13 @@
 // The four effect files through D3DXCreateEffectFromFileW on the GL device: each compiles,
 // declares the nine parameters the draws set by name, runs one pass, and turns its fade
-// value into pixels as docs/effects.md says.
+// value into pixels as docs/effects.md says. Each also compiles, links and draws on an
+// OpenGL ES 3.0 context, as the browser build's WebGL 2 runs it, where GLSL ES's stricter
+// rules (no int-to-float conversions, say) hold.
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "content_fixture.h"
 
@@ -32,11 +35,44 @@ TEST_P(EffectFileTest, CompilesWithTheNineParametersAndOnePass) {
   effect->End();
 }
 
+std::string EffectName(const testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  return name.substr(0, name.find('.'));
+}
+
 INSTANTIATE_TEST_SUITE_P(Content, EffectFileTest, testing::Values("Fade.fx", "Zarvel.fx", "Test.fx", "Drovane.fx"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           return name.substr(0, name.find('.'));
-                         });
+                         EffectName);
+
+class EffectFileOnEs30 : public testing::TestWithParam<const char*> {};
+
+TEST_P(EffectFileOnEs30, CompilesLinksAndDraws) {
+  SetExecutableFolder(QB_CONTENT_ROOT);
+  GlTestContext context(16, 16, GlErrorCheck::kFailTheTest, {GlApi::kEs30});
+  IDirect3DDevice9* device = context.Device();
+  ASSERT_NE(device, nullptr) << context.Error();
+  std::vector<std::string> reports;
+  SetReportSink([&](const std::string& line) { reports.push_back(line); });
+  ID3DXEffect* effect = nullptr;
+  ASSERT_EQ(D3DXCreateEffectFromFileW(device, WidenString(std::string("Data\\") + GetParam()).c_str(), nullptr,
+                                      nullptr, D3DXFX_NOT_CLONEABLE, nullptr, &effect, nullptr),
+            D3D_OK);
+  struct {
+    float x, y, z, nx, ny, nz, u, v;
+  } triangle[3] = {{-1, -1, 0.5f, 0, 0, -1, 0, 0}, {1, -1, 0.5f, 0, 0, -1, 1, 0}, {-1, 1, 0.5f, 0, 0, -1, 0, 1}};
+  UINT passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+  device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+  EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(triangle[0])), D3D_OK);
+  effect->EndPass();
+  effect->End();
+  effect->Release();
+  SetReportSink(nullptr);
+  EXPECT_EQ(reports, std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, EffectFileOnEs30, testing::Values("Fade.fx", "Zarvel.fx", "Test.fx", "Drovane.fx"),
+                         EffectName);
 
 struct Vertex {
   float x, y, z, nx, ny, nz, u, v;

@@ -1,6 +1,7 @@
 #include "gl_test_context.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <platform/gl_error_guard.h>
 
@@ -31,15 +32,18 @@ void FailTheTestOnGlError(const GlError& error) {
 
 }  // namespace
 
-GlTestContext::GlTestContext(unsigned backBufferWidth, unsigned backBufferHeight, GlErrorCheck check) {
+GlTestContext::GlTestContext(unsigned backBufferWidth, unsigned backBufferHeight, GlErrorCheck check, GlTestGl gl) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = "SDL video (offscreen driver) could not start";
     return;
   }
+  const bool es = gl.api == GlApi::kEs30;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, gl.windowSamples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, gl.windowSamples);
   const bool checked = check == GlErrorCheck::kFailTheTest;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, checked ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
   window_ = SDL_CreateWindow("test", 0, 0, int(backBufferWidth), int(backBufferHeight), SDL_WINDOW_OPENGL);
@@ -49,7 +53,13 @@ GlTestContext::GlTestContext(unsigned backBufferWidth, unsigned backBufferHeight
   }
   glContext_ = SDL_GL_CreateContext(window_);
   if (!glContext_) {
-    error_ = "no GL 3.3 core context";
+    error_ = es ? "no OpenGL ES 3.0 context" : "no GL 3.3 core context";
+    return;
+  }
+  GLint windowSamples = 0;
+  glGetIntegerv(GL_SAMPLES, &windowSamples);
+  if (windowSamples < gl.windowSamples) {
+    error_ = "no window with a multisampled framebuffer";
     return;
   }
   if (checked && !StartGlErrorGuard(FailTheTestOnGlError)) {
@@ -110,6 +120,24 @@ std::vector<uint32_t> ReadSurface(IDirect3DDevice9* device, IDirect3DSurface9* s
     copy->UnlockRect();
   }
   copy->Release();
+  return pixels;
+}
+
+std::vector<uint32_t> ReadWindow(unsigned width, unsigned height) {
+  // Desktop GL reads a multisampled window resolved.
+  GLint previous = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  std::vector<uint8_t> rgba(size_t(width) * height * 4);
+  glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+  // GL's rows start at the bottom.
+  std::vector<uint32_t> pixels(size_t(width) * height);
+  for (unsigned y = 0; y < height; ++y)
+    for (unsigned x = 0; x < width; ++x) {
+      const uint8_t* p = &rgba[(size_t(height - 1 - y) * width + x) * 4];
+      pixels[size_t(y) * width + x] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
   return pixels;
 }
 

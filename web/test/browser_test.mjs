@@ -9,7 +9,10 @@
 // - one still of each scene (-start:T -screenshots:T) matches the native still within
 //   what two rasterisers differ by on filtered edges;
 // - the music is heard: the page's audio output carries sound while the show plays;
-// - the page ends by itself after the show's last second.
+// - the page ends by itself after the show's last second;
+// - paused with the display shown under -antialias:4, the page runs on and exits 0;
+// - no page logs an error or a WebGL warning on the console: a call WebGL 2 refuses (which
+//   desktop GL may accept) shows there first.
 //
 // Use: node web/test/browser_test.mjs WEB_BUILD NATIVE_BUILD
 // Chromium is the one on PATH (or CHROMIUM=path); the pages are served on 127.0.0.1 only.
@@ -42,6 +45,12 @@ function check(ok, what) {
 function rgbOf(png) {
   return execFileSync('ffmpeg', ['-v', 'error', '-i', png, '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'],
                       { maxBuffer: 64 << 20 });
+}
+
+// Fails when the page logged an error or a WebGL warning, listing them.
+function checkConsole(run, what) {
+  for (const problem of run.problems) console.log(`  ${problem}`);
+  check(run.problems.length === 0, `${what}: no console error or WebGL warning (${run.problems.length})`);
 }
 
 function psnr(a, b) {
@@ -78,7 +87,8 @@ async function checkStartPanel(browser, address, stills) {
     new MutationObserver(() => window.statusLines.push(document.getElementById('status').textContent))
       .observe(document, { subtree: true, childList: true, characterData: true });
   });
-  const { page } = await runPage(browser, address, ['-start:90'], { onPage: recordStatus, waitMs: 0 });
+  const run = await runPage(browser, address, ['-start:90'], { onPage: recordStatus, waitMs: 0 });
+  const { page } = run;
   const ready = await waitInPage(page, () => !document.getElementById('start').disabled);
   check(ready, `the panel gets ready to start (status: ${await statusLine(page)})`);
   await page.screenshot({ path: join(stills, 'start-panel.png') });
@@ -109,30 +119,36 @@ async function checkStartPanel(browser, address, stills) {
   const previewServed = (await fetch(`${address}/${preview}`)).ok;
   check(preview === 'poster.jpg' && previewServed && !/https?:\/\//.test(html),
         `the preview image is the poster, and the page names no host (og:image ${preview})`);
+  checkConsole(run, 'the start panel');
   await page.close();
 }
 
 // What a viewer sees when the package cannot be had: one line, and no Start.
+// The browser says what it could not load on the console too: that line and no other.
 const failedDownloads = [
   { name: 'a 404', answer: route => route.fulfill({ status: 404, body: '' }),
-    line: /^quellbright\.data could not be fetched: 404/ },
+    line: /^quellbright\.data could not be fetched: 404/, console: /Failed to load resource: .*404/ },
   { name: 'the server gone', answer: route => route.abort('connectionrefused'),
-    line: /^quellbright\.data could not be fetched: the server did not answer\.$/ },
+    line: /^quellbright\.data could not be fetched: the server did not answer\.$/,
+    console: /Failed to load resource: net::ERR_CONNECTION_REFUSED/ },
 ];
 async function checkFailedDownloads(browser, address) {
-  for (const { name, answer, line } of failedDownloads) {
+  for (const { name, answer, line, console: browserLine } of failedDownloads) {
     const missingPackage = page => page.route('**/quellbright.data', answer);
-    const { page, status } = await runPage(browser, address, [], { onPage: missingPackage, waitMs: 20_000 });
+    const run = await runPage(browser, address, [], { onPage: missingPackage, waitMs: 20_000 });
+    const { page, status } = run;
     const said = await statusLine(page);
     const startShown = await page.evaluate(() => !document.getElementById('start').hidden);
     check(status === 'failed' && line.test(said) && !startShown, `${name} for the package gives one line: "${said}"`);
+    checkConsole({ problems: run.problems.filter(problem => !browserLine.test(problem)) }, name);
     await page.close();
   }
 }
 
 // The player's keys as a viewer presses them, and the address following the show.
 async function checkKeys(browser, address) {
-  const { page } = await runPage(browser, address, ['-start:20', '-automation'], { waitMs: 0 });
+  const run = await runPage(browser, address, ['-start:20', '-automation'], { waitMs: 0 });
+  const { page } = run;
   const time = () => page.evaluate(() => window.showTime);
   const landed = await waitInPage(page, () => window.showTime >= 20, null, 120_000);
   check(landed, `the show starts at 20 s (shows ${await time()})`);
@@ -168,6 +184,7 @@ async function checkKeys(browser, address) {
   const ended = await Promise.race([page.evaluate(() => window.showResult),
                                     new Promise(done => setTimeout(() => done({ status: 'timeout' }), 20_000))]);
   check(ended.status === 0, `Escape ends the show (status ${ended.status})`);
+  checkConsole(run, 'the keys');
   await page.close();
 }
 
@@ -183,8 +200,10 @@ try {
   await checkKeys(browser, address);
   await nativeStills(stills);
   for (const t of sceneSeconds) {
-    const { page, status } = await runPage(browser, address, [`-start:${t}`, `-screenshots:${t}`, '-automation']);
+    const run = await runPage(browser, address, [`-start:${t}`, `-screenshots:${t}`, '-automation']);
+    const { page, status } = run;
     check(status === 0, `the still at ${t} s: the page's program exits 0 (got ${status})`);
+    checkConsole(run, `the still at ${t} s`);
     if (status === 0) {
       const webPng = join(stills, `web-shot-${t}.png`);
       writeFileSync(webPng, await readPageFile(page, `/shot-${t}.png`));
@@ -221,10 +240,21 @@ try {
     loudest = await heard.page.evaluate(() => window.loudestSample);
   }
   check(loudest > 0.05, `the music is heard while the show plays (loudest sample ${loudest.toFixed(3)})`);
+  checkConsole(heard, 'the show with its music');
   await heard.page.close();
+
+  // Paused and with the display shown under -antialias: the kept frame goes back into a
+  // multisampled back buffer, which WebGL 2 allows no blit into.
+  const paused = await runPage(browser, address, ['-antialias:4', '-constantframetime:0.5', '-automation',
+                                                  '-inject:f170,space71,period71,period72,f173,space73',
+                                                  '-quitafterframe:76']);
+  check(paused.status === 0, `paused with the display under -antialias:4: exits 0 (status ${paused.status})`);
+  checkConsole(paused, 'paused with the display under -antialias:4');
+  await paused.page.close();
 
   const ending = await runPage(browser, address, ['-start:268', '-constantframetime:0.05', '-automation']);
   check(ending.status === 0, `the page ends by itself after the show (status ${ending.status})`);
+  checkConsole(ending, 'the show\'s end');
   await ending.page.close();
 } finally {
   await browser.close();

@@ -52,13 +52,22 @@ export function launch(backend = 'swiftshader') {
   });
 }
 
-// Opens the page with the program's switches; resolves to the page and the program's exit
-// status once it exits, or 'timeout' after waitMs (0: at once, leaving it running).
+// What a good run never shows: an uncaught error, a console error, or a warning of the
+// browser's WebGL ("WebGL: INVALID_OPERATION: ...", "[.WebGL-...] GL_INVALID_...").
+function isProblem(message) {
+  return message.type() === 'error' || (message.type() === 'warning' && /webgl|\bGL_[A-Z_]+/i.test(message.text()));
+}
+
+// Opens the page with the program's switches; resolves to the page, the program's exit
+// status once it exits (or 'timeout' after waitMs; 0: at once, leaving it running) and
+// `problems`, the page's errors and WebGL warnings so far (the array keeps filling while
+// the page runs).
 export async function runPage(browser, address, switches, { onPage, waitMs = pageTimeoutMs } = {}) {
   const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
-  page.on('pageerror', error => console.log(`  page error: ${error.message}`));
+  const problems = [];
+  page.on('pageerror', error => problems.push(`page error: ${error.message}`));
   page.on('console', message => {
-    if (message.type() === 'error') console.log(`  ${message.text()}`);
+    if (isProblem(message)) problems.push(`console ${message.type()}: ${message.text()}`);
   });
   if (onPage) await onPage(page);
   await page.goto(`${address}/index.html?${switches.map(encodeURIComponent).join('&')}`);
@@ -66,7 +75,7 @@ export async function runPage(browser, address, switches, { onPage, waitMs = pag
     page.evaluate(() => window.showResult),
     new Promise(done => setTimeout(() => done({ status: 'timeout' }), waitMs)),
   ]);
-  return { page, status: result.status };
+  return { page, status: result.status, problems };
 }
 
 // A file the program wrote into the page's memory file system.

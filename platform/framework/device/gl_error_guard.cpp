@@ -26,10 +26,13 @@ std::function<void(const GlError&)>& Handler() {
 
 void GLAPIENTRY OnDebugMessage(GLenum source, GLenum type, GLuint, GLenum, GLsizei length, const GLchar* message,
                                const void*) {
-  if (type != GL_DEBUG_TYPE_ERROR || !Handler()) return;
+  if (!Handler()) return;
   GlError error;
   error.fromShaderCompiler = source == GL_DEBUG_SOURCE_SHADER_COMPILER;
-  error.message = length >= 0 ? std::string(message, size_t(length)) : std::string(message);
+  const char* kind = type == GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR ? "undefined behaviour: "
+                     : type == GL_DEBUG_TYPE_PORTABILITY       ? "not portable: "
+                                                               : "";
+  error.message = kind + (length >= 0 ? std::string(message, size_t(length)) : std::string(message));
   while (!error.message.empty() && (error.message.back() == '\n' || error.message.back() == ' '))
     error.message.pop_back();
   Handler()(error);
@@ -43,9 +46,11 @@ bool StartGlErrorGuard(std::function<void(const GlError& error)> handler) {
   glEnable(GL_DEBUG_OUTPUT);
   glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
   glDebugMessageCallback(OnDebugMessage, nullptr);
-  // Only errors reach the callback; the driver need not even format the rest.
+  // Errors, undefined behaviour and what another driver may refuse reach the callback;
+  // the driver need not even format the rest (performance hints, notes).
   glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
-  glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+  for (GLenum type : {GL_DEBUG_TYPE_ERROR, GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR, GL_DEBUG_TYPE_PORTABILITY})
+    glDebugMessageControl(GL_DONT_CARE, type, GL_DONT_CARE, 0, nullptr, GL_TRUE);
   return true;
 }
 #endif

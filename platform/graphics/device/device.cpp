@@ -79,17 +79,16 @@ HRESULT GlDevice::CreateBackBuffer(const D3DPRESENT_PARAMETERS& requested) {
   }
   if (parameters.BackBufferFormat != D3DFMT_A8R8G8B8) parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
   if (parameters.BackBufferCount == 0) parameters.BackBufferCount = 1;
-  GlSurface* backBuffer =
-      GlSurface::CreateRenderbuffer(*this, GlSurface::Kind::kColorBuffer, parameters.BackBufferWidth,
-                                    parameters.BackBufferHeight, parameters.BackBufferFormat);
+  GlSurface* backBuffer = GlSurface::CreateBuffer(*this, GlSurface::Kind::kColorBuffer, parameters.BackBufferWidth,
+                                                  parameters.BackBufferHeight, parameters.BackBufferFormat, samples_);
   if (!backBuffer) {
     Report("Direct3D device", "the back buffer size or format cannot be made");
     return D3DERR_INVALIDCALL;
   }
   GlSurface* depth = nullptr;
   if (parameters.EnableAutoDepthStencil) {
-    depth = GlSurface::CreateRenderbuffer(*this, GlSurface::Kind::kDepthStencil, parameters.BackBufferWidth,
-                                          parameters.BackBufferHeight, parameters.AutoDepthStencilFormat);
+    depth = GlSurface::CreateBuffer(*this, GlSurface::Kind::kDepthStencil, parameters.BackBufferWidth,
+                                    parameters.BackBufferHeight, parameters.AutoDepthStencilFormat, samples_);
     if (!depth) {
       backBuffer->Release();
       Report("Direct3D device", "the automatic depth buffer format is not one we make");
@@ -188,6 +187,7 @@ void GlDevice::Destroy() {
   DropBindings();
   cache_.UseProgram(0);
   programs_.Clear();
+  pictureQuad_.reset();
   fragments_.reset();
   profile_.reset();
   DeleteReadbacks();
@@ -246,19 +246,18 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   int x = (drawableWidth - fittedWidth) / 2, y = (drawableHeight - fittedHeight) / 2;
 
   if (profile_) profile_->Begin(0);
-  const GLuint picture = backBuffer_->ResolvedFramebuffer();
+  const GLuint picture = backBuffer_->PictureTexture();
   cache_.BindDrawFramebuffer(0);
   cache_.Enable(GL_SCISSOR_TEST, false);
   cache_.ColorMask(0xf);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  cache_.BindReadFramebuffer(picture);
-  // Our rows are stored top first; the window's start at the bottom.
-  glBlitFramebuffer(0, 0, width, height, x, y + fittedHeight, x + fittedWidth, y, GL_COLOR_BUFFER_BIT,
-                    fittedWidth == width && fittedHeight == height ? GL_NEAREST : GL_LINEAR);
+  // Drawn, not blitted: a driver may make the window's framebuffer multisampled, and no
+  // scaled blit (on ES none at all) may go there. Our rows are stored top first; the
+  // window's start at the bottom.
+  DrawPicture(picture, {x, y, fittedWidth, fittedHeight}, true, fittedWidth != width || fittedHeight != height);
   SDL_GL_SwapWindow(window);
   if (profile_) profile_->EndPresent();
-  framebufferDirty_ = outputDirty_ = true;
   return D3D_OK;
 }
 
@@ -282,6 +281,15 @@ HRESULT GlDevice::EndScene() {
   if (!inScene_) return D3DERR_INVALIDCALL;
   inScene_ = false;
   return D3D_OK;
+}
+
+void GlDevice::DrawPicture(GLuint texture, const PictureArea& area, bool flipRows, bool smooth) {
+  if (!pictureQuad_) pictureQuad_ = std::make_unique<PictureQuad>();
+  pictureQuad_->Draw(cache_, texture, area, flipRows, smooth);
+  // The quad's program, vertex array, texture and switches were its own.
+  cache_.BindVertexArray(vertexArray_);
+  glBindSampler(0, samplers_[0]);
+  framebufferDirty_ = outputDirty_ = viewportDirty_ = true;
 }
 
 void GlDevice::ForgetShader(uint64_t serial) {

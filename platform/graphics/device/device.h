@@ -1,11 +1,11 @@
 // device.h — IDirect3DDevice9 on an OpenGL 3.3 core (or ES 3.0 class) context.
 //
 // Use: Direct3D9's CreateDevice makes it on the window whose GL context is current. The
-// device draws into its own back-buffer framebuffer and Present blits that to the window,
-// scaled with its aspect kept. Every Direct3D state starts at its documented default
-// and keeps its value until set again; draws go through the generated fixed-function
-// programs (fixed_function.h) or the set shader pair; GL state is shadowed
-// (gl_state_cache.h), so a call that changes nothing sends nothing to the GL.
+// device draws into its own back-buffer framebuffer and Present draws that picture into
+// the window (picture_quad.h), scaled with its aspect kept. Every Direct3D state starts
+// at its documented default and keeps its value until set again; draws go through the
+// generated fixed-function programs (fixed_function.h) or the set shader pair; GL state
+// is shadowed (gl_state_cache.h), so a call that changes nothing sends nothing to the GL.
 // Its methods are split by subject: device.cpp (life, scenes, present), device_settings.cpp
 // (Set*/Get*), device_resources.cpp (Create*, targets, readback), device_draw.cpp (draws,
 // Clear), device_readback.cpp (asynchronous back-buffer readback). It serves one thread
@@ -25,6 +25,7 @@
 #include "gl/fragment_counter.h"
 #include "gl/gl_api.h"
 #include "gl/gl_state_cache.h"
+#include "gl/picture_quad.h"
 #include "program_cache.h"
 
 class GlTexture;
@@ -181,7 +182,11 @@ class GlDevice final : public IDirect3DDevice9 {
   void InvalidateAll();
   void DeleteReadbacks();
   void ResolveSampledTargets();
-  void CopyColour(GlSurface& from, GlSurface& to);
+  // Draws a single-sample picture into the bound draw framebuffer (picture_quad.h) and
+  // marks what the quad changed as the device's to set again.
+  void DrawPicture(GLuint texture, const PictureArea& area, bool flipRows, bool smooth);
+  // What a draw that PrepareDraw stopped returns: a failure only for an incomplete framebuffer.
+  HRESULT NotDrawn() const { return drawingSuppressed_ || framebufferComplete_ ? D3D_OK : D3DERR_INVALIDCALL; }
 
   // Settings (device_settings.cpp).
   template <typename Shader, typename Interface>
@@ -239,6 +244,7 @@ class GlDevice final : public IDirect3DDevice9 {
 
   // What the last draw left, so the next sends only the differences.
   bool programDirty_ = true, outputDirty_ = true, framebufferDirty_ = true, viewportDirty_ = true;
+  bool framebufferComplete_ = true;  // the render target's, as ApplyFramebuffer found it
   uint32_t samplerDirty_ = 0xff, textureDirty_ = 0xff;
   GLuint layoutBuffer_ = 0;
   size_t layoutOffset_ = 0;
@@ -254,6 +260,7 @@ class GlDevice final : public IDirect3DDevice9 {
 
   bool inScene_ = false;
   bool drawingSuppressed_ = false;
+  std::unique_ptr<PictureQuad> pictureQuad_;    // made by the first DrawPicture
   std::unique_ptr<FragmentCounter> fragments_;  // made by the first FragmentsWritten
   std::unique_ptr<DrawProfile> profile_;
   const char* drawLabel_ = nullptr;

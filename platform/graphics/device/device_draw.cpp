@@ -172,6 +172,7 @@ const char* PrimitiveName(D3DPRIMITIVETYPE type) {
 void GlDevice::ApplyFramebuffer() {
   if (!framebufferDirty_) return;
   renderTarget_->AttachDepth(depthStencil_);
+  framebufferComplete_ = renderTarget_->FramebufferComplete();
   cache_.BindDrawFramebuffer(renderTarget_->Framebuffer());
   framebufferDirty_ = false;
 }
@@ -316,6 +317,7 @@ bool GlDevice::PrepareDraw() {
   cache_.BindVertexArray(vertexArray_);
   if (samples_) ResolveSampledTargets();  // first, as it binds framebuffers of its own
   ApplyFramebuffer();
+  if (!framebufferComplete_) return false;
   ApplyOutputStates();
   ApplyTextures();
   if (!ApplyProgram()) return false;
@@ -366,7 +368,7 @@ bool GlDevice::SurelyOffscreen(D3DPRIMITIVETYPE type, size_t first, UINT stride,
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
   PrimitiveShape shape = ShapeOf(PrimitiveType, PrimitiveCount);
   if (!shape.vertices || !stream_ || !VertexSize(state_.fvf)) return D3DERR_INVALIDCALL;
-  if (!PrepareDraw()) return D3D_OK;
+  if (!PrepareDraw()) return NotDrawn();
   UINT stride = streamStride_ ? streamStride_ : VertexSize(state_.fvf);
   ApplyVertexLayout(stream_->Name(), streamOffset_, stride);
   BeginMeasure(program_->taps);
@@ -385,7 +387,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
   // No base-vertex draws in GL ES 3.0: the base moves the attribute offsets instead.
   int64_t offset = int64_t(streamOffset_) + int64_t(BaseVertexIndex) * stride;
   if (offset < 0) return D3DERR_INVALIDCALL;
-  if (!PrepareDraw()) return D3D_OK;
+  if (!PrepareDraw()) return NotDrawn();
   ApplyVertexLayout(stream_->Name(), size_t(offset), stride);
   cache_.BindElementBuffer(indices_->Name());
   const bool offscreen =
@@ -406,7 +408,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primitive
   // As in Direct3D, the call leaves stream 0 unset.
   Rebind(stream_, nullptr);
   streamOffset_ = streamStride_ = 0;
-  if (!PrepareDraw()) return D3D_OK;
+  if (!PrepareDraw()) return NotDrawn();
   size_t stride = VertexStreamZeroStride;
   size_t bytes = size_t(shape.vertices) * stride;
   // Vertices go one after another into a streaming buffer, each batch starting on a whole
@@ -438,6 +440,7 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
   if (Flags & D3DCLEAR_STENCIL) mask |= GL_STENCIL_BUFFER_BIT;
   if (!mask) return D3D_OK;
   ApplyFramebuffer();
+  if (!framebufferComplete_) return D3DERR_INVALIDCALL;
   // Clear writes whatever the write masks say, and only inside the viewport.
   cache_.ColorMask(0xf);
   cache_.DepthMask(true);

@@ -45,7 +45,7 @@ HRESULT GlDevice::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, 
 HRESULT GlDevice::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
                                             IDirect3DSurface9** ppSurface, HANDLE*) {
   if (!ppSurface) return D3DERR_INVALIDCALL;
-  return HandOutNew(GlSurface::CreateRenderbuffer(*this, GlSurface::Kind::kDepthStencil, Width, Height, Format),
+  return HandOutNew(GlSurface::CreateBuffer(*this, GlSurface::Kind::kDepthStencil, Width, Height, Format, samples_),
                     ppSurface);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shader_dump.h"
+
 namespace {
 
 std::string InfoLog(GLuint object, bool isShader) {
@@ -33,12 +35,16 @@ GLuint CompileReported(GLenum stage, const std::string& body, std::string_view n
 
 }  // namespace
 
-const char* GlslVersionLine() {
+const char* GlslPrologue(bool desktop) {
   // GLSL ES wants its precisions said; the #line keeps the program's own line numbers
   // where desktop GL has them, so compile errors point at the same lines in both.
-  return GlIsDesktop() ? "#version 330 core\n"
-                       : "#version 300 es\nprecision highp float; precision highp int; precision highp sampler2D;\n"
-                         "#line 2\n";
+  return desktop ? "#version 330 core\n"
+                 : "#version 300 es\nprecision highp float; precision highp int; precision highp sampler2D;\n"
+                   "#line 2\n";
+}
+
+const char* GlslVersionLine() {
+  return GlslPrologue(GlIsDesktop());
 }
 
 std::string FirstLogLine(const std::string& log) {
@@ -52,6 +58,7 @@ GLuint CompileGlShader(GLenum stage, const std::string& body, std::string& log) 
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
+  DumpShaderSource(stage, body, shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok) return shader;
@@ -65,6 +72,7 @@ GLuint LinkGlShaders(GLuint vertex, GLuint fragment, std::string_view name) {
   glAttachShader(program, vertex);
   glAttachShader(program, fragment);
   glLinkProgram(program);
+  DumpShaderLink(vertex, fragment);
   glDetachShader(program, vertex);
   glDetachShader(program, fragment);
   GLint ok = GL_FALSE;

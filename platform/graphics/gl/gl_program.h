@@ -5,14 +5,18 @@
 // prints one report line naming the program and the compiler's first message, and gives 0.
 // Shaders that are compiled on their own, to fail at creation, go through CompileGlShader
 // (which prints nothing: the caller decides who hears of the log) and LinkGlShaders.
-// It does not cache programs: the fixed-function and shader caches do.
+// With QUELLBRIGHT_SHADER_DUMP set, every body compiled and pair linked is also written
+// out (shader_dump.h). It does not cache programs: the fixed-function and shader caches do.
 #pragma once
-
-#include "gl_api.h"
 
 #include <string>
 #include <string_view>
 
+#include "gl_api.h"
+
+// What goes in front of a body: the #version line and, for GLSL ES 3.00, the precisions.
+// GlslVersionLine() is the current context's.
+const char* GlslPrologue(bool desktop);
 const char* GlslVersionLine();
 
 // Gives the compiled shader object of one stage, or 0 with the compiler's log in `log`.

@@ -1,5 +1,6 @@
 #include "shader.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "device/device.h"
@@ -8,13 +9,37 @@
 
 namespace {
 
+// The constant registers of `array` (vc, pc) a program names: up to its highest literal
+// index (vc[14] needs 15), or all `available` when it indexes with anything else. Only
+// those are declared, so that a stage stays within what OpenGL ES 3.0 guarantees every
+// driver offers (256 vertex and 224 fragment vectors, the device's own uniforms included).
+unsigned RegistersNamed(const std::string& text, const std::string& array, unsigned available) {
+  unsigned count = 0;
+  const std::string opening = array + "[";
+  for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1)) {
+    if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_')) continue;
+    size_t digits = at + opening.size(), end = digits;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end == digits || end >= text.size() || text[end] != ']') return available;
+    count = std::max(count, unsigned(std::stoul(text.substr(digits, end - digits))) + 1);
+  }
+  return std::min(count, available);
+}
+
+// The declaration of the registers a program names; none when it names none.
+std::string ConstantDeclaration(const std::string& text, const std::string& array, unsigned available) {
+  const unsigned count = RegistersNamed(text, array, available);
+  return count ? "uniform vec4 " + array + "[" + std::to_string(count) + "];\n" : "";
+}
+
 std::string WrapVertexShader(const std::string& text) {
+  // 255: one vector of the 256 is the device's own uViewport.
   return "layout(location = 0) in vec3 inPosition;\n"
          "layout(location = 1) in vec3 inNormal;\n"
          "layout(location = 2) in vec2 inTexCoord;\n"
          "layout(location = 3) in vec4 inColorBgra;\n"
-         "#define inColor (inColorBgra.zyxw)\n"
-         "uniform vec4 vc[256];\n"
+         "#define inColor (inColorBgra.zyxw)\n" +
+         ConstantDeclaration(text, "vc", 255) +
          "uniform vec4 uViewport;\n"
          "out float vFogDepth;\n"
          "#define main qbShaderMain\n" +
@@ -32,9 +57,8 @@ std::string WrapVertexShader(const std::string& text) {
 std::string WrapPixelShader(const std::string& text, ShaderVariant variant) {
   std::string s =
       "in float vFogDepth;\n"
-      "out vec4 outColor;\n"
-      "uniform vec4 pc[32];\n"
-      "uniform vec4 uFog;\nuniform vec4 uFogColor;\nuniform float uAlphaRef;\n";
+      "out vec4 outColor;\n" +
+      ConstantDeclaration(text, "pc", 32) + "uniform vec4 uFog;\nuniform vec4 uFogColor;\nuniform float uAlphaRef;\n";
   for (int i = 0; i < 8; ++i) s += "uniform sampler2D s" + std::to_string(i) + ";\n";
   s += "#define main qbShaderMain\n" + text + "\n#undef main\nvoid main() {\n  qbShaderMain();\n";
   s += AlphaTestSource(variant.alphaFunc, "outColor");

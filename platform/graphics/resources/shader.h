@@ -3,7 +3,8 @@
 // Use: the device's CreateVertexShader / CreatePixelShader keep the program text they are
 // given (GLSL 3.30 without #version, docs/effects.md) and compile it at once through
 // Object(), so a program that does not compile fails its creation. The text is wrapped
-// into a complete stage: the fixed inputs, constants vc[256] / pc[32], samplers s0..s7,
+// into a complete stage: the fixed inputs, the constants vc / pc up to the highest
+// register the program names (all 255 / 32 when it indexes them otherwise), samplers s0..s7,
 // the conversion of Direct3D's clip position to GL's after the program's own main, and
 // the alpha test and fog that Direct3D 9 still applies after a 2.0 pixel shader. Each
 // fog mode and alpha function is a variant of the pixel stage, compiled when first asked

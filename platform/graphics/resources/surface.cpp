@@ -1,5 +1,7 @@
 #include "surface.h"
 
+#include <platform/report.h>
+
 #include "device/device.h"
 #include "texture.h"
 
@@ -13,11 +15,40 @@ GLuint MakeRenderbuffer(GLenum internalFormat, GLsizei samples, UINT width, UINT
   return renderbuffer;
 }
 
+// A colour buffer's single-sample picture, kept in a texture so that it can be drawn
+// (PictureQuad) where it may not be blitted.
+GLuint MakePictureTexture(GlStateCache& cache, GLenum internalFormat, UINT width, UINT height) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  cache.BindTexture(0, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), GLsizei(width), GLsizei(height), 0,
+               internalFormat == GL_RGB8 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return texture;
+}
+
 GLuint MakeFramebuffer(GlStateCache& cache) {
   GLuint framebuffer = 0;
   glGenFramebuffers(1, &framebuffer);
   cache.BindDrawFramebuffer(framebuffer);
   return framebuffer;
+}
+
+const char* StatusName(GLenum status) {
+  switch (status) {
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT:
+      return "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT:
+      return "GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE:
+      return "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE";
+    case GL_FRAMEBUFFER_UNSUPPORTED:
+      return "GL_FRAMEBUFFER_UNSUPPORTED";
+    default:
+      return "an incomplete status";
+  }
 }
 
 }  // namespace
@@ -34,7 +65,8 @@ GlSurface* GlSurface::CreateTextureLevel(GlDevice& device, GlTexture& texture, U
   return surface;
 }
 
-GlSurface* GlSurface::CreateRenderbuffer(GlDevice& device, Kind kind, UINT width, UINT height, D3DFORMAT format) {
+GlSurface* GlSurface::CreateBuffer(GlDevice& device, Kind kind, UINT width, UINT height, D3DFORMAT format,
+                                   GLsizei samples) {
   GLenum internalFormat;
   switch (format) {
     case D3DFMT_A8R8G8B8:
@@ -70,9 +102,9 @@ GlSurface* GlSurface::CreateRenderbuffer(GlDevice& device, Kind kind, UINT width
                           width,
                           height};
   auto* surface = new GlSurface(device, kind, desc);
-  surface->samples_ = device.Samples();
-  surface->renderbuffer_ = MakeRenderbuffer(internalFormat, surface->samples_, width, height);
-  if (surface->samples_ && !depth) surface->resolveRenderbuffer_ = MakeRenderbuffer(internalFormat, 0, width, height);
+  surface->samples_ = samples;
+  if (depth || samples) surface->renderbuffer_ = MakeRenderbuffer(internalFormat, samples, width, height);
+  if (!depth) surface->pictureTexture_ = MakePictureTexture(device.Cache(), internalFormat, width, height);
   return surface;
 }
 
@@ -90,8 +122,11 @@ GlSurface::~GlSurface() {
     device_.Cache().ForgetFramebuffer(framebuffer);
     glDeleteFramebuffers(1, &framebuffer);
   }
-  for (GLuint renderbuffer : {renderbuffer_, resolveRenderbuffer_})
-    if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
+  if (renderbuffer_) glDeleteRenderbuffers(1, &renderbuffer_);
+  if (pictureTexture_) {
+    device_.ForgetTexture(pictureTexture_);
+    glDeleteTextures(1, &pictureTexture_);
+  }
 }
 
 ULONG GlSurface::AddRef() {
@@ -156,14 +191,16 @@ GLuint GlSurface::Framebuffer() {
   if (container_ && samples_)
     renderbuffer_ = MakeRenderbuffer(container_->StorageFormat(), samples_, desc_.Width, desc_.Height);
   framebuffer_ = MakeFramebuffer(device_.Cache());
-  AttachColour(container_ && !samples_ ? 0 : renderbuffer_);
+  AttachColour(samples_ ? renderbuffer_ : 0);
+  complete_.reset();
   return framebuffer_;
 }
 
 GLuint GlSurface::ResolveTarget() {
   if (resolveFramebuffer_) return resolveFramebuffer_;
   resolveFramebuffer_ = MakeFramebuffer(device_.Cache());
-  AttachColour(container_ ? 0 : resolveRenderbuffer_);
+  AttachColour(0);
+  resolveComplete_ = BoundFramebufferComplete("the framebuffer of its resolved picture", "the picture is not updated");
   device_.FramebufferBindingsChanged();
   return resolveFramebuffer_;
 }
@@ -171,8 +208,29 @@ GLuint GlSurface::ResolveTarget() {
 void GlSurface::AttachColour(GLuint renderbuffer) {
   if (renderbuffer)
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
-  else
+  else if (container_)
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, container_->Name(), GLint(level_));
+  else
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureTexture_, 0);
+}
+
+bool GlSurface::BoundFramebufferComplete(const char* which, const char* consequence) {
+  const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+  if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+  Report(Label(), std::string(which) + " is incomplete (" + StatusName(status) + "); " + consequence);
+  return false;
+}
+
+bool GlSurface::FramebufferComplete() {
+  if (complete_) return *complete_;
+  device_.Cache().BindDrawFramebuffer(Framebuffer());
+  complete_ = BoundFramebufferComplete("its framebuffer", "draws into it fail");
+  return *complete_;
+}
+
+GLuint GlSurface::PictureTexture() {
+  if (samples_) Resolve();
+  return pictureTexture_;
 }
 
 void GlSurface::Resolve() {
@@ -181,6 +239,7 @@ void GlSurface::Resolve() {
   GlStateCache& cache = device_.Cache();
   cache.BindReadFramebuffer(Framebuffer());
   cache.BindDrawFramebuffer(ResolveTarget());
+  if (!resolveComplete_) return;
   cache.Enable(GL_SCISSOR_TEST, false);
   cache.ColorMask(0xf);
   const GLint width = GLint(desc_.Width), height = GLint(desc_.Height);
@@ -198,6 +257,7 @@ void GlSurface::AttachDepth(GlSurface* depth) {
   uint64_t wanted = depth ? depth->Serial() : 0;
   if (wanted == attachedDepth_) return;
   attachedDepth_ = wanted;
+  complete_.reset();
   device_.Cache().BindDrawFramebuffer(Framebuffer());
   glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   if (depth)

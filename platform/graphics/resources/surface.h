@@ -7,13 +7,18 @@
 // which LockRect exposes as 0xAARRGGBB rows, top row first. A texture's level surface
 // shares its texture's reference count, as in Direct3D. Render targets and depth
 // buffers cannot be locked.
+// A colour buffer (the back buffer, the kept frame) keeps its single-sample picture in a
+// texture of its own, PictureTexture(), so that Present can draw it into any window.
 // When the device forces multisampling (device_control.h), colour and depth buffers
 // keep that many samples a pixel: a colour surface is drawn multisampled and resolved
-// into its single-sample picture (the texture, or a second renderbuffer for the back
-// buffer) when that picture is next read: ResolvedFramebuffer().
+// into its single-sample picture (its texture's level, or the colour buffer's picture)
+// when that picture is next read: ResolvedFramebuffer(), PictureTexture().
+// A framebuffer the driver finds incomplete is reported once, in one line, and
+// FramebufferComplete() says so, for the device to fail the draws into it.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +32,9 @@ class GlSurface final : public DeviceChild<IDirect3DSurface9> {
   enum class Kind { kTextureLevel, kColorBuffer, kDepthStencil, kSystemMemory };
 
   static GlSurface* CreateTextureLevel(GlDevice& device, GlTexture& texture, UINT level, const D3DSURFACE_DESC& desc);
-  // A colour buffer (the back buffer) or a depth-stencil buffer in GL renderbuffers.
-  static GlSurface* CreateRenderbuffer(GlDevice& device, Kind kind, UINT width, UINT height, D3DFORMAT format);
+  // A colour buffer or a depth-stencil buffer of `samples` samples a pixel (0: one).
+  static GlSurface* CreateBuffer(GlDevice& device, Kind kind, UINT width, UINT height, D3DFORMAT format,
+                                 GLsizei samples);
   static GlSurface* CreateSystemMemory(GlDevice& device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool);
   ~GlSurface() override;
 
@@ -57,6 +63,10 @@ class GlSurface final : public DeviceChild<IDirect3DSurface9> {
   void Resolve();
   // The framebuffer to read the surface's picture from: resolved first when multisampled.
   GLuint ResolvedFramebuffer();
+  // A colour buffer's single-sample picture as a texture: resolved first when multisampled.
+  GLuint PictureTexture();
+  // Whether the driver accepts Framebuffer() with its attachments (binds it).
+  bool FramebufferComplete();
   // Attaches `depth` (a depth-stencil surface or null) unless it is attached already.
   void AttachDepth(GlSurface* depth);
   GLuint Renderbuffer() const { return renderbuffer_; }
@@ -69,19 +79,25 @@ class GlSurface final : public DeviceChild<IDirect3DSurface9> {
   GlSurface(GlDevice& device, Kind kind, const D3DSURFACE_DESC& desc);
   // The single-sample framebuffer a multisampled surface resolves into (made at the first call).
   GLuint ResolveTarget();
-  // Attaches `renderbuffer`, or with 0 the texture level, as the bound draw framebuffer's colour.
+  // Attaches `renderbuffer`, or with 0 the single-sample picture (the texture level or the
+  // colour buffer's texture), as the bound draw framebuffer's colour.
   void AttachColour(GLuint renderbuffer);
+  // Checks the bound draw framebuffer; when it is incomplete, reports `which` is and what
+  // follows.
+  bool BoundFramebufferComplete(const char* which, const char* consequence);
 
   Kind kind_;
   D3DSURFACE_DESC desc_;
   GlTexture* container_ = nullptr;
   UINT level_ = 0;
-  GLuint renderbuffer_ = 0;  // the colour or depth storage; a texture level's samples
+  GLuint renderbuffer_ = 0;    // the depth storage, or a colour surface's samples
+  GLuint pictureTexture_ = 0;  // a colour buffer's single-sample picture
   GLuint framebuffer_ = 0;
-  GLsizei samples_ = 0;             // 0: single-sample
-  GLuint resolveRenderbuffer_ = 0;  // the back buffer's resolved picture
+  GLsizei samples_ = 0;  // 0: single-sample
   GLuint resolveFramebuffer_ = 0;
   bool unresolved_ = false;
+  std::optional<bool> complete_;  // Framebuffer()'s status, until its attachments change
+  bool resolveComplete_ = true;
   uint64_t attachedDepth_ = 0;
   uint64_t serial_;
   std::vector<uint8_t> memory_;

@@ -3,10 +3,13 @@
 // A run with QUELLBRIGHT_GL_DEBUG=1 in its environment asks for a debug context
 // (GlErrorGuardRequested, then SDL_GL_CONTEXT_DEBUG_FLAG before the context is made) and
 // starts the guard on it once it is current: from then on every message the driver
-// raises with type GL_DEBUG_TYPE_ERROR goes to the handler, synchronously, inside the GL
-// call that caused it, so a stack trace points at the call. The framework's handler
-// reports each as one line, "quellbright: OpenGL: <the driver's message>"; a test's
-// context passes its own. Messages of any other type are switched off at the driver.
+// raises of type GL_DEBUG_TYPE_ERROR, GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR or
+// GL_DEBUG_TYPE_PORTABILITY (what another driver may refuse) goes to the handler,
+// synchronously, inside the GL call that caused it, so a stack trace points at the call.
+// The framework's handler reports each as one line, "quellbright: OpenGL: <the driver's
+// message>" ("undefined behaviour: " or "not portable: " in front of the last two); a
+// test's context passes its own, which fails the test. Messages of any other type
+// (performance hints, notes) are switched off at the driver.
 // Off (the default), nothing is installed: no callback, no check on any call.
 #pragma once
 
