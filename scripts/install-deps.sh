@@ -7,13 +7,14 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libmpg123-dev libmp3lame-dev libfftw3-dev libasound2-dev libebur128-dev
+  libmpg123-dev libmp3lame-dev libfftw3-dev libasound2-dev libpulse-dev libebur128-dev
   libmeshoptimizer-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg sox parallel rsync openssh-server openssh-client
   xvfb xdotool
+  pulseaudio pulseaudio-utils stress-ng
   glslang-tools apitrace
   valgrind time gnuplot-nox
   file lintian desktop-file-utils appstream man-db

@@ -1,8 +1,9 @@
 // The audio library's calls, on the stream table, the output and the spectrum.
 #include <bass.h>
-#include <platform/media_path.h>
-#include <platform/report.h>
 #include <platform/frequency_bands.h>
+#include <platform/media_path.h>
+#include <platform/program_facts.h>
+#include <platform/report.h>
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +99,9 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD le
   if (!decoded.problem.empty()) Report(name, decoded.problem + "; playing what there is");
   // The whole file is decoded, so every length and position is exact: BASS_STREAM_PRESCAN
   // asks for nothing more.
-  const DWORD handle = AddStream(std::make_unique<Stream>(std::move(decoded.samples), (flags & BASS_SAMPLE_LOOP) != 0));
+  auto stream = std::make_unique<Stream>(std::move(decoded.samples), (flags & BASS_SAMPLE_LOOP) != 0);
+  stream->soundtrack = name == GetProgramFacts().soundtrack;
+  const DWORD handle = AddStream(std::move(stream));
   if (handle == 0) return Fail(BASS_ERROR_MEM);
   g_error = BASS_OK;
   return handle;

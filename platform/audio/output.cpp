@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "sound_server_latency.h"
 #include "stream_table.h"
 
 namespace {
@@ -34,6 +35,45 @@ int g_bufferFrames = 0;
 std::atomic<uint64_t> g_mixerEpoch{0};
 std::atomic<uint64_t> g_lastMixTicks{0};
 uint64_t g_pausedAtTicks = 0;  // while paused, the heard frames stand as they were then
+
+// Seconds from the end of a mix to the moment its first frame is heard: the sound the
+// device holds right after the mix. Negative while the sound server has not said
+// (sound_server_latency.h); then one buffer waits behind the one the device plays.
+std::atomic<double> g_queueAfterMix{-1.0};
+
+// The server's recent answers, on the probe's thread: their median is the figure used,
+// so one answer that raced a mix does not move it.
+constexpr int kQueueAnswersKept = 9;
+double g_queueAnswers[kQueueAnswersKept];
+int g_queueAnswerCount = 0;
+// An answer slower than this saw a server that was not running meanwhile: of no use.
+constexpr double kLongestUsefulAnswer = 0.01;
+
+double TicksToSeconds(uint64_t ticks) {
+  return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void TakeServerAnswer(double queued, uint64_t askedTicks, uint64_t answeredTicks) {
+  const uint64_t lastMix = g_lastMixTicks.load(std::memory_order_acquire);
+  // A mix between the question and the answer may or may not be in it.
+  if (lastMix >= askedTicks || TicksToSeconds(answeredTicks - askedTicks) > kLongestUsefulAnswer) return;
+  const double afterMix = queued + TicksToSeconds(answeredTicks - lastMix);
+  g_queueAnswers[g_queueAnswerCount++ % kQueueAnswersKept] = afterMix;
+  const int count = std::min(g_queueAnswerCount, kQueueAnswersKept);
+  double sorted[kQueueAnswersKept];
+  std::copy(g_queueAnswers, g_queueAnswers + count, sorted);
+  std::nth_element(sorted, sorted + count / 2, sorted + count);
+  g_queueAfterMix.store(sorted[count / 2], std::memory_order_release);
+}
+
+// Frames mixed but not yet heard, `sinceMix` seconds after the last mix.
+int64_t UnheardFrames(double sinceMix) {
+  const double queue = g_queueAfterMix.load(std::memory_order_acquire);
+  if (queue >= 0) return static_cast<int64_t>(std::max(0.0, queue - sinceMix) * g_rate);
+  // What the last mix produced waits behind one buffer the device is playing.
+  const int64_t played = std::min<int64_t>(static_cast<int64_t>(sinceMix * g_rate), g_bufferFrames);
+  return 2 * g_bufferFrames - played;
+}
 
 void MixIntoDevice(void*, Uint8* bytes, int length) {
   g_mixerEpoch.fetch_add(1);
@@ -81,6 +121,9 @@ std::string OpenDevice() {
       g_bufferFrames = have.samples;
       g_lastMixTicks.store(SDL_GetPerformanceCounter());
       g_pausedAtTicks = g_lastMixTicks.load();
+      g_queueAfterMix.store(-1.0);
+      g_queueAnswerCount = 0;
+      if (driver && std::strcmp(driver, "pulseaudio") == 0) StartSoundServerProbe(TakeServerAnswer);
       SDL_PauseAudioDevice(g_device, g_paused ? 1 : 0);
       return {};
     }
@@ -95,6 +138,7 @@ void CloseDevice() {
   // With the mixer halted, the heard frames become the virtual clock's starting points.
   SDL_PauseAudioDevice(g_device, 1);
   ForEachStream([](Stream& stream) { SeekStream(stream, HeardFrame(stream)); });
+  StopSoundServerProbe();
   SDL_CloseAudioDevice(g_device);
   g_device = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -133,16 +177,22 @@ uint64_t HeardFrame(const Stream& stream) {
   const uint64_t position = stream.position.load(std::memory_order_acquire);
   if (g_device == 0 || stream.state.load() != StreamState::Playing) return position;
   const uint64_t now = g_paused ? g_pausedAtTicks : SDL_GetPerformanceCounter();
-  const double elapsed =
-      static_cast<double>(now - g_lastMixTicks.load()) / static_cast<double>(SDL_GetPerformanceFrequency());
-  // What the last mix produced waits behind one buffer the device is playing.
-  const int64_t played = std::min<int64_t>(static_cast<int64_t>(elapsed * g_rate), g_bufferFrames);
-  const int64_t heard = static_cast<int64_t>(position) - 2 * g_bufferFrames + played;
+  const int64_t heard = static_cast<int64_t>(position) - UnheardFrames(TicksToSeconds(now - g_lastMixTicks.load()));
   const int64_t start = static_cast<int64_t>(stream.startFrame);
   const int64_t length = static_cast<int64_t>(stream.FrameCount());
   if (position >= stream.startFrame) return static_cast<uint64_t>(std::max(heard, start));
   // The stream looped since it started: the heard frame may still be before the seam.
   return static_cast<uint64_t>(heard >= 0 ? heard : heard + length);
+}
+
+std::optional<double> AudioHeardSoundtrackSeconds() {
+  if (g_device == 0 || g_paused) return std::nullopt;
+  std::optional<double> heard;
+  ForEachStream([&heard](Stream& stream) {
+    if (stream.soundtrack && stream.state.load() == StreamState::Playing)
+      heard = static_cast<double>(HeardFrame(stream)) / g_rate;
+  });
+  return heard;
 }
 
 void WaitForMixerToLetGo() {

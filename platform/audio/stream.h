@@ -23,6 +23,8 @@ struct Stream {
 
   const std::vector<int16_t> samples;  // interleaved left, right
   const bool loop;
+  // The program's soundtrack (program_facts.h), which the framework's clock follows.
+  bool soundtrack = false;
   std::atomic<StreamState> state{StreamState::Stopped};
   // On a device: the next frame to mix. On the virtual clock: the frame heard now.
   std::atomic<uint64_t> position{0};

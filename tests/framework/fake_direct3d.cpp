@@ -217,6 +217,9 @@ void AudioAdvanceVirtualClock(double seconds) {
 void AudioSetPaused(bool paused) {
   Log("audio paused " + std::to_string(paused));
 }
+std::optional<double> AudioHeardSoundtrackSeconds() {
+  return World().heardSoundtrack;
+}
 
 // Not the GL device: the framework falls back to synchronous readback.
 bool BeginBackBufferReadback(IDirect3DDevice9*) {

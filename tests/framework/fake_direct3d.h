@@ -11,6 +11,7 @@
 #include <d3d9.h>
 #include <d3dx9.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct FakeWorld {
   DWORD createdBehavior = 0;
   std::vector<double> audioAdvances;
   bool audioVirtualClock = false;
-  int forcedSamples = -1;  // what ForceDeviceMultisampling was last told; -1: never called
+  std::optional<double> heardSoundtrack;  // what the audio says is heard of the soundtrack
+  int forcedSamples = -1;                 // what ForceDeviceMultisampling was last told; -1: never called
   std::vector<std::wstring> texturesLoaded;
   std::vector<uint32_t> keptFrame;     // KeepBackBuffer's copy
   IDirect3DDevice9* device = nullptr;  // the last device made, while it lives

@@ -118,23 +118,6 @@ TEST_F(Player, OnTheRealClockSeeksRunOnStartsStepAndASecondPressGoesFurther) {
   EXPECT_EQ(Slice(moves, 11, 1), (std::vector<std::string>{"move t=0.033333 dt=0.033333"}));
 }
 
-TEST_F(Player, StartAloneRunsForwardOnItsStepThenPlaysOnTheRealClockWithTheMusic) {
-  // Frames 0 and 1 load, frame 2 starts the show, frame 5 lands on 0.1 s: up to there the
-  // frames have exactly the times of a -start run on the default step; after it the real
-  // clock, whose frames here take microseconds, and the music back on the audio device.
-  const std::vector<std::string> steady =
-      Run({L"-constantframetime:0.03333333333333333", L"-start:0.1", L"-quitafterframe:6"});
-  const std::vector<std::string> moves = Run({L"-start:0.1", L"-quitafterframe:12"});
-  EXPECT_EQ(Slice(moves, 0, 6), steady);
-  EXPECT_EQ(moves[5], "move t=0.100000 dt=0.033333");
-  double time = 0, elapsed = 0;
-  ASSERT_EQ(std::sscanf(moves.back().c_str(), "move t=%lf dt=%lf", &time, &elapsed), 2);
-  EXPECT_LT(elapsed, 0.01);
-  EXPECT_LT(time, 0.2);
-  EXPECT_FALSE(World().audioVirtualClock);
-  EXPECT_TRUE(reports.lines.empty());
-}
-
 TEST_F(Player, BackwardSeekWithoutAWayToRestartTheShowIsRefusedWithOneLine) {
   restartable_ = false;
   const std::vector<std::string> seek = Run({L"-constantframetime:0.1", L"-inject:left20", L"-quitafterframe:30"});

@@ -108,10 +108,21 @@ TEST_F(ShowRun, AProfileTheRunNeverReachesIsReportedAndFailsTheRun) {
   EXPECT_NE(reports.lines[0].find("-profile:99"), std::string::npos);
 }
 
-TEST_F(ShowRun, StartAloneRunsForwardOnTheDefaultConstantFrameTime) {
-  RunProgram({L"-start:0", L"-quitafterframe:2"});
-  EXPECT_EQ(LogLinesStartingWith("move"),
-            (std::vector<std::string>{"move t=0.033333 dt=0.033333", "move t=0.066667 dt=0.033333"}));
+// -start alone runs to its second on the default step, as a seek does, then plays on in
+// real time with the sound on its device; with stills every frame keeps the step.
+TEST_F(ShowRun, StartAloneRunsToItsSecondOnTheDefaultStepThenInRealTime) {
+  RunProgram({L"-start:0.1", L"-quitafterframe:12"});
+  const std::vector<std::string> moves = LogLinesStartingWith("move");
+  ASSERT_EQ(moves.size(), 12u);
+  EXPECT_EQ(moves[0], "move t=0.033333 dt=0.033333");
+  EXPECT_EQ(moves[kShowStartFrame + 3], "move t=0.100000 dt=0.033333");  // the landing frame
+  EXPECT_NE(moves.back().substr(moves.back().find("dt=")), "dt=0.033333");
+  EXPECT_FALSE(World().audioVirtualClock);
+}
+
+TEST_F(ShowRun, StartWithStillsKeepsTheDefaultStepThroughout) {
+  RunProgram({L"-start:0", L"-screenshots:0.2", FolderSwitch(), L"-quitafterframe:8"});
+  for (const std::string& move : LogLinesStartingWith("move")) EXPECT_NE(move.find("dt=0.033333"), std::string::npos);
   EXPECT_TRUE(World().audioVirtualClock);
 }
 

@@ -1,7 +1,10 @@
 #include <DXUT.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "fake_direct3d.h"
 #include "state/frame_clock.h"
+#include "state/heard_clock.h"
 
 namespace {
 
@@ -72,6 +75,66 @@ TEST(RealClockTimer, MovesForwardWithTheMachine) {
   }
   EXPECT_GT(timer.GetTime(), 0.0);
   EXPECT_GE(timer.GetElapsedTime(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The global timer on the real clock while the audio says where the soundtrack is heard.
+class HeardClock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseConstantFrameTime(0);
+    timer->Reset();
+  }
+  void TearDown() override {
+    World().heardSoundtrack.reset();
+    FollowHeardMusic();  // lets go of the clock
+  }
+  // Follows the music at `heard`; gives whether a frame would run and the time it reads.
+  bool Follow(double heard, double& t) {
+    World().heardSoundtrack = heard;
+    const bool runs = FollowHeardMusic();
+    t = timer->GetTime();
+    return runs;
+  }
+  CDXUTTimer* timer = DXUTGetGlobalTimer();
+};
+
+TEST_F(HeardClock, MusicFarAheadIsJumpedTo) {
+  double t = 0;
+  EXPECT_TRUE(Follow(5.0, t));
+  EXPECT_NEAR(t, 5.0, 0.005);
+}
+
+TEST_F(HeardClock, MusicFarBehindHoldsTheClockUntilItCatchesUpAndNeverRunsItBack) {
+  double t = 0, ahead = 0;
+  Follow(5.0, ahead);
+  EXPECT_FALSE(Follow(4.0, t));  // a stalled device, a second behind: the picture waits
+  EXPECT_GE(t, ahead);
+  EXPECT_LT(t, ahead + 0.005);
+  EXPECT_TRUE(Follow(ahead + 0.001, t));
+  EXPECT_GE(t, ahead);
+}
+
+TEST_F(HeardClock, ASmallDifferenceIsSlewedAwayRatherThanJumped) {
+  double t = 0, before = 0;
+  Follow(5.0, before);
+  SDL_Delay(20);
+  const double running = timer->GetTime();
+  EXPECT_TRUE(Follow(running + 0.02, t));  // 20 ms ahead after 20 ms: about 2 % of it is taken now
+  EXPECT_GT(t, running);
+  EXPECT_LT(t, running + 0.01);
+}
+
+TEST_F(HeardClock, NothingHeardLeavesTheClockToTheMachine) {
+  double t = 0;
+  Follow(5.0, t);
+  World().heardSoundtrack.reset();
+  EXPECT_TRUE(FollowHeardMusic());
+  SDL_Delay(10);
+  EXPECT_GT(timer->GetTime(), t + 0.009);
 }
 
 }  // namespace

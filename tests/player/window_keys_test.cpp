@@ -1,7 +1,7 @@
 // The keys in a real window, under Xvfb, pressed with xdotool and the screen read with
 // ffmpeg's x11grab: Space pauses, and the window keeps presenting the paused frame; F1
 // draws the display over the top of that same frame and leaves the rest as it was; Escape
-// ends the run. Skipped where Xvfb, xdotool or ffmpeg is missing.
+// ends the run. A missing Xvfb, xdotool or ffmpeg fails it with the reason.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "player_run.h"
+#include "virtual_screen.h"
 
 namespace fs = std::filesystem;
 
@@ -19,49 +20,9 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-bool Installed(const char* tool) {
-  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 void Wait(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
-
-// An X server of the test's own, on a display number no other server holds.
-class VirtualScreen {
- public:
-  VirtualScreen() {
-    int number = 90 + getpid() % 200;
-    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-           fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-      ++number;
-    display_ = std::string(1, ':').append(std::to_string(number));
-    pid_ = fork();
-    if (pid_ == 0) {
-      const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
-      execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
-      _exit(127);
-    }
-    for (int i = 0; i < 100 && !Run("xdotool getdisplaygeometry"); ++i) Wait(0.05);
-  }
-  ~VirtualScreen() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  const std::string& Display() const { return display_; }
-  bool Run(const std::string& command) const {
-    return std::system(("DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1").c_str()) == 0;
-  }
-  std::vector<unsigned char> Grab(const fs::path& png) const {
-    Run("ffmpeg -loglevel error -y -f x11grab -video_size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-        " -i " + display_ + " -frames:v 1 " + png.string());
-    return StillPixels(png);
-  }
-
- private:
-  std::string display_;
-  pid_t pid_ = -1;
-};
 
 // Pixels that differ between two grabs, in rows [top, bottom).
 size_t Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int top, int bottom) {
@@ -74,7 +35,7 @@ size_t Differing(const std::vector<unsigned char>& a, const std::vector<unsigned
 TEST(WindowKeys, SpacePausesAndF1DrawsTheDisplayOverThePausedFrame) {
   for (const char* tool : {"Xvfb", "xdotool", "ffmpeg"})
     if (!Installed(tool)) GTEST_FAIL() << tool << " is not installed (scripts/install-deps.sh installs it)";
-  const VirtualScreen screen;
+  const VirtualScreen screen(kWidth, kHeight);
   std::vector<unsigned char> paused, pausedLater, withDisplay;
   bool pressed = false;
   const auto pressKeys = [&](const ShowFolder& folder) {

@@ -231,8 +231,7 @@ try {
       return connect.call(this, target, ...rest);
     };
   });
-  // From the start on the real clock: -start would run the music on the virtual clock,
-  // which follows the frames and plays nothing.
+  // From the start on the real clock, loading screen and all, as a viewer opens the page.
   const heard = await runPage(browser, address, ['-automation'], { onPage: listen, waitMs: 0 });
   let loudest = 0;
   for (let waited = 0; waited < pageTimeoutMs && loudest <= 0.05; waited += 500) {

@@ -19,6 +19,7 @@
 #include "player/player.h"
 #include "state/frame_clock.h"
 #include "state/framework_state.h"
+#include "state/heard_clock.h"
 #include "window/window.h"
 #include "window/window_messages.h"
 
@@ -76,6 +77,9 @@ void RunFrame(RunExtras& extras) {
   state.time = t;
   state.elapsedTime = dt;
   if (extras.player.EndsBefore(state)) {
+    // The sound ends with the picture: the device closes at once rather than play out what
+    // it holds while the program shuts down.
+    AudioUseVirtualClock(true);
     DXUTShutdown(kExitSuccess);
     return;
   }
@@ -97,6 +101,7 @@ void RunFrame(RunExtras& extras) {
     if (extras.stills.HasRequests()) extras.stills.AfterRender(state.device, state);
     if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
     if (state.device) extras.player.Present(state.device, state);
+    if (IsShowFrame(state)) HeardFramePresented(t);
 #ifdef __EMSCRIPTEN__
     if (IsShowFrame(state) && extras.player.Shows()) TellPageTheShowTime(state.time);
     // Frames run forward undrawn (-start, a seek) keep going without waiting for it.
@@ -166,8 +171,8 @@ HRESULT DXUTMainLoop(HACCEL) {
     extras.player.ReleaseDeviceObjects();
   };
 
-  extras.player.BeginRun(state);
   DXUTGetGlobalTimer()->Reset();
+  extras.player.BeginRun(state);
   while (!state.quitRequested) {
     extras.injected.BeforeFrame(state.frameIndex);
     PumpWindowMessages();
@@ -185,6 +190,15 @@ HRESULT DXUTMainLoop(HACCEL) {
       WaitForBrowserFrame();
 #else
       SDL_WaitEventTimeout(nullptr, kPausedRepaintMilliseconds);
+#endif
+      continue;
+    }
+    if (!FollowHeardMusic()) {
+      // The picture waits for the music; messages and keys are taken meanwhile.
+#ifdef __EMSCRIPTEN__
+      emscripten_sleep(1);
+#else
+      SDL_WaitEventTimeout(nullptr, 1);
 #endif
       continue;
     }

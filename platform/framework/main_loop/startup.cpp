@@ -15,10 +15,9 @@
 
 namespace {
 
-// -profile, -capture and stills after -start need a clock that moves by whole frames for
-// the whole run; so does the audio, which must follow the pictures rather than a sound card.
-// A -start alone runs forward on that step only as far as its second (the player drives
-// it, as it does a seek) and plays on from there on the real clock, music and all.
+// -profile, -capture, and -start with stills, need a clock that moves by whole frames; so
+// does the audio, which must follow the pictures rather than a sound card. -start alone
+// runs to its second on that step (the player does, as for a seek), then in real time.
 void ApplyClockSwitches(FrameworkSwitches& switches) {
   if (!switches.constantFrameTime) {
     if (!switches.capture.empty())

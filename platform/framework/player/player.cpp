@@ -31,7 +31,7 @@ Player::Player(const FrameworkSwitches& switches)
 void Player::BeginRun(FrameworkState& state) {
   if (!stretch_.Seeking() || runStep_ > 0) return;
   Drive(SeekStep(), state);
-  onStartPath_ = true;
+  DXUTGetGlobalTimer()->Reset();  // at the virtual clock's 0, as a -start run's timer starts
 }
 
 void Player::TakeCommand(FrameworkState& state) {

@@ -14,7 +14,8 @@
 // time that ran only its own steps) runs on undrawn; any other starts the show over
 // (PlayerHooks::restartShow) and runs it from its first frame, with the frame clock set
 // back to the count it had when the show first started, so every frame gets the times a
-// -start run gives it. On the real clock the run goes on with it after the landing frame.
+// -start run gives it. On the real clock the run goes on with it after the landing frame;
+// -start on the real clock is such a seek, from the run's first frame (BeginRun).
 // The music follows on the audio's virtual clock and is where the landing frame is. A
 // seek taking longer than a frame shows "seeking..." over the last frame. Period, while
 // paused, runs one frame of 1/60 s the same way. Under -loop the show's end starts it over
@@ -35,8 +36,7 @@ class Player {
  public:
   explicit Player(const FrameworkSwitches& switches);
 
-  // Before the run's first frame: a -start on the real clock runs forward on -start's step
-  // as a seek does, and the run goes on on the real clock from the landing frame.
+  // Once, before the first frame: -start on the real clock runs to its second as a seek does.
   void BeginRun(FrameworkState& state);
   void TakeCommand(FrameworkState& state);
   bool RunsFrame(const FrameworkState& state) const;

@@ -2,6 +2,9 @@
 #include <DXUT.h>
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "frame_clock.h"
 #include "framework_state.h"
 
@@ -10,7 +13,14 @@ namespace {
 struct ClockState {
   double step = 0;
   long long ticks = 0;  // virtual clock: frames advanced; the time is ticks * step
+  // Real clock: how far it is moved from the machine's, and its latest reading.
+  double steer = 0;
+  double lastReading = -HUGE_VAL;
 };
+
+double MachineSeconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 ClockState& Clock() {
   static ClockState clock;
@@ -37,9 +47,20 @@ void AdvanceFrameClock() {
   if (Clock().step > 0) ++Clock().ticks;
 }
 
+void SteerFrameClock(double seconds) {
+  if (Clock().step == 0) Clock().steer += seconds;
+}
+
+double FrameClockBehind() {
+  const ClockState& clock = Clock();
+  return clock.step > 0 ? 0.0 : std::max(0.0, clock.lastReading - (MachineSeconds() + clock.steer));
+}
+
 double FrameClockNow() {
-  if (Clock().step > 0) return static_cast<double>(Clock().ticks) * Clock().step;
-  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  ClockState& clock = Clock();
+  if (clock.step > 0) return static_cast<double>(clock.ticks) * clock.step;
+  clock.lastReading = std::max(clock.lastReading, MachineSeconds() + clock.steer);
+  return clock.lastReading;
 }
 
 CDXUTTimer::CDXUTTimer() : m_bTimerStopped(true), m_fBaseTime(0), m_fLastElapsedTime(0), m_fStopTime(0) {}

@@ -267,9 +267,9 @@ constexpr SwitchRule kRules[] = {
        return Accepted();
      }},
     {"start", Takes::kValue, "-start:SECONDS",
-     "begin the show at SECONDS, with the state a full run has there: the frames before it run undrawn on "
-     "-constantframetime's step, then the show plays on in real time with its music (with -screenshots the whole run "
-     "keeps the step)",
+     "begin the show at SECONDS, with the state a full run has there: the seconds before it run undrawn on "
+     "-constantframetime's step, then the show plays on in real time with its music (with -screenshots, -capture "
+     "or -constantframetime every frame stays on the constant step)",
      Kind::kOurs,
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, ShowSeconds(), s.start); }},
     {"end", Takes::kValue, "-end:SECONDS",

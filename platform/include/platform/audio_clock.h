@@ -6,6 +6,8 @@
 // the clock, so the spectrum at a given time is the same on every run.
 #pragma once
 
+#include <optional>
+
 // Call before BASS_Init: use the virtual clock even if an audio device could be opened.
 void AudioUseVirtualClock(bool enabled);
 bool AudioIsOnVirtualClock();
@@ -15,3 +17,8 @@ void AudioAdvanceVirtualClock(double seconds);
 
 // Pauses and resumes all output together with the framework's time (inactive window).
 void AudioSetPaused(bool paused);
+
+// Where the program's soundtrack (program_facts.h) is heard now, in seconds of the file,
+// while it plays on a device: what the device played, less what it still holds. None on
+// the virtual clock, while paused, or while the soundtrack is not playing.
+std::optional<double> AudioHeardSoundtrackSeconds();

@@ -1,0 +1,45 @@
+// monitor_recording.h — what the null sink played, recorded from its monitor with parec.
+//
+// MonitorRecording starts `parec` on the sink's monitor (16-bit stereo at 48000 Hz, 10 ms
+// fragments) and reads what it gives on a thread of its own, noting when each piece came
+// (CLOCK_MONOTONIC), until Stop. Samples() gives the recording as one channel (music_match.h);
+// MonotonicAt tells when a frame of the recording was played, from the pieces that came
+// soonest after their sound (a piece never comes before it is played). It does not judge
+// what it recorded.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sound_server.h"
+
+class MonitorRecording {
+ public:
+  explicit MonitorRecording(const SoundServer& server);
+  ~MonitorRecording();
+  MonitorRecording(const MonitorRecording&) = delete;
+  MonitorRecording& operator=(const MonitorRecording&) = delete;
+
+  void Stop();
+  const std::string& Problem() const { return problem_; }
+  std::vector<float> Samples() const;
+  double MonotonicAt(double recordedSecond) const;
+
+ private:
+  void Read(int fd);
+
+  pid_t pid_ = -1;
+  std::thread reader_;
+  mutable std::mutex mutex_;
+  std::vector<int16_t> interleaved_;
+  double earliestStart_ = 1e300;  // the least of (arrival - recorded seconds before it)
+  std::string problem_;
+};
+
+// Seconds of CLOCK_MONOTONIC, as the program's picture and sound log has them.
+double MonotonicSeconds();

@@ -1,0 +1,78 @@
+#include "sound_server.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kAnswerTries = 100;  // 10 s
+
+void Wait(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+SoundServer::SoundServer() {
+  char name[] = "/tmp/quellbright-pulse-XXXXXX";
+  if (!mkdtemp(name)) {
+    problem_ = "no folder for the sound server";
+    return;
+  }
+  folder_ = name;
+  const std::string sink = std::string("module-null-sink sink_name=") + kNullSink + " rate=48000 channels=2";
+  const std::string socket = "module-native-protocol-unix auth-anonymous=1 socket=" + (folder_ / "native").string();
+  const std::string log = (folder_ / "log").string();
+  pid_ = fork();
+  if (pid_ == 0) {
+    setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+    setenv("HOME", folder_.c_str(), 1);
+    freopen(log.c_str(), "w", stderr);
+    freopen("/dev/null", "w", stdout);
+    execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+           "--disallow-exit", "--log-target=stderr", "-L", sink.c_str(), "-L", socket.c_str(), nullptr);
+    _exit(127);
+  }
+  const std::string ask = "PULSE_SERVER=" + Address() + " pactl info >/dev/null 2>&1";
+  for (int i = 0; i < kAnswerTries; ++i) {
+    if (std::system(ask.c_str()) == 0) return;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      problem_ =
+          "pulseaudio ended at once (is it installed? scripts/install-deps.sh installs it; its log: " + log + ")";
+      return;
+    }
+    Wait(0.1);
+  }
+  problem_ = "pulseaudio did not answer pactl within 10 s (its log: " + log + ")";
+}
+
+SoundServer::~SoundServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGCONT);
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (!folder_.empty() && problem_.empty()) {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+}
+
+std::vector<EnvironmentChange> SoundServer::ClientEnvironment() const {
+  return {{"PULSE_SERVER", Address()}, {"SDL_AUDIODRIVER", "pulseaudio"}};
+}
+
+void SoundServer::Stall(double seconds) const {
+  kill(pid_, SIGSTOP);
+  Wait(seconds);
+  kill(pid_, SIGCONT);
+}

@@ -1,0 +1,279 @@
+// The show heard through a real sound server: PulseAudio in user mode with a null sink,
+// the program on SDL's pulseaudio driver, the sink's monitor recorded with parec and laid
+// over the build's music.mp3 by cross-correlation. Each case checks which music was heard
+// (one unbroken run, or the runs a pause, a seek or -loop make) and how far each presented
+// frame's show time was from the music played at that moment. The tolerance is one a
+// loaded machine keeps; bench/av_sync.sh measures the real figures. The cases play in real
+// time: a few seconds each.
+#include "sound_server.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "av_offsets.h"
+#include "content_tree.h"
+#include "monitor_recording.h"
+#include "music_match.h"
+#include "program_run.h"
+#include "virtual_screen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Seconds between picture and music: where the music is heard, and what 95 % of the frames
+// keep on a loaded machine (a frame presented late now and then is the machine's), beyond
+// the run's own frame interval: a picture can change only once a frame, and a slow frame's
+// Present is foreseen less well. The median keeps two frames at 60 a second, or one of the
+// run's.
+constexpr double kTolerance = 0.05;
+constexpr double kTwoFrames = 2.0 / 60.0;
+constexpr int kTimeoutSeconds = 120;
+
+void Wait(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// What a case can do while the program runs, and see of it.
+struct Session {
+  const SoundServer& server;
+  const VirtualScreen* screen;
+  fs::path log;
+  pid_t pid = 0;
+  int step = 0;  // the case's own progress through its actions
+  // The show time of the latest presented frame, if any.
+  std::optional<double> ShowTime() const {
+    const std::vector<PresentedFrame> frames = ReadPresentedFrames(log.string());
+    if (frames.empty()) return std::nullopt;
+    return frames.back().showTime;
+  }
+};
+
+struct Heard {
+  ProgramOutcome outcome;
+  std::vector<Run> runs;
+  std::vector<FrameOffset> offsets;
+  std::vector<PresentedFrame> frames;
+  double frameInterval = 0;  // mean seconds between presented frames
+  double wallSeconds = 0;
+};
+
+double MeanInterval(const std::vector<PresentedFrame>& frames) {
+  if (frames.size() < 2) return 0;
+  return (frames.back().monotonic - frames.front().monotonic) / static_cast<double>(frames.size() - 1);
+}
+
+struct SoundCase {
+  const char* name;
+  std::vector<std::string> switches;
+  double musicFrom, musicTo;  // where the music heard first is looked for
+  bool inWindow = false;
+  std::function<void(Session&)> whileRunning;
+  std::function<void(const Heard&)> check;
+};
+
+std::string Described(const Heard& heard) {
+  return "heard: " + Describe(heard.runs) + "\n" + heard.outcome.Describe();
+}
+
+const Music& ShowMusic() {
+  static const Music music = LoadMusic(std::string(QB_BUILD_DIR) + "/Data/music.mp3");
+  return music;
+}
+
+// Where the heard music jumps: from one run to the next.
+struct Break {
+  double musicJump;  // music seconds skipped (negative: repeated)
+  double silence;    // recording seconds between the runs
+};
+
+std::vector<Break> BreaksIn(const std::vector<Run>& runs) {
+  std::vector<Break> breaks;
+  for (size_t i = 1; i < runs.size(); ++i)
+    breaks.push_back({runs[i].musicFrom - runs[i - 1].MusicTo(),
+                      runs[i].recordedFrom - (runs[i - 1].recordedFrom + runs[i - 1].seconds)});
+  return breaks;
+}
+
+// The music heard from `from` to `to` seconds, with no jump but the `expected` ones. An
+// underrun of a loaded machine is a short silence after which the music goes on from the
+// same sample: no jump. The heard music may begin early in the music's own silence, and end
+// with what the server rendered ahead for its sink (more after an underrun or a stall,
+// which make it raise its latency).
+void ExpectMusic(const Heard& heard, double from, double to, int expectedJumps = 0, double renderedAhead = 0.4) {
+  ASSERT_FALSE(heard.runs.empty()) << Described(heard);
+  EXPECT_NEAR(heard.runs.front().musicFrom, from, kTolerance) << Described(heard);
+  EXPECT_GT(heard.runs.back().MusicTo(), to - kTolerance - heard.frameInterval) << Described(heard);
+  EXPECT_LT(heard.runs.back().MusicTo(), to + renderedAhead) << Described(heard);
+  int jumps = 0;
+  for (const Break& gap : BreaksIn(heard.runs)) jumps += std::fabs(gap.musicJump) >= kTolerance;
+  EXPECT_EQ(jumps, expectedJumps) << Described(heard);
+}
+
+const SoundCase kCases[] = {
+    {"FromTheStartPastTheLoadingLoop",
+     {"-end:3"},
+     0,
+     5,
+     false,
+     nullptr,
+     [](const Heard& heard) { ExpectMusic(heard, 0, 3); }},
+    {"StartAndEndPlayTheirStretchInRealTime",
+     {"-start:60", "-end:70"},
+     55,
+     65,
+     false,
+     nullptr,
+     [](const Heard& heard) {
+       ExpectMusic(heard, 60, 70);
+       EXPECT_LT(heard.wallSeconds, 14.0) << "ten seconds of show, loading and the run forward";
+     }},
+    {"AStalledServerIsWaitedFor",
+     {"-start:60", "-end:64"},
+     55,
+     65,
+     false,
+     [](Session& session) {
+       const std::optional<double> shown = session.ShowTime();
+       if (session.step == 0 && shown && *shown > 61.5) {
+         session.server.Stall(0.5);
+         session.step = 1;
+       }
+     },
+     // The picture waits for the music: the run ends on the music of 64 s, not 63.5.
+     [](const Heard& heard) { ExpectMusic(heard, 60, 64); }},
+    {"PauseAndResumeGoOnFromTheSameSample",
+     {"-start:60", "-end:64"},
+     55,
+     65,
+     true,
+     [](Session& session) {
+       const std::optional<double> shown = session.ShowTime();
+       if (session.step == 0 && shown && *shown > 61.0) {
+         session.screen->Run("xdotool search --name Quellbright windowfocus --sync key space");
+         Wait(0.7);
+         session.screen->Run("xdotool search --name Quellbright windowfocus --sync key space");
+         session.step = 1;
+       }
+     },
+     [](const Heard& heard) {
+       ExpectMusic(heard, 60, 64);
+       // The pause is the one long silence; the music goes on from the sample it stopped at.
+       const std::vector<Break> breaks = BreaksIn(heard.runs);
+       const auto pause = std::max_element(breaks.begin(), breaks.end(),
+                                           [](const Break& a, const Break& b) { return a.silence < b.silence; });
+       ASSERT_NE(pause, breaks.end()) << Described(heard);
+       EXPECT_GT(pause->silence, 0.4) << "a pause of 0.7 s is heard as silence; " << Described(heard);
+       EXPECT_NEAR(pause->musicJump, 0, 0.001) << Described(heard);
+     }},
+    // The player's Right key (5 s ahead) 20 frames after 60 s: frame 1860 comes after 40
+    // loading frames and 1800 run undrawn on -start's step.
+    {"ASeekIsHeardWhereThePictureLands",
+     {"-start:60", "-end:68", "-inject:right1860"},
+     55,
+     65,
+     false,
+     nullptr,
+     [](const Heard& heard) {
+       ExpectMusic(heard, 60, 68, 1);
+       const std::vector<Break> breaks = BreaksIn(heard.runs);
+       const auto seek = std::max_element(breaks.begin(), breaks.end(),
+                                          [](const Break& a, const Break& b) { return a.musicJump < b.musicJump; });
+       ASSERT_NE(seek, breaks.end()) << Described(heard);
+       // It lands on the first -start step at or after 5 s on; the device dropped what it held.
+       EXPECT_NEAR(seek->musicJump, 5.0, kTolerance) << Described(heard);
+     }},
+    {"LoopStartsTheMusicAgain",
+     {"-start:269", "-loop"},
+     265,
+     271,
+     false,
+     [](Session& session) {
+       const std::optional<double> shown = session.ShowTime();
+       if (session.step == 0 && shown && *shown > 270) session.step = 1;
+       if (session.step == 1 && shown && *shown > 1.5 && *shown < 5) {
+         kill(session.pid, SIGTERM);
+         session.step = 2;
+       }
+     },
+     [](const Heard& heard) {
+       // The first pass ends with the frame past 271 s, the second starts the music at 0; the
+       // run is ended by SIGTERM, and the music plays on while the program shuts down.
+       ExpectMusic(heard, 269, 1.5, 1, 1.0);
+       const std::vector<Break> breaks = BreaksIn(heard.runs);
+       const auto loop = std::min_element(breaks.begin(), breaks.end(),
+                                          [](const Break& a, const Break& b) { return a.musicJump < b.musicJump; });
+       ASSERT_NE(loop, breaks.end()) << Described(heard);
+       EXPECT_NEAR(loop->musicJump, -271, 2 * kTolerance) << Described(heard);
+     }},
+};
+
+class ThroughSoundServer : public testing::TestWithParam<SoundCase> {};
+
+TEST_P(ThroughSoundServer, PictureAndMusicMeet) {
+  const SoundCase& c = GetParam();
+  for (const char* tool : {"pulseaudio", "pactl", "parec"})
+    ASSERT_TRUE(Installed(tool)) << tool << " is not installed (scripts/install-deps.sh installs it)";
+  const SoundServer server;
+  ASSERT_EQ(server.Problem(), "");
+  std::optional<VirtualScreen> screen;
+  if (c.inWindow) {
+    for (const char* tool : {"Xvfb", "xdotool"}) ASSERT_TRUE(Installed(tool)) << tool << " is not installed";
+    screen.emplace(640, 480);
+  }
+  ShowFolder folder(QB_PROGRAM, std::string("sound-") + c.name);
+  Session session{server, screen ? &*screen : nullptr, folder.Path() / "av.log"};
+  std::vector<EnvironmentChange> environment = HeadlessEnvironment();
+  for (const EnvironmentChange& change : server.ClientEnvironment()) environment.push_back(change);
+  environment.push_back({"QUELLBRIGHT_AV_LOG", session.log.string()});
+  std::vector<std::string> switches = {"-automation", "-width:320", "-height:240"};
+  if (screen) {
+    environment.push_back({"DISPLAY", screen->Display()});
+    environment.push_back({"SDL_VIDEODRIVER", std::nullopt});
+    switches.push_back("-windowed");
+  }
+  switches.insert(switches.end(), c.switches.begin(), c.switches.end());
+
+  MonitorRecording recording(server);
+  Heard heard;
+  const double began = MonotonicSeconds();
+  heard.outcome = RunProgram(folder.Program(), folder.Path(), switches, environment, kTimeoutSeconds, [&](pid_t pid) {
+    session.pid = pid;
+    if (c.whileRunning) c.whileRunning(session);
+  });
+  heard.wallSeconds = MonotonicSeconds() - began;
+  Wait(0.2);  // the last sound through the server
+  recording.Stop();
+  ASSERT_EQ(recording.Problem(), "");
+  ASSERT_TRUE(heard.outcome.ExitedWith(0)) << heard.outcome.Describe();
+  heard.runs = FollowRecording(ShowMusic(), recording.Samples(), c.musicFrom, c.musicTo);
+  heard.frames = ReadPresentedFrames(session.log.string());
+  heard.frameInterval = MeanInterval(heard.frames);
+  const double recordingBegan = recording.MonotonicAt(0);
+  heard.offsets = OffsetsAgainstRecording(heard.frames, heard.runs,
+                                          [recordingBegan](double monotonic) { return monotonic - recordingBegan; });
+  const OffsetSummary summary = Summarise(heard.offsets);
+  std::printf(
+      "%s: %.1f s of wall time; %s\n  picture less music over %zu frames (%.1f ms apart): median %.1f ms, 95 %% "
+      "within %.1f ms, worst %.1f ms\n",
+      c.name, heard.wallSeconds, Describe(heard.runs).c_str(), summary.frames, heard.frameInterval * 1000,
+      summary.median * 1000, summary.nearlyAll * 1000, summary.worst * 1000);
+  EXPECT_TRUE(heard.outcome.StrayLines().empty()) << heard.outcome.Describe();
+  EXPECT_GT(summary.frames, 10u) << "frames presented while the music played; " << Described(heard);
+  EXPECT_LT(summary.median, std::max(kTwoFrames, heard.frameInterval)) << Described(heard);
+  EXPECT_LT(summary.nearlyAll, kTolerance + heard.frameInterval) << Described(heard);
+  c.check(heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThroughSoundServer, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
