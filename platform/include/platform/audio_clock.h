@@ -1,14 +1,17 @@
 // audio_clock.h — how the framework drives the audio layer's clock.
 //
-// With a real audio device the streams play on the device's clock. With none, or when
-// the framework runs on a constant frame time (tests, captures, -start), the streams run
-// on a virtual clock instead: their positions advance only when the framework advances
-// the clock, so the spectrum at a given time is the same on every run.
+// With a real audio device the streams play on the device's clock, and the framework's
+// clock follows the soundtrack as heard (AudioHeardSoundtrackSeconds). With none, or when
+// the framework runs on a constant frame time (tests, captures, stills, -start's run to
+// its second, seeks), the streams run on a virtual clock instead: their positions advance
+// only when the framework advances the clock, so the spectrum at a given time is the same
+// on every run.
 #pragma once
 
 #include <optional>
 
-// Call before BASS_Init: use the virtual clock even if an audio device could be opened.
+// Use the virtual clock even if an audio device could be opened (before BASS_Init: none is
+// opened; later: the device closes at once, dropping what it held).
 void AudioUseVirtualClock(bool enabled);
 bool AudioIsOnVirtualClock();
 
