@@ -12,7 +12,7 @@ DESTDIR ?=
 # The inner builds print their own progress; directory lines would only add noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test install deb bench profile trace video contact-sheet sanitize fuzz web serve-web test-web clean
+.PHONY: all deps configure build quiet-build run test install deb bench profile trace video contact-sheet sanitize fuzz web serve-web test-web clean
 
 all: build
 
@@ -25,11 +25,16 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The same build with one progress line, for run and test; the log is kept in
+# $(BUILD)/build.log and shown if the build fails.
+quiet-build: configure
+	@bash scripts/quiet-build.sh $(BUILD) $(JOBS)
+
+run: quiet-build
 	@bash scripts/run.sh $(BUILD)
 
 # ctest says only "Skipped"; the script after it gives each skipped test's reason.
-test: build
+test: quiet-build
 	@status=0; (cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit Testing/results.xml) || status=$$?; \
 	  bash scripts/skipped-tests.sh $(BUILD); exit $$status
 

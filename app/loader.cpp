@@ -1,6 +1,7 @@
 #include "app/loader.h"
 
 #include <DXUT.h>
+#include <platform/report.h>
 
 #include <algorithm>
 #include <iterator>
@@ -75,6 +76,8 @@ const std::vector<LoadStep>& Steps() {
 }
 
 void Load(IDirect3DDevice9* device, const Asset& asset) {
+  // A file that fails leaves its holder empty; the scenes draw what they have.
+  const ReportOutcome outcome("; drawing without it");
   if (asset.mesh) {
     // A mesh loaded again (after the device came back) replaces the released one.
     if (*asset.mesh) (*asset.mesh)->Release();

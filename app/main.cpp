@@ -115,7 +115,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
   DXUTInit(true, true, true, true);
   DXUTCreateWindow(L"Quellbright", NULL, NULL, NULL, CW_USEDEFAULT, CW_USEDEFAULT);
-  DXUTCreateDevice(0, false, 1024, 768, IsDeviceUsable, AdjustDeviceSettings);
+  DXUTCreateDevice(0, false, kScreenWidth, kScreenHeight, IsDeviceUsable, AdjustDeviceSettings);
   DXUTMainLoop(NULL);
 
   FreeSoundtrack();

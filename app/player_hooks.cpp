@@ -5,6 +5,7 @@
 #include "app/device_resources.h"
 #include "app/loader.h"
 #include "audio/soundtrack.h"
+#include "scenes/echo_panels.h"
 #include "scenes/scene_state.h"
 
 void HandDownPlayerHooks() {
@@ -14,8 +15,10 @@ void HandDownPlayerHooks() {
     RewindMainMusic();
   };
   hooks.sceneNumber = [] { return g_nScene; };
-  hooks.beatCounter = [] { return g_nSceneFlipCount; };
+  hooks.sceneFlipCount = [] { return g_nSceneFlipCount; };
   hooks.spectrum = g_fSpectrum;
+  hooks.beatBin = kBeatBin;
+  hooks.beatLevel = kBeatLevel;
   AddDeviceContentFiles(hooks.contentFiles);
   AddLoadedContentFiles(hooks.contentFiles);
   SetPlayerHooks(std::move(hooks));

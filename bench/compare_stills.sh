@@ -21,7 +21,7 @@ seconds=$(seq 0 5 270)
 
 # A handful at a time: each is a whole run forward to its second.
 printf '%s\n' $seconds | xargs -P "${STILL_JOBS:-8}" -I{} sh -c \
-  "cd '$build' && LP_NUM_THREADS=2 ./quellbright -start:{} -screenshots:{} -screenshotdir:'$after' -automation 2>/dev/null" \
+  "cd '$build' && LP_NUM_THREADS=2 ./quellbright -start:{} -screenshots:{} -screenshotdir:'$after' -automation >/dev/null 2>&1" \
   || true
 
 status=0

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The rasteriser's work on one frame of each chosen second, counted in instructions, which
-# the machine's load does not change: callgrind on `quellbright -profile:T` with llvmpipe
+# the machine's load does not change: callgrind on `quellbright -profile:T,1` (the frame drawn once) with llvmpipe
 # rasterising on the calling thread (LP_NUM_THREADS=0), counting only the profiled draws,
 # clears and Present completing (DrawProfile::Finish). One row a second, with the frame's
 # fragments and its texture taps a fragment from the profile's table. Instrumenting starts
@@ -24,7 +24,7 @@ for t in "${seconds[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "${BENCH_JOBS:-4}" ]; do wait -n; done
   (cd "$build" && LP_NUM_THREADS=0 valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no \
     --toggle-collect='DrawProfile::Finish*' --callgrind-out-file="$work/$t.out" \
-    ./quellbright -profile:"$t" -automation > "$work/$t.txt" 2> "$work/$t.log") &
+    ./quellbright -profile:"$t",1 -automation > "$work/$t.txt" 2> "$work/$t.log") &
 done
 wait
 

@@ -19,7 +19,7 @@ HRESULT LoadMeshWithNormals(IDirect3DDevice9* device, LPCWSTR path, ID3DXMesh** 
     hr = mesh->CloneMeshFVF(mesh->GetOptions(), fvf | D3DFVF_NORMAL, device, &withNormals);
     mesh->Release();
     if (FAILED(hr)) {
-      Report(NarrowString(path), "cannot add normals to the mesh; drawing without it");
+      Report(MediaFileName(path), "cannot add normals to the mesh");
       return hr;
     }
     D3DXComputeNormals(withNormals, nullptr);
@@ -31,7 +31,7 @@ HRESULT LoadMeshWithNormals(IDirect3DDevice9* device, LPCWSTR path, ID3DXMesh** 
     adjacency.resize(size_t{mesh->GetNumFaces()} * 3);
   } catch (const std::bad_alloc&) {
     mesh->Release();
-    Report(NarrowString(path), "out of memory for the mesh's adjacency; drawing without it");
+    Report(MediaFileName(path), "out of memory for the mesh's adjacency");
     return E_OUTOFMEMORY;
   }
   mesh->GenerateAdjacency(1e-6f, adjacency.data());

@@ -1,14 +1,16 @@
 // man_page: writes the program's manual page from its template, the program's own -help
 // output and the content it is installed with, so the page lists what -help lists.
-// Usage: man_page TEMPLATE HELP_TEXT OUTPUT CONTENT_ROOT INSTALLED_ROOT FOLDER...
+// Usage: man_page TEMPLATE HELP_TEXT OUTPUT CONTENT_ROOT PREFIX CONTENT_FOLDER FOLDER...
 //
 // The help text is read by its layout (platform/framework/switches/help_text.h): a line at the
 // left margin ending in ":" opens a section (a note in brackets before the colon becomes
 // its first paragraph), "  TERM  TEXT" rows become tagged paragraphs, a deeper-indented
 // line continues the row above and any other line is a paragraph. "Switches" is named
-// OPTIONS, as manual pages name it; every other title is kept, in capitals. The template's
-// line `.\" help sections` is replaced by those sections; the files in each FOLDER under
-// CONTENT_ROOT are listed at the end of FILES, under the name INSTALLED_ROOT/FOLDER/.
+// OPTIONS, as manual pages name it, and "Switches for testing" and the like become its
+// subsections ("For testing"); every other title is kept, in capitals. The template's
+// line `.\" help sections` is replaced by those sections. In FILES, PREFIX stands for the
+// prefix the page is installed under, and each FOLDER of the content (under CONTENT_ROOT
+// here, PREFIX/CONTENT_FOLDER once installed) gets a row saying what it holds.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -31,6 +33,7 @@ struct Row {
 struct Section {
   std::string title;
   std::vector<Row> rows;
+  bool subsection = false;  // of OPTIONS
 };
 
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -46,16 +49,23 @@ std::string Capitals(std::string text) {
   return text;
 }
 
-std::string SectionName(const std::string& title) {
-  return title == "Switches" ? "OPTIONS" : Capitals(title);
-}
+constexpr std::string_view kSwitches = "Switches";
 
 // "Title (note):" opens a section; returns false for any other line.
 bool ParseTitle(const std::string& line, Section& section) {
   if (line.empty() || line[0] == ' ' || line.back() != ':') return false;
   std::string head = line.substr(0, line.size() - 1);
   size_t open = head.find(" (");
-  section.title = SectionName(head.substr(0, open));
+  section.title = head.substr(0, open);
+  if (section.title == kSwitches) {
+    section.title = "OPTIONS";
+  } else if (section.title.starts_with(std::string(kSwitches) + " ")) {
+    section.title.erase(0, kSwitches.size() + 1);
+    section.title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(section.title[0])));
+    section.subsection = true;
+  } else {
+    section.title = Capitals(section.title);
+  }
   if (open != std::string::npos && head.back() == ')') {
     std::string note = head.substr(open + 2, head.size() - open - 3);
     if (!note.empty()) note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
@@ -105,26 +115,68 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
+// What a content file is, by its extension.
+struct ContentKind {
+  std::vector<std::string> extensions;
+  const char* one;
+  const char* many;
+};
+const ContentKind kContentKinds[] = {{{".x"}, "mesh", "meshes"},
+                                     {{".fx"}, "effect", "effects"},
+                                     {{".mp3"}, "piece of music", "pieces of music"},
+                                     {{".bmp", ".dds", ".jpg", ".png"}, "picture", "pictures"}};
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// "11 meshes (.X), 4 effects (.fx) and 2 pieces of music (.mp3)": what FOLDER holds.
+std::string FolderSummary(const std::filesystem::path& folder) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.is_regular_file()) files.push_back(entry.path().extension().string());
+  std::vector<std::string> parts;
+  for (const ContentKind& kind : kContentKinds) {
+    size_t count = 0;
+    std::vector<std::string> seen;  // as the files spell them
+    for (const std::string& extension : files) {
+      if (std::find(kind.extensions.begin(), kind.extensions.end(), Lower(extension)) == kind.extensions.end())
+        continue;
+      ++count;
+      if (std::find(seen.begin(), seen.end(), extension) == seen.end()) seen.push_back(extension);
+    }
+    if (count == 0) continue;
+    std::sort(seen.begin(), seen.end());
+    std::string spelled;
+    for (const std::string& extension : seen) spelled += (spelled.empty() ? "" : ", ") + extension;
+    parts.push_back(std::to_string(count) + " " + (count == 1 ? kind.one : kind.many) + " (" + spelled + ")");
+  }
+  std::string summary;
+  for (size_t i = 0; i < parts.size(); ++i)
+    summary += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return summary.empty() ? "nothing" : summary;
+}
+
 std::vector<Row> ContentRows(const std::filesystem::path& root, const std::string& installedRoot,
                              const std::vector<std::string>& folders) {
   std::vector<Row> rows;
-  for (const std::string& folder : folders) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(root / folder, error))
-      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    std::string list;
-    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-    rows.push_back({installedRoot + "/" + folder + "/", list});
-  }
+  for (const std::string& folder : folders)
+    rows.push_back({installedRoot + "/" + folder + "/", FolderSummary(root / folder)});
   return rows;
+}
+
+std::string ReplacedAll(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
 }
 
 std::string Roff(const std::vector<Section>& sections) {
   std::string out;
   for (const Section& section : sections) {
-    out += ".SH " + Escaped(section.title) + "\n";
+    out += (section.subsection ? ".SS " : ".SH ") + Escaped(section.title) + "\n";
     for (const Row& row : section.rows) {
       if (row.term.empty())
         out += (&row == &section.rows.front() ? "" : ".PP\n") + Escaped(row.text) + "\n";
@@ -143,8 +195,8 @@ int Fail(const char* file, const char* reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 6) {
-    std::fprintf(stderr, "usage: man_page TEMPLATE HELP_TEXT OUTPUT CONTENT_ROOT INSTALLED_ROOT FOLDER...\n");
+  if (argc < 7) {
+    std::fprintf(stderr, "usage: man_page TEMPLATE HELP_TEXT OUTPUT CONTENT_ROOT PREFIX CONTENT_FOLDER FOLDER...\n");
     return 2;
   }
   std::optional<std::string> page = ReadFile(argv[1]);
@@ -158,7 +210,13 @@ int main(int argc, char** argv) {
 
   auto files = std::find_if(sections.begin(), sections.end(), [](const Section& s) { return s.title == "FILES"; });
   if (files == sections.end()) files = sections.insert(sections.end(), {"FILES", {}});
-  std::vector<Row> content = ContentRows(argv[4], argv[5], std::vector<std::string>(argv + 6, argv + argc));
+  const std::string prefix = argv[5];
+  for (Row& row : files->rows) {
+    row.term = ReplacedAll(row.term, "PREFIX", prefix);
+    row.text = ReplacedAll(row.text, "PREFIX", prefix);
+  }
+  std::vector<Row> content =
+      ContentRows(argv[4], prefix + "/" + argv[6], std::vector<std::string>(argv + 7, argv + argc));
   files->rows.insert(files->rows.end(), content.begin(), content.end());
 
   page->replace(marker, kSectionsMarker.size() + 1, Roff(sections));

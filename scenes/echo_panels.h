@@ -10,6 +10,11 @@
 
 #include "draw/draw_patterns.h"
 
+// A beat, which jumps the camera to its next orbit and raises the scene-flip counter that
+// hands the screen between scenes 15 and 16: spectrum bin kBeatBin at kBeatLevel or more.
+inline constexpr int kBeatBin = 1;
+inline constexpr float kBeatLevel = 0.04f;
+
 // The additive fixed-function draw: the mesh is added to the picture double-sided, then
 // the ordinary blend is restored but left off.
 void AdditiveMeshDraw(IDirect3DDevice9* device, ID3DXMesh* mesh, IDirect3DBaseTexture9* texture,

@@ -14,19 +14,24 @@ namespace {
 D3DXVECTOR3 OrbitEye(int mode, double t) {
   const auto r = [](double v) { return static_cast<float>(30 * v); };
   switch (mode) {
-    case 0: return {0, 0, 30};
-    case 1: return {r(std::cos(t)), 0, r(std::sin(t))};
-    case 2: return {20, r(std::sin(t)), r(std::cos(t))};
-    case 3: return {r(std::sin(t)), 0, r(std::cos(t))};
-    default: return {30, r(std::sin(t)), 30};
+    case 0:
+      return {0, 0, 30};
+    case 1:
+      return {r(std::cos(t)), 0, r(std::sin(t))};
+    case 2:
+      return {20, r(std::sin(t)), r(std::cos(t))};
+    case 3:
+      return {r(std::sin(t)), 0, r(std::cos(t))};
+    default:
+      return {30, r(std::sin(t)), 30};
   }
 }
 
-// A beat: bin 1 at 0.04 or more once the timer has run out. It moves the camera to the
+// A beat (kBeatLevel in bin kBeatBin) once the timer has run out. It moves the camera to the
 // next orbit from the next frame on and counts towards the hand-over.
 void BeatStep(float dt) {
   g_fScene15BeatTimer -= dt;
-  if (g_fSpectrum[1] >= 0.04f && g_fScene15BeatTimer <= 0) {
+  if (g_fSpectrum[kBeatBin] >= kBeatLevel && g_fScene15BeatTimer <= 0) {
     g_nScene15CamMode += 1;
     g_nSceneFlipCount += 1;
     g_fScene15BeatTimer = 1.0f;
@@ -38,7 +43,9 @@ D3DXMATRIX FigureWorld(float a, float scale, float x) {
   return WorldMatrix({.rotation = {a, a, a}, .scale = {scale, scale, scale}, .translation = {{x, -15, 0}}});
 }
 
-float EchoFadeOf(float k) { return g_fSpectrum[31] * 3 * (1.5f - k); }
+float EchoFadeOf(float k) {
+  return g_fSpectrum[31] * 3 * (1.5f - k);
+}
 
 }  // namespace
 

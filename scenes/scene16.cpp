@@ -13,17 +13,22 @@ namespace {
 D3DXVECTOR3 OrbitEye(int mode, double t) {
   const auto r = [](double v) { return static_cast<float>(50 * v); };
   switch (mode) {
-    case 0: return {0, 0, 50};
-    case 1: return {r(std::cos(t)), 0, r(std::sin(t))};
-    case 2: return {50, r(std::sin(t)), r(std::cos(t))};
-    case 3: return {r(std::sin(t)), 0, r(std::cos(t))};
-    default: return {r(std::cos(t)), r(std::sin(t)), 50};
+    case 0:
+      return {0, 0, 50};
+    case 1:
+      return {r(std::cos(t)), 0, r(std::sin(t))};
+    case 2:
+      return {50, r(std::sin(t)), r(std::cos(t))};
+    case 3:
+      return {r(std::sin(t)), 0, r(std::cos(t))};
+    default:
+      return {r(std::cos(t)), r(std::sin(t)), 50};
   }
 }
 
 void BeatStep(float dt) {
   g_fScene16BeatTimer -= dt;
-  if (g_fSpectrum[1] >= 0.04f && g_fScene16BeatTimer <= 0) {
+  if (g_fSpectrum[kBeatBin] >= kBeatLevel && g_fScene16BeatTimer <= 0) {
     g_nScene16CamMode += 1;
     g_fScene16BeatTimer = 1.0f;
     g_nSceneFlipCount += 1;
@@ -41,7 +46,9 @@ void FigureDraw(IDirect3DDevice9* device, const Camera& camera, double t) {
              kSolid | kBlendInPass);
 }
 
-float EchoFadeOf(float k) { return (1.3f - k) * g_fSpectrum[31] * 3; }
+float EchoFadeOf(float k) {
+  return (1.3f - k) * g_fSpectrum[31] * 3;
+}
 
 }  // namespace
 

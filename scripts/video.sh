@@ -32,6 +32,11 @@
 #   KEEP_LOG       1: keep GNU parallel's joblog (which machine rendered which piece, how
 #                  long it took) beside OUTPUT, as OUTPUT without its extension + .joblog
 #
+# While the pieces render, one line on stderr says how far it is: pieces done of all,
+# seconds of the show rendered, frames of video a second and the time left. On a terminal
+# it is rewritten in place twice a second; elsewhere (a log, a pipe) a line is added each
+# time a piece is done.
+#
 # SIGINT or SIGTERM (to the script, or Ctrl+C at its terminal) stops every piece, here and
 # on the other machines; each keeps what it rendered, and OUTPUT gets the unbroken run of
 # frames from FROM, with one line saying which seconds it holds. Later pieces that were
@@ -39,7 +44,11 @@
 # failed, 2 a bad argument.
 set -uo pipefail
 
-say() { echo "quellbright: $*" >&2; }
+progress_open=0  # the progress line is on the terminal, without its newline
+say() {
+  [ $progress_open -eq 0 ] || { echo >&2; progress_open=0; }
+  echo "quellbright: $*" >&2
+}
 usage() {
   say "usage: scripts/video.sh PROGRAM OUTPUT [FROM [TO]] [-- SWITCHES...]"
   exit 2
@@ -143,9 +152,41 @@ stop_pieces() {  # on every machine at once; back when each has been asked
   done
   wait "${asked[@]}"
 }
-# GNU parallel's own lines go to a log, but for its progress bar at a terminal.
-bar=() parallel_lines=$pieces/parallel.log
-[ -t 2 ] && bar=(--bar) parallel_lines=/dev/stderr
+# GNU parallel's own lines go to a log; the script says how far it is (show_progress).
+parallel_lines=$pieces/parallel.log
+
+# "video: 3 of 12 pieces, 30.0 of 120.0 s of show, 42 fps, 1:05 left": the pieces each
+# pass's joblog lists as rendered (its rows number the lines of the pass's list).
+progress_text() {
+  local files=("$pieces/first.list" "$pieces/first.joblog")
+  [ -f "$pieces/again.joblog" ] && files+=("$pieces/again.list" "$pieces/again.joblog")
+  awk -v count="$count" -v elapsed="$(awk -v s="$render_started" -v e="$(date +%s.%N)" 'BEGIN { print e - s }')" \
+    -v fps="$fps" -v total="$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')" '
+    FNR == 1 { pass = FILENAME ~ /again\.(list|joblog)$/ ? "again" : "first" }
+    FILENAME ~ /\.list$/ { split($0, f, " "); piece[pass, FNR] = f[1]; seconds[f[1]] = f[3] - f[2]; next }
+    FNR > 1 { split($0, f, "\t"); if (f[7] == 0 && f[8] == 0) done[piece[pass, f[1]]] = 1 }
+    END {
+      n = 0; rendered = 0
+      for (p in done) { n++; rendered += seconds[p] }
+      rate = elapsed > 0 ? rendered / elapsed : 0
+      left = "?:??"
+      if (rate > 0) { l = int((total - rendered) / rate + 0.5); left = sprintf("%d:%02d", l / 60, l % 60) }
+      printf "video: %d of %d pieces, %.1f of %.1f s of show, %.0f fps, %s left\n", n, count, rendered, total,
+        rate * fps, left
+    }' "${files[@]}" 2>/dev/null
+}
+progress_said=  # the pieces done when a line was last added (away from a terminal)
+show_progress() {
+  local text
+  text=$(progress_text) || return 0
+  if [ -t 2 ]; then
+    printf '\rquellbright: %s\033[K' "$text" >&2
+    progress_open=1
+  elif [ "${text%% pieces*}" != "$progress_said" ]; then
+    echo "quellbright: $text" >&2
+    progress_said=${text%% pieces*}
+  fi
+}
 # render_pass NAME LOGIN...: the pieces listed in NAME.list on those machines (N/login
 # each), into the joblog NAME.joblog. Each piece's output (its own lines, and ssh's or
 # rsync's) is kept in NAME-I.err.
@@ -162,12 +203,14 @@ render_pass() {
   # In a session of its own, so a terminal's Ctrl+C reaches only this script, which stops
   # the pieces as on_signal says.
   setsid parallel "${options[@]}" --wd "$pieces" --colsep ' ' --joblog "$pieces/$name.joblog" \
-    --results "$pieces/$name-{1}" --termseq INT,60000,TERM,10000,KILL,25 --halt never "${bar[@]}" "$piece_command" \
+    --results "$pieces/$name-{1}" --termseq INT,60000,TERM,10000,KILL,25 --halt never "$piece_command" \
     <"$pieces/$name.list" >/dev/null 2>>"$parallel_lines" &
   parallel_pid=$!
   while kill -0 "$parallel_pid" 2>/dev/null; do
     if [ $interrupted -eq 0 ]; then
-      wait "$parallel_pid"
+      show_progress
+      sleep 0.5 &
+      wait $! 2>/dev/null
       continue
     fi
     # Stopping: ask the pieces, again every 2 s for any that had only just started; a
@@ -215,6 +258,7 @@ piece_failure() {
 
 specs=()
 for ((m = 0; m < ${#machine_logins[@]}; m++)); do specs+=("${machine_jobs[m]}/${machine_logins[m]}"); done
+render_started=$(date +%s.%N)
 render_pass first "${specs[@]}"
 read_pass first
 
@@ -242,6 +286,8 @@ if [ -s "$pieces/again.list" ]; then
   render_pass again "${again[@]}"
   read_pass again
 fi
+show_progress
+[ $progress_open -eq 0 ] || { echo >&2; progress_open=0; }
 [ $interrupted -eq 0 ] || say "stopped: every piece keeps what it has rendered"
 if [ "${KEEP_LOG:-}" = 1 ]; then
   { cat "$pieces/first.joblog"; [ -f "$pieces/again.joblog" ] && tail -n +2 "$pieces/again.joblog"; } >"${output%.*}.joblog"

@@ -80,8 +80,9 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD le
   if (!OutputIsOpen()) return Fail(BASS_ERROR_INIT);
   // Memory images and parts of files are not needed by the show; only whole files are read.
   if (mem || !file || offset != 0 || length != 0) return Fail(BASS_ERROR_NOTAVAIL);
-  const std::string name = static_cast<const char*>(file);
-  const std::string path = FindMediaFile(name);
+  const std::string asked = static_cast<const char*>(file);  // as the program names it
+  const std::string path = FindMediaFile(asked);
+  const std::string name = MediaFileName(asked);  // as the disk has it, for messages
   if (path.empty()) {
     Report(name, "no such file; playing without it");
     return Fail(BASS_ERROR_FILEOPEN);
@@ -100,7 +101,7 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD le
   // The whole file is decoded, so every length and position is exact: BASS_STREAM_PRESCAN
   // asks for nothing more.
   auto stream = std::make_unique<Stream>(std::move(decoded.samples), (flags & BASS_SAMPLE_LOOP) != 0);
-  stream->soundtrack = name == GetProgramFacts().soundtrack;
+  stream->soundtrack = asked == GetProgramFacts().soundtrack;
   const DWORD handle = AddStream(std::move(stream));
   if (handle == 0) return Fail(BASS_ERROR_MEM);
   g_error = BASS_OK;

@@ -1,9 +1,9 @@
-#include <platform/media_path.h>
-
 #include <dirent.h>
+#include <platform/media_path.h>
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -71,25 +71,57 @@ std::string FindUnder(const std::string& root, const std::vector<std::string>& p
   return IsFile(path) ? path : std::string();
 }
 
+// The file and the root it was found under; both empty when there is none.
+struct FoundMedia {
+  std::string root;
+  std::string path;
+};
+
+FoundMedia FindMedia(std::string_view windowsPath) {
+  const std::vector<std::string> parts = Components(windowsPath);
+  if (parts.empty()) return {};
+  for (const std::string& root : {ExecutableFolderStorage(), std::string("."), InstalledContentFolderStorage()}) {
+    if (root.empty()) continue;
+    std::string found = FindUnder(root, parts);
+    if (!found.empty()) return {root, std::move(found)};
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string FindMediaFile(std::string_view windowsPath) {
-  std::vector<std::string> parts = Components(windowsPath);
-  if (parts.empty()) return {};
-  std::string found = FindUnder(ExecutableFolderStorage(), parts);
-  if (found.empty()) found = FindUnder(".", parts);
-  if (found.empty() && !InstalledContentFolderStorage().empty())
-    found = FindUnder(InstalledContentFolderStorage(), parts);
-  return found;
+  return FindMedia(windowsPath).path;
 }
 
-std::string FindMediaFile(std::wstring_view windowsPath) { return FindMediaFile(NarrowString(windowsPath)); }
+std::string MediaFileName(std::string_view windowsPath) {
+  const FoundMedia found = FindMedia(windowsPath);
+  if (!found.path.empty()) return found.path.substr(found.root.size() + 1);
+  std::string name(windowsPath);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+std::string MediaFileName(std::wstring_view windowsPath) {
+  return MediaFileName(NarrowString(windowsPath));
+}
 
-void SetExecutableFolder(std::string folder) { ExecutableFolderStorage() = std::move(folder); }
-const std::string& ExecutableFolder() { return ExecutableFolderStorage(); }
+std::string FindMediaFile(std::wstring_view windowsPath) {
+  return FindMediaFile(NarrowString(windowsPath));
+}
 
-void SetInstalledContentFolder(std::string folder) { InstalledContentFolderStorage() = std::move(folder); }
-const std::string& InstalledContentFolder() { return InstalledContentFolderStorage(); }
+void SetExecutableFolder(std::string folder) {
+  ExecutableFolderStorage() = std::move(folder);
+}
+const std::string& ExecutableFolder() {
+  return ExecutableFolderStorage();
+}
+
+void SetInstalledContentFolder(std::string folder) {
+  InstalledContentFolderStorage() = std::move(folder);
+}
+const std::string& InstalledContentFolder() {
+  return InstalledContentFolderStorage();
+}
 
 std::string InstalledContentFolderFor(std::string_view executablePath) {
   if (executablePath.empty() || executablePath[0] != '/') return {};

@@ -17,6 +17,11 @@ struct ProgressLine {
   std::string text;  // the latest, for a stderr that is not a terminal
 };
 
+std::string& Outcome() {
+  static std::string outcome;
+  return outcome;
+}
+
 ProgressLine& Progress() {
   static ProgressLine line;
   return line;
@@ -58,6 +63,7 @@ void Report(std::string_view subject, std::string_view reason) {
   line += subject;
   line += ": ";
   line += reason;
+  line += Outcome();
   if (Sink()) {
     Sink()(line);
     return;
@@ -69,4 +75,10 @@ void Report(std::string_view subject, std::string_view reason) {
 
 void SetReportSink(std::function<void(const std::string& line)> sink) {
   Sink() = std::move(sink);
+}
+
+ReportOutcome::ReportOutcome(std::string outcome) : previous_(std::exchange(Outcome(), std::move(outcome))) {}
+
+ReportOutcome::~ReportOutcome() {
+  Outcome() = std::move(previous_);
 }

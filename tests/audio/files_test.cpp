@@ -52,7 +52,9 @@ TEST_P(BadFiles, AreRefusedWithOneLineNamingTheFile) {
   EXPECT_EQ(BASS_StreamCreateFile(FALSE, c.name, 0, 0, BASS_STREAM_PRESCAN), 0u);
   EXPECT_EQ(BASS_ErrorGetCode(), c.error);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_NE(reports[0].find(std::string("quellbright: ") + c.name + ": "), std::string::npos) << reports[0];
+  std::string named = c.name;  // with slashes, as the disk has it
+  std::replace(named.begin(), named.end(), '\\', '/');
+  EXPECT_NE(reports[0].find("quellbright: " + named + ": "), std::string::npos) << reports[0];
   EXPECT_NE(reports[0].find(c.reason), std::string::npos) << reports[0];
 }
 

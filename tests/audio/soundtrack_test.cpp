@@ -71,8 +71,8 @@ TEST_F(SoundtrackTest, MissingMusicLeavesTheShowSilentWithOneLineAFile) {
   ReadSpectrum();
   EXPECT_EQ(Spectrum(), std::vector<float>(256, 0.0f));
   ASSERT_EQ(reports.size(), 2u);
-  EXPECT_NE(reports[0].find("data\\music.mp3: no such file"), std::string::npos) << reports[0];
-  EXPECT_NE(reports[1].find("data\\loading.mp3: no such file"), std::string::npos) << reports[1];
+  EXPECT_NE(reports[0].find("data/music.mp3: no such file"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[1].find("data/loading.mp3: no such file"), std::string::npos) << reports[1];
 }
 
 TEST_F(SoundtrackTest, CallsAfterTheEndAreHarmless) {

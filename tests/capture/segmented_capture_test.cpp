@@ -254,6 +254,12 @@ TEST_P(SegmentedCapture, JoinsToTheFramesOfOneProcess) {
   SCOPED_TRACE(pieces.Describe());
   ASSERT_TRUE(pieces.ExitedWith(0));
   EXPECT_TRUE(HasLineContaining(pieces, stage.Joined().string() + ": 150.0 to 150.8 s"));
+  // Away from a terminal the progress is a line each time a piece is done, up to all.
+  std::vector<int> done;
+  for (const std::string& line : pieces.stderrLines)
+    if (line.starts_with("quellbright: video: ")) done.push_back(std::atoi(line.c_str() + 20));
+  EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+  EXPECT_TRUE(HasLineContaining(pieces, "quellbright: video: 4 of 4 pieces, 0.8 of 0.8 s of show, "));
   for (const char* line : c.said)
     EXPECT_TRUE(HasLineContaining(pieces, Placed(line, stage.Show().Path(), stage.Out()))) << "no line with: " << line;
   const std::string expected = DecodedFrames(single);

@@ -207,7 +207,7 @@ TEST(EffectFile, BadInputFailsWithOneLineNamingTheFileAndTheReason) {
     const char* line;
   } cases[] = {
       {L"effect_test_files\\missing.fx", false, D3DERR_NOTFOUND,
-       "quellbright: effect_test_files\\missing.fx: no such file"},
+       "quellbright: effect_test_files/missing.fx: no such file"},
       {broken, false, D3DXERR_INVALIDDATA,
        "quellbright: effect_test_files/broken.fx:2: expected a number in the value of y, found ';'"},
       {noProgram, true, D3DXERR_INVALIDDATA,

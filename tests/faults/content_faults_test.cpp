@@ -64,11 +64,12 @@ bool DeviceNeeds(const fs::path& file) {
   return extension == ".fx" || file.filename() == "DXUTControls.dds";
 }
 
-// Report lines name a content file as the program asks for it (Textures\\env.jpg) or as it
-// found it (Textures/env.jpg).
+// Report lines name a content file as the disk has it (Textures/env.jpg), never as the
+// program spells it for Windows (Textures\\env.jpg): the lines naming it either way.
 size_t LinesNamingFile(const ProgramOutcome& outcome, const fs::path& file) {
   std::string windowsStyle = file.generic_string();
   std::replace(windowsStyle.begin(), windowsStyle.end(), '/', '\\');
+  EXPECT_TRUE(outcome.LinesNaming(windowsStyle).empty()) << "a line names " << windowsStyle;
   return outcome.LinesNaming(file.generic_string()).size() + outcome.LinesNaming(windowsStyle).size();
 }
 

@@ -11,10 +11,11 @@ CaptureProgress TenSeconds() {
 
 TEST(CaptureProgress, SaysHowFarHowFastAndHowLongStill) {
   CaptureProgress progress = TenSeconds();
-  EXPECT_EQ(progress.Text(0, 0), "capture:   0%, 0.0 fps, ?:?? left");
-  EXPECT_EQ(progress.Text(20, 2), "capture:  20%, 10.0 fps, 0:08 left");
-  EXPECT_EQ(progress.FinalText(40, 4, false), "capture:  40%, 10.0 fps, 0:04 in all");
-  EXPECT_EQ(progress.FinalText(100, 10, true), "capture: 100%, 10.0 fps, 0:10 in all");
+  EXPECT_EQ(progress.Text(0, 0), "capture: 150.0 of 160.0 s (0 %), 0.0 fps, ?:?? left");
+  EXPECT_EQ(progress.Text(20, 2), "capture: 152.0 of 160.0 s (20 %), 10 fps, 0:08 left");
+  EXPECT_EQ(progress.Text(45, 9), "capture: 154.5 of 160.0 s (45 %), 6.8 fps, 0:08 left");
+  EXPECT_EQ(progress.FinalText(40, 4, false), "capture: 154.0 of 160.0 s (40 %), 10 fps, took 0:04");
+  EXPECT_EQ(progress.FinalText(98, 10, true), "capture: 160.0 of 160.0 s (100 %), 9.8 fps, took 0:10");
 }
 
 TEST(CaptureProgress, TheTimeLeftFollowsAChangeOfPaceGradually) {
@@ -30,9 +31,11 @@ TEST(CaptureProgress, TheTimeLeftFollowsAChangeOfPaceGradually) {
   wall += 0.5;
   const std::string after = progress.Text(frames, wall);
   EXPECT_NE(before, after);
-  EXPECT_NE(after.find(" 10.5 fps"), std::string::npos) << after;
-  // A second's updates never go faster than every half second: the text holds still.
-  EXPECT_EQ(progress.Text(frames + 1, wall + 0.1).substr(0, 26), after.substr(0, 26));
+  EXPECT_NE(after.find(" 10 fps"), std::string::npos) << after;  // 10.5: moving slowly
+  // A second's updates never go faster than every half second: the rate and the time
+  // left hold still.
+  const std::string soon = progress.Text(frames + 1, wall + 0.1);
+  EXPECT_EQ(soon.substr(soon.find("), ")), after.substr(after.find("), ")));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(DialogResources, AMissingControlTextureFailsTheDeviceWithOneLineNamingIt)
   EXPECT_EQ(manager.OnCreateDevice(nullptr), D3DERR_NOTFOUND);
   EXPECT_TRUE(World().texturesLoaded.empty());
   ASSERT_EQ(reports.lines.size(), 1u);
-  EXPECT_EQ(reports.lines[0].rfind("quellbright: UI\\DXUTControls.dds: ", 0), 0u) << reports.lines[0];
+  EXPECT_EQ(reports.lines[0].rfind("quellbright: UI/DXUTControls.dds: ", 0), 0u) << reports.lines[0];
 }
 
 TEST_F(DialogResources, ThePresentControlTextureIsLoadedByItsNameAndABadOneFailsWithItsResult) {
@@ -46,7 +46,8 @@ TEST_F(DialogResources, ThePresentControlTextureIsLoadedByItsNameAndABadOneFails
   World().textureResult = D3DERR_INVALIDCALL;
   EXPECT_EQ(manager.OnCreateDevice(nullptr), D3DERR_INVALIDCALL);
   ASSERT_EQ(reports.lines.size(), 1u);
-  EXPECT_NE(reports.lines[0].find("UI\\DXUTControls.dds"), std::string::npos);
+  // Named as the disk spells it.
+  EXPECT_EQ(reports.lines[0].rfind("quellbright: ui/dxutcontrols.DDS: ", 0), 0u) << reports.lines[0];
 }
 
 TEST(Dialogs, ClaimNoMessageAndDrawNothing) {

@@ -192,13 +192,24 @@ void SetDrawingSuppressed(IDirect3DDevice9*, bool suppressed) {
   Log("suppress " + std::to_string(suppressed));
 }
 
+std::string DeviceRendererName(IDirect3DDevice9*) {
+  return "fake renderer";
+}
+
+int64_t LiveGlObjects() {
+  return 0;
+}
+std::string LiveGlObjectsByKind() {
+  return "none";
+}
+
 void BeginDrawProfile(IDirect3DDevice9*) {
   Log("profile begin");
 }
 
-std::string FinishDrawProfile(IDirect3DDevice9*) {
+DrawProfileRecord FinishDrawProfile(IDirect3DDevice9*) {
   Log("profile end");
-  return "| draw |\n";
+  return {};
 }
 
 void ForceDeviceMultisampling(int samples) {

@@ -1,5 +1,6 @@
 #include <DXUT.h>
 #include <gtest/gtest.h>
+#include <platform/player_hooks.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -60,6 +61,28 @@ TEST_F(ShowRun, StillsLandOnTheFramesAskedForAndTheRunEndsAfterTheLast) {
   EXPECT_TRUE(reports.lines.empty());
 }
 
+// Stills asked for alone come fast: on -start's step the frames before each still run
+// undrawn, the still's own frame is drawn, and each file written is said on stdout.
+TEST_F(ShowRun, StillsAloneRunUndrawnFromStillToStillAndSayEachFileWritten) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunProgram({L"-screenshots:loading1,0.1,0.2", FolderSwitch(), L"-quitafterframe:50"}), 0);
+  const std::string said = testing::internal::GetCapturedStdout();
+  // Loading frames 0..2 drawn (the way to the first still is known from frame 0's end on);
+  // the show on 1/30 s: 1/30 and 2/30 undrawn, 3/30 drawn, 4/30 and 5/30 undrawn, 6/30
+  // drawn, and the run ends with the last still.
+  const std::vector<std::string> expected = {"suppress 0", "suppress 0", "suppress 1", "suppress 1",
+                                             "suppress 0", "suppress 1", "suppress 1", "suppress 0"};
+  EXPECT_EQ(LogLinesStartingWith("suppress"), expected);
+  EXPECT_EQ(LogLinesStartingWith("render").size(), static_cast<size_t>(kShowStartFrame + 7));
+  EXPECT_EQ(FrameInStill("loading1"), 1);
+  EXPECT_EQ(FrameInStill("0.1"), kShowStartFrame + 3);
+  EXPECT_EQ(FrameInStill("0.2"), kShowStartFrame + 6);
+  const std::string folder = this->folder.Path().string();
+  EXPECT_EQ(said, "wrote " + folder + "/shot-loading1.png\nwrote " + folder + "/shot-0.1.png\nwrote " + folder +
+                      "/shot-0.2.png\n");
+  EXPECT_TRUE(reports.lines.empty());
+}
+
 TEST_F(ShowRun, AStillTheRunNeverReachesIsReportedAndFailsTheRun) {
   EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-screenshots:loading0,99", FolderSwitch(), L"-quitafterframe:6"}),
             kExitFailure);
@@ -83,7 +106,7 @@ TEST_F(ShowRun, StartRunsTheSkippedFramesUndrawnWithTheAudioClockFollowing) {
 }
 
 TEST_F(ShowRun, ProfileRunsForwardProfilesTheFrameAtItsSecondAndEndsTheRun) {
-  EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-profile:0.12", L"-quitafterframe:50"}), 0);
+  EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-profile:0.12,1", L"-quitafterframe:50"}), 0);
   // Loading frames 0..2, undrawn show frames at 0.02 and 0.04, three drawn before the profiled
   // frame (0.06 .. 0.1), then the frame at 0.12: its render and Present inside the profile, and
   // nothing after it.
@@ -98,6 +121,36 @@ TEST_F(ShowRun, ProfileRunsForwardProfilesTheFrameAtItsSecondAndEndsTheRun) {
   lastFrame.erase(lastFrame.begin(), lastFrame.end() - 4);
   EXPECT_EQ(lastFrame, (std::vector<std::string>{"profile", "render", "Present", "profile"}));
   EXPECT_EQ(LogLinesStartingWith("profile"), (std::vector<std::string>{"profile begin", "profile end"}));
+  EXPECT_TRUE(reports.lines.empty());
+}
+
+// Each drawing of the profiled frame comes from the state a -start run has there: the
+// show starts over and runs undrawn to three frames before it, which are drawn, then the
+// frame itself on the same time as the first drawing.
+TEST_F(ShowRun, ProfileDrawsItsFrameAgainFromTheSameStateAsOftenAsAsked) {
+  bool started = false;
+  TestProgram().render = [&started](long) {
+    if (!started) DXUTGetGlobalTimer()->Reset();
+    started = true;
+  };
+  PlayerHooks hooks;
+  hooks.restartShow = [&started] { started = false; };
+  SetPlayerHooks(std::move(hooks));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunProgram({L"-constantframetime:0.02", L"-profile:0.12,3", L"-quitafterframe:200"}), 0);
+  EXPECT_TRUE(
+      testing::internal::GetCapturedStdout().starts_with("Draws of the frame at 0.120 s of the show, drawn 3 times"));
+  std::vector<std::string> profiled;  // the frame each profile began in
+  const std::vector<std::string>& log = World().log;
+  for (size_t i = 0; i + 1 < log.size(); ++i)
+    if (log[i] == "profile begin")
+      profiled.push_back(*std::find_if(log.begin() + long(i), log.end(),
+                                       [](const std::string& line) { return line.starts_with("render"); }));
+  EXPECT_EQ(profiled, std::vector<std::string>(3, "render t=0.120000 dt=0.020000"));
+  EXPECT_EQ(LogLinesStartingWith("profile end").size(), 3u);
+  // The show's first frame, then for each drawing the three frames before it and the
+  // profiled one (a start over draws its first frame without showing it).
+  EXPECT_EQ(LogLinesStartingWith("Present").size(), 1u + 3 * 4);
   EXPECT_TRUE(reports.lines.empty());
 }
 

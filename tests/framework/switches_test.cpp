@@ -1,9 +1,12 @@
 #include "switches/switches.h"
 
 #include <gtest/gtest.h>
+#include <platform/before_start.h>
+#include <platform/command_line.h>
 #include <platform/media_path.h>
 
 #include <functional>
+#include <regex>
 
 #include "report_capture.h"
 
@@ -49,7 +52,10 @@ TEST(Switches, GoodSwitchesSetTheirFieldsInAnySpellingWithoutReports) {
       {L"-capture:show.MP4", [](auto& s) { return s.capture == "show.MP4"; }},
       {L"-capture:show.webm", [](auto& s) { return s.capture == "show.webm"; }},
       {L"-end:170", [](auto& s) { return s.end == 170.0; }},
-      {L"-profile:157", [](auto& s) { return s.profile == 157.0; }},
+      {L"-profile:157", [](auto& s) { return s.profile == 157.0 && s.profileRepeats == kDefaultProfileRepeats; }},
+      {L"-profile:157,3", [](auto& s) { return s.profile == 157.0 && s.profileRepeats == 3; }},
+      {L"--width:640", [](auto& s) { return s.width == 640; }},
+      {L"-version", [](auto& s) { return s.version; }},
       {L"-antialias:2", [](auto& s) { return s.antialias == 2; }},
       {L"-AntiAlias:8", [](auto& s) { return s.antialias == 8; }},
   };
@@ -61,87 +67,147 @@ TEST(Switches, GoodSwitchesSetTheirFieldsInAnySpellingWithoutReports) {
   }
 }
 
-TEST(Switches, BadValuesOfStandardSwitchesAndUnknownSwitchesGetOneLineAndKeepTheDefault) {
-  const SwitchCase cases[] = {
-      {L"-width:abc", [](auto& s) { return !s.width; }},
-      {L"-width:0", [](auto& s) { return !s.width; }},
-      {L"-width:800x", [](auto& s) { return !s.width; }},
-      {L"-height", [](auto& s) { return !s.height; }},
-      {L"-adapter:-1", [](auto& s) { return !s.adapter; }},
-      {L"-forcevsync:2", [](auto& s) { return !s.vsync; }},
-      {L"-constantframetime:0", [](auto& s) { return !s.constantFrameTime; }},
-      {L"-constantframetime:nan", [](auto& s) { return !s.constantFrameTime; }},
-      {L"-quitafterframe:0", [](auto& s) { return !s.quitAfterFrame; }},
-      {L"-windowed:1", [](auto& s) { return !s.windowed; }},
-      {L"-frobnicate", [](auto&) { return true; }},
-      {L"windowed", [](auto& s) { return !s.windowed; }},
-  };
-  for (const SwitchCase& c : cases) {
-    std::vector<std::string> reports;
-    FrameworkSwitches switches = Parse({c.argument}, &reports);
-    const std::string argument = NarrowString(c.argument);
-    EXPECT_TRUE(c.holds(switches)) << argument;
-    EXPECT_FALSE(switches.refused) << argument;
-    ASSERT_EQ(reports.size(), 1u) << argument;
-    EXPECT_EQ(reports[0].rfind("quellbright: " + argument + ": ", 0), 0u) << reports[0];
-  }
-}
-
-// Our own switches refuse the run: one line naming the switch, its value and what is allowed.
-TEST(Switches, BadValuesOfOurOwnSwitchesRefuseTheRunWithOneLine) {
+// One rule for every switch, the sample framework's and ours: what the program does not
+// know, or cannot use, stops it before anything opens with one line naming it (and the
+// nearest switch when it looks like a slip of the keyboard) and exit status 2; -help and
+// -version answer on stdout and end it with 0.
+TEST(Switches, EachCommandLineEndsBeforeAnythingOpensAsItsRowSays) {
   const struct {
     std::vector<std::wstring> arguments;
-    const char* line;
+    int exitCode;
+    const char* line;    // the one line on stderr; null: none
+    const char* answer;  // how stdout begins; null: nothing
   } cases[] = {
-      {{L"-start:-1"}, "quellbright: -start:-1: not a number from 0 to 271"},
-      {{L"-start:271.5"}, "quellbright: -start:271.5: not a number from 0 to 271"},
-      {{L"-end:soon"}, "quellbright: -end:soon: not a number from 0 to 271"},
-      {{L"-profile:300"}, "quellbright: -profile:300: not a number from 0 to 271"},
-      {{L"-start:20", L"-end:20"}, "quellbright: -end:20: not after the start (20 s); the end must be a later second"},
-      {{L"-end:0"}, "quellbright: -end:0: not after the start (0 s); the end must be a later second"},
-      {{L"-capture:show.avi"}, "quellbright: -capture:show.avi: not a .mp4, .mkv or .webm file name"},
+      // Unknown switches, with the nearest one when it is a slip away.
+      {{L"-bogus"}, 2, "quellbright: -bogus: unknown switch (-help lists the switches)", nullptr},
+      {{L"-screenshot:20"}, 2, "quellbright: -screenshot:20: unknown switch (did you mean -screenshots?)", nullptr},
+      {{L"-widht:800"}, 2, "quellbright: -widht:800: unknown switch (did you mean -width?)", nullptr},
+      {{L"/FulScreen"}, 2, "quellbright: /FulScreen: unknown switch (did you mean -fullscreen?)", nullptr},
+      {{L"-antialia:4"}, 2, "quellbright: -antialia:4: unknown switch (did you mean -antialias?)", nullptr},
+      {{L"-screen"}, 2, "quellbright: -screen: unknown switch (-help lists the switches)", nullptr},  // two begin so
+      {{L"-constant"}, 2, "quellbright: -constant: unknown switch (did you mean -constantframetime?)", nullptr},
+      {{L"windowed"}, 2, "quellbright: windowed: not a switch (did you mean -windowed?)", nullptr},
+      {{L"-"}, 2, "quellbright: -: not a switch (-help lists the switches)", nullptr},
+      // Bad values of the sample framework's switches.
+      {{L"-width:abc"}, 2, "quellbright: -width:abc: not a whole number from 1 to 16,384", nullptr},
+      {{L"-width:800x"}, 2, "quellbright: -width:800x: not a whole number from 1 to 16,384", nullptr},
+      {{L"-height"}, 2, "quellbright: -height: needs a value (-height:N)", nullptr},
+      {{L"-adapter:-1"}, 2, "quellbright: -adapter:-1: not a whole number from 0 to 63", nullptr},
+      {{L"-startx:40000"}, 2, "quellbright: -startx:40000: not a whole number from -32,768 to 32,767", nullptr},
+      {{L"-forcevsync:2"}, 2, "quellbright: -forcevsync:2: not 0 or 1", nullptr},
+      {{L"-constantframetime:0"}, 2, "quellbright: -constantframetime:0: not a number from 0.0001 to 1", nullptr},
+      {{L"-constantframetime:nan"}, 2, "quellbright: -constantframetime:nan: not a number from 0.0001 to 1", nullptr},
+      {{L"-quitafterframe:abc"},
+       2,
+       "quellbright: -quitafterframe:abc: not a whole number from 1 to 1,000,000,000",
+       nullptr},
+      {{L"-windowed:1"}, 2, "quellbright: -windowed:1: takes no value", nullptr},
+      {{L"-nostats:yes"}, 2, "quellbright: -nostats:yes: takes no value", nullptr},
+      // Bad values of ours, and combinations that cannot work.
+      {{L"-start:-1"}, 2, "quellbright: -start:-1: not a number from 0 to 271", nullptr},
+      {{L"-start:271.5"}, 2, "quellbright: -start:271.5: not a number from 0 to 271", nullptr},
+      {{L"-end:soon"}, 2, "quellbright: -end:soon: not a number from 0 to 271", nullptr},
+      {{L"-profile:300"}, 2, "quellbright: -profile:300: not a number from 0 to 271", nullptr},
+      {{L"-profile:157,0"}, 2, "quellbright: -profile:157,0: not SECONDS from 0 to 271, then N from 1 to 100", nullptr},
+      {{L"-start:20", L"-end:20"},
+       2,
+       "quellbright: -end:20: not after the start (20 s); the end must be a later second",
+       nullptr},
+      {{L"-start:20.5", L"-end:10"},
+       2,
+       "quellbright: -end:10: not after the start (20.5 s); the end must be a later second",
+       nullptr},
+      {{L"-end:0"}, 2, "quellbright: -end:0: not after the start (0 s); the end must be a later second", nullptr},
+      {{L"-capture:show.avi"}, 2, "quellbright: -capture:show.avi: not a .mp4, .mkv or .webm file name", nullptr},
       {{L"-capture:/no/such/folder/show.mp4"},
-       "quellbright: -capture:/no/such/folder/show.mp4: the folder /no/such/folder cannot be written (No such file or "
-       "directory)"},
-      {{L"-capture"}, "quellbright: -capture: needs a value (-capture:FILE)"},
+       2,
+       "quellbright: -capture:/no/such/folder/show.mp4: the folder /no/such/folder cannot be written (No such file "
+       "or directory)",
+       nullptr},
+      {{L"-capture"}, 2, "quellbright: -capture: needs a value (-capture:FILE)", nullptr},
       {{L"-screenshots:60,soon"},
-       "quellbright: -screenshots:60,soon: \"soon\" is neither a second from 0 to 271 nor loadingN"},
+       2,
+       "quellbright: -screenshots:60,soon: \"soon\" is neither a second from 0 to 271 nor loadingN",
+       nullptr},
       {{L"-screenshots:60,,61"},
-       "quellbright: -screenshots:60,,61: \"\" is neither a second from 0 to 271 nor loadingN"},
-      {{L"-screenshots:300"}, "quellbright: -screenshots:300: \"300\" is neither a second from 0 to 271 nor loadingN"},
+       2,
+       "quellbright: -screenshots:60,,61: \"\" is neither a second from 0 to 271 nor loadingN",
+       nullptr},
       {{L"-screenshots:loading"},
-       "quellbright: -screenshots:loading: \"loading\" is neither a second from 0 to 271 nor loadingN"},
-      {{L"-capture:a.mp4", L"-videosize:1921x1080"},
-       "quellbright: -videosize:1921x1080: not WxH with even numbers from 16 to 8192"},
-      {{L"-capture:a.mp4", L"-videosize:8x8"},
-       "quellbright: -videosize:8x8: not WxH with even numbers from 16 to 8192"},
-      {{L"-videosize:1920x1080"}, "quellbright: -videosize: applies only with -capture"},
-      {{L"-lossless"}, "quellbright: -lossless: applies only with -capture"},
-      {{L"-capture:a.mp4", L"-lossless:1"}, "quellbright: -lossless:1: takes no value"},
-      {{L"-inject:escape"}, "quellbright: -inject:escape: \"escape\" is not a key or recreateN (-help lists them)"},
-      {{L"-inject:altenter-1"},
-       "quellbright: -inject:altenter-1: \"altenter-1\" is not a key or recreateN (-help lists them)"},
+       2,
+       "quellbright: -screenshots:loading: \"loading\" is neither a second from 0 to 271 nor loadingN",
+       nullptr},
       {{L"-screenshots:20@0"},
-       "quellbright: -screenshots:20@0: \"20@0\" is neither a second from 0 to 271 nor loadingN"},
-      // Only the first refusal is said: one line to act on.
-      {{L"-antialias:3"}, "quellbright: -antialias:3: not 2, 4 or 8"},
-      {{L"-antialias"}, "quellbright: -antialias: needs a value (-antialias:N)"},
-      {{L"-start:-1", L"-end:-2"}, "quellbright: -start:-1: not a number from 0 to 271"},
+       2,
+       "quellbright: -screenshots:20@0: \"20@0\" is neither a second from 0 to 271 nor loadingN",
+       nullptr},
+      {{L"-capture:a.mp4", L"-videosize:1921x1080"},
+       2,
+       "quellbright: -videosize:1921x1080: not WxH with even numbers from 16 to 8192",
+       nullptr},
+      {{L"-videosize:1920x1080"}, 2, "quellbright: -videosize: applies only with -capture", nullptr},
+      {{L"-lossless"}, 2, "quellbright: -lossless: applies only with -capture", nullptr},
+      {{L"-inject:escape"},
+       2,
+       "quellbright: -inject:escape: \"escape\" is not a key or recreateN (-help lists them)",
+       nullptr},
+      {{L"-antialias:3"}, 2, "quellbright: -antialias:3: not 2, 4 or 8", nullptr},
+      // Only the first refusal is said: one line to act on; and it wins over -help.
+      {{L"-start:-1", L"-bogus"}, 2, "quellbright: -start:-1: not a number from 0 to 271", nullptr},
+      {{L"-bogus", L"-help"}, 2, "quellbright: -bogus: unknown switch (-help lists the switches)", nullptr},
+      // Questions the program answers instead of running.
+      {{L"-help"}, 0, nullptr, "Switches ("},
+      {{L"--help"}, 0, nullptr, "Switches ("},
+      {{L"-h"}, 0, nullptr, "Switches ("},
+      {{L"-?"}, 0, nullptr, "Switches ("},
+      {{L"/?"}, 0, nullptr, "Switches ("},
+      {{L"-windowed", L"-HELP"}, 0, nullptr, "Switches ("},
+      {{L"-version"}, 0, nullptr, "quellbright "},
+      {{L"--version"}, 0, nullptr, "quellbright "},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> reports;
-    EXPECT_TRUE(Parse(c.arguments, &reports).refused) << c.line;
-    EXPECT_EQ(reports, std::vector<std::string>{c.line});
+    std::string described;
+    for (const std::wstring& argument : c.arguments) described += NarrowString(argument) + " ";
+    SetCommandLineArguments(c.arguments);
+    ReportCapture reports;
+    testing::internal::CaptureStdout();
+    const std::optional<int> exitCode = ExitCodeBeforeStart();
+    const std::string answer = testing::internal::GetCapturedStdout();
+    SetCommandLineArguments({});
+    EXPECT_EQ(exitCode, c.exitCode) << described;
+    EXPECT_EQ(reports.lines, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << described;
+    if (c.answer)
+      EXPECT_TRUE(answer.starts_with(c.answer)) << described << answer;
+    else
+      EXPECT_EQ(answer, "") << described;
   }
 }
 
-TEST(Switches, LaterSwitchesOverrideEarlierOnesAndBadOnesLeaveTheRest) {
+// -version says the release the changelog names, as a person writes a version.
+TEST(Switches, VersionIsTheProgramsNameAndItsReleaseOnOneLine) {
+  SetCommandLineArguments({L"--version"});
+  testing::internal::CaptureStdout();
+  ExitCodeBeforeStart();
+  const std::string answer = testing::internal::GetCapturedStdout();
+  SetCommandLineArguments({});
+  EXPECT_TRUE(std::regex_match(answer, std::regex("quellbright [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << answer;
+}
+
+// A good command line leaves the run to the program.
+TEST(Switches, AGoodCommandLineLetsTheProgramRun) {
+  SetCommandLineArguments({L"-windowed", L"-start:20", L"-screenshots:20"});
+  ReportCapture reports;
+  EXPECT_EQ(ExitCodeBeforeStart(), std::nullopt);
+  SetCommandLineArguments({});
+  EXPECT_TRUE(reports.lines.empty());
+}
+
+TEST(Switches, LaterSwitchesOverrideEarlierOnes) {
   std::vector<std::string> reports;
-  FrameworkSwitches switches = Parse({L"-windowed", L"-width:bad", L"-fullscreen", L"-height:600"}, &reports);
+  FrameworkSwitches switches = Parse({L"-windowed", L"-height:500", L"-fullscreen", L"-height:600"}, &reports);
   EXPECT_EQ(switches.windowed, false);
-  EXPECT_FALSE(switches.width);
   EXPECT_EQ(switches.height, 600);
-  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports.empty());
 }
 
 TEST(Switches, ScreenshotListKeepsItemsAsWrittenAndTellsSecondsFromLoadingFrames) {
@@ -190,17 +256,24 @@ TEST(Switches, VideoSizeReadsWidthAndHeight) {
   EXPECT_EQ(switches.videoSize->height, 1080);
 }
 
-TEST(Switches, HelpMarksTheSwitchesThatHaveNoEffectHere) {
+// -help lists the person's switches first, then the sample framework's that do nothing
+// here, then the tests'; the back buffer's default size is the program's.
+TEST(Switches, HelpListsThePersonsSwitchesThenCompatibilityThenTesting) {
   const std::string help = SwitchHelpText();
-  const std::string mark = "[accepted for compatibility; no effect here]";
-  auto lineOf = [&help](const std::string& usage) {
-    const size_t begin = help.find("  " + usage + " ");
-    return begin == std::string::npos ? std::string() : help.substr(begin, help.find('\n', begin) - begin);
-  };
-  for (const char* name : {"-forcepurehwvp", "-forcehwvp", "-forceswvp", "-nostats"})
-    EXPECT_NE(lineOf(name).find(mark), std::string::npos) << name;
-  for (const char* name : {"-windowed", "-forceref", "-width:N", "-capture:FILE"})
-    EXPECT_EQ(lineOf(name).find(mark), std::string::npos) << name;
+  const size_t compatibility = help.find("\nSwitches for compatibility");
+  const size_t testing = help.find("\nSwitches for testing:");
+  ASSERT_NE(compatibility, std::string::npos);
+  ASSERT_NE(testing, std::string::npos);
+  auto at = [&help](const std::string& usage) { return help.find("\n  " + usage + " "); };
+  for (const char* usage : {"-windowed", "-forceref", "-width:N", "-capture:FILE", "-version", "-noerrormsgboxes"})
+    EXPECT_LT(at(usage), compatibility) << usage;
+  for (const char* usage : {"-forcehal", "-forcepurehwvp", "-forcehwvp", "-forceswvp", "-nostats"}) {
+    EXPECT_GT(at(usage), compatibility) << usage;
+    EXPECT_LT(at(usage), testing) << usage;
+  }
+  EXPECT_GT(at("-inject:LIST"), testing);
+  EXPECT_NE(help.find("back-buffer width in pixels (default 1024)"), std::string::npos);
+  EXPECT_NE(help.find("back-buffer height in pixels (default 768)"), std::string::npos);
 }
 
 TEST(Switches, HelpListsEverySwitch) {
@@ -234,7 +307,10 @@ TEST(Switches, HelpListsEverySwitch) {
                            "lossless",
                            "noaudio",
                            "loop",
-                           "watch"})
+                           "watch",
+                           "version",
+                           "antialias",
+                           "profile"})
     EXPECT_NE(help.find(std::string("-") + name), std::string::npos) << name;
 }
 

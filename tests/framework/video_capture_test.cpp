@@ -54,9 +54,10 @@ TEST_F(Capture, WritesTheShowFramesWithTheMusicWhenTheRunEndsByItself) {
   EXPECT_FALSE(Exists("show.mp4.partial"));
   EXPECT_TRUE(reports.lines.empty());
   // Away from a terminal the progress line is written once, when the video is done.
-  EXPECT_EQ(progress.rfind("quellbright: capture: 100%, ", 0), 0u) << progress;
+  EXPECT_NE(progress.find(" (100 %), "), std::string::npos) << progress;
+  EXPECT_EQ(progress.rfind("quellbright: capture: ", 0), 0u) << progress;
   EXPECT_EQ(progress.find('\n'), progress.size() - 1) << progress;
-  EXPECT_NE(progress.find(" in all\n"), std::string::npos) << progress;
+  EXPECT_NE(progress.find(", took "), std::string::npos) << progress;
   EXPECT_EQ(LogLinesStartingWith("move").front(), "move t=0.016667 dt=0.016667");  // 1/60 s implied
   // The ten show frames (not the two loading frames) and a sound stream.
   const std::string streams = CommandOutput(

@@ -251,7 +251,7 @@ TEST_F(LoadMeshFromX, AMissingFileIsNotFoundWithOneLine) {
   ID3DXMesh* mesh = nullptr;
   EXPECT_EQ(Load("Data\\nothing.x", &mesh), D3DERR_NOTFOUND);
   EXPECT_EQ(mesh, nullptr);
-  EXPECT_EQ(reports.lines, std::vector<std::string>({"quellbright: Data\\nothing.x: no such file"}));
+  EXPECT_EQ(reports.lines, std::vector<std::string>({"quellbright: Data/nothing.x: no such file"}));
 }
 
 TEST_F(LoadMeshFromX, BuffersTheDeviceCannotMakeFailTheLoad) {

@@ -22,7 +22,7 @@ take_still() {
   local program=$1 folder=$2
   rm -rf "$folder"
   mkdir -p "$folder"
-  (cd "$folder" && "$program" "${still_switches[@]}" 2>stderr.txt) ||
+  (cd "$folder" && "$program" "${still_switches[@]}" >stdout.txt 2>stderr.txt) ||
     fail "$program ${still_switches[*]} exited with status $? ($(cat "$folder/stderr.txt"))"
   [ -f "$folder/shot-60.png" ] || fail "$program wrote no still"
   if grep -iE '(data|textures|ui)[\/]' "$folder/stderr.txt" >&2; then fail "$program did not find all of its content"; fi
@@ -49,7 +49,7 @@ case $case_name in
     # Taken the way a person runs the build: from the build folder itself.
     rm -rf "$work/reference"
     mkdir -p "$work/reference"
-    (cd "$build" && ./quellbright "${still_switches[@]}" -screenshotdir:"$work/reference" 2>/dev/null) ||
+    (cd "$build" && ./quellbright "${still_switches[@]}" -screenshotdir:"$work/reference" >/dev/null 2>&1) ||
       fail "the build folder's program exited with status $?"
     [ -f "$work/reference/shot-60.png" ] || fail "the build folder's program wrote no still"
     ;;
@@ -86,6 +86,10 @@ case $case_name in
       usr/share/man/man6/quellbright.6.gz usr/share/doc/quellbright/copyright usr/share/doc/quellbright/changelog.gz; do
       [ -f "$work/contents/$file" ] || fail "$file is missing"
     done
+    # The program says the version the package has.
+    version=$("$work/contents/usr/bin/quellbright" --version) || fail "quellbright --version failed"
+    [ "$version" = "quellbright $(dpkg-deb -f "$deb" Version)" ] ||
+      fail "quellbright --version says '$version'; the package is $(dpkg-deb -f "$deb" Version)"
     # dpkg-shlibdeps found the libraries the program links.
     dpkg-deb -f "$deb" Depends | grep -q "libsdl2-2.0-0 (>=" || fail "Depends lacks the shared libraries: $(dpkg-deb -f "$deb" Depends)"
     ;;
@@ -106,12 +110,20 @@ case $case_name in
     page="$work/installed/usr/share/man/man6/quellbright.6.gz"
     MANWIDTH=100 man -l --warnings -E ascii "$page" >"$work/man.txt" 2>"$work/man.err" || fail "man -l failed"
     [ ! -s "$work/man.err" ] || fail "man -l warned: $(cat "$work/man.err")"
-    for heading in OPTIONS KEYS "EXIT STATUS" FILES; do
+    for heading in OPTIONS KEYS "EXIT STATUS" ENVIRONMENT FILES; do
       grep -qx "$heading" "$work/man.txt" || fail "the page has no section $heading"
     done
-    "$build/quellbright" -help 2>/dev/null | sed -n 's/^  \([^ ]\([^ ]\| [^ ]\)*\)  .*/\1/p' | while read -r term; do
-      grep -qF -- "$term" "$work/man.txt" || fail "the page lacks $term"
+    for subsection in "For compatibility" "For testing"; do
+      grep -qx "   $subsection" "$work/man.txt" || fail "OPTIONS has no subsection $subsection"
     done
+    # FILES names the prefix the page was installed under, and the content's folders.
+    grep -qF "/usr/share/quellbright/Data/" "$work/man.txt" || fail "FILES does not name /usr/share/quellbright/Data/"
+    if grep -q "PREFIX" "$work/man.txt"; then fail "the page still says PREFIX: $(grep PREFIX "$work/man.txt")"; fi
+    # (with the prefix it was installed under for PREFIX)
+    "$build/quellbright" -help 2>/dev/null | sed -n 's/^  \([^ ]\([^ ]\| [^ ]\)*\)  .*/\1/p' | sed 's|^PREFIX/|/usr/|' |
+      while read -r term; do
+        grep -qF -- "$term" "$work/man.txt" || fail "the page lacks $term"
+      done
     ;;
   *)
     fail "no such case"

@@ -85,7 +85,9 @@ TEST(Watch, ABrokenEffectKeepsTheOldOneAndSaysWhereInOneLine) {
   const long line = 1 + std::count(broken.begin(), broken.begin() + long(at), '\n');
   const std::vector<std::string> lines = watched.run.outcome.LinesNaming("Fade.fx");
   ASSERT_EQ(lines.size(), 1u) << watched.run.outcome.Describe();
-  EXPECT_NE(lines[0].find("Fade.fx:" + std::to_string(line) + ":"), std::string::npos) << lines[0];
+  // Named as the disk has it, and saying what the run keeps.
+  EXPECT_TRUE(lines[0].starts_with("quellbright: Data/Fade.fx:" + std::to_string(line) + ": ")) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with("; the previous version is kept")) << lines[0];
   EXPECT_EQ(watched.run.outcome.stderrLines.size(), plain.outcome.stderrLines.size() + 1);
   EXPECT_TRUE(watched.run.Still("64") == plain.Still("64"));
 }

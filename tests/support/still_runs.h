@@ -27,7 +27,7 @@ inline std::vector<int> RunAllAtOnce(const std::string& program, const std::stri
   for (const ProgramRun& run : runs) {
     const std::string command = "cd '" + folder + "' && SDL_VIDEODRIVER=offscreen QUELLBRIGHT_GL_DEBUG=1 " +
                                 run.environment + " '" + program + "' " + run.switches + " -screenshotdir:'" +
-                                run.stillFolder + "' -automation 2> run-" + run.name + ".log";
+                                run.stillFolder + "' -automation >/dev/null 2> run-" + run.name + ".log";
     running.push_back(std::async(std::launch::async, [command] { return std::system(command.c_str()); }));
   }
   std::vector<int> exitCodes;

@@ -17,9 +17,17 @@ std::string Clock(double seconds) {
   return text;
 }
 
-std::string Line(double fraction, double rate, const std::string& time) {
-  char text[96];
-  std::snprintf(text, sizeof(text), "capture: %3.0f%%, %.1f fps, %s", fraction * 100, rate, time.c_str());
+// Whole frames a second once there are ten or more: a tenth more says nothing then.
+std::string Rate(double rate) {
+  char text[32];
+  std::snprintf(text, sizeof(text), rate < 10 ? "%.1f fps" : "%.0f fps", rate);
+  return text;
+}
+
+std::string Line(double second, double lastSecond, double fraction, double rate, const std::string& time) {
+  char text[128];
+  std::snprintf(text, sizeof(text), "capture: %.1f of %.1f s (%.0f %%), %s, %s", second, lastSecond, fraction * 100,
+                Rate(rate).c_str(), time.c_str());
   return text;
 }
 
@@ -27,6 +35,10 @@ std::string Line(double fraction, double rate, const std::string& time) {
 
 CaptureProgress::CaptureProgress(double firstSecond, double lastSecond, double frameStep)
     : firstSecond_(firstSecond), lastSecond_(std::max(lastSecond, firstSecond + frameStep)), frameStep_(frameStep) {}
+
+double CaptureProgress::SecondReached(long frames) const {
+  return std::min(firstSecond_ + frames * frameStep_, lastSecond_);
+}
 
 double CaptureProgress::Fraction(long frames) const {
   return std::clamp(frames * frameStep_ / (lastSecond_ - firstSecond_), 0.0, 1.0);
@@ -43,10 +55,10 @@ std::string CaptureProgress::Text(long frames, double wallSeconds) {
   }
   const double framesLeft = (lastSecond_ - firstSecond_) / frameStep_ - frames;
   const std::string left = smoothedRate_ > 0 ? Clock(std::max(0.0, framesLeft) / smoothedRate_) : "?:??";
-  return Line(Fraction(frames), smoothedRate_, left + " left");
+  return Line(SecondReached(frames), lastSecond_, Fraction(frames), smoothedRate_, left + " left");
 }
 
 std::string CaptureProgress::FinalText(long frames, double wallSeconds, bool reachedEnd) const {
-  return Line(reachedEnd ? 1.0 : Fraction(frames), frames / std::max(wallSeconds, 1e-3),
-              Clock(wallSeconds) + " in all");
+  return Line(reachedEnd ? lastSecond_ : SecondReached(frames), lastSecond_, reachedEnd ? 1.0 : Fraction(frames),
+              frames / std::max(wallSeconds, 1e-3), "took " + Clock(wallSeconds));
 }

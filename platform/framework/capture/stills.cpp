@@ -3,13 +3,15 @@
 #include <platform/report.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "back_buffer_readback.h"
 #include "state/framework_state.h"
 
-StillCamera::StillCamera(std::vector<StillRequest> requests, std::string folder)
-    : folder_(folder.empty() ? std::string(".") : std::move(folder)) {
+StillCamera::StillCamera(std::vector<StillRequest> requests, std::string folder) : folder_(std::move(folder)) {
   for (StillRequest& request : requests) requests_.push_back({std::move(request)});
 }
 
@@ -24,8 +26,20 @@ bool StillCamera::IsDue(const StillRequest& request, const FrameworkState& state
   return IsShowFrame(state) && state.showPass == request.pass && TimeReaches(state.time, request.second);
 }
 
+std::optional<double> StillCamera::NextSecond(const FrameworkState& state) const {
+  std::optional<double> next;
+  for (const Pending& pending : requests_) {
+    const StillRequest& request = pending.request;
+    if (pending.taken || request.isLoadingFrame || request.pass < state.showPass) continue;
+    const double second = request.pass == state.showPass ? request.second : std::numeric_limits<double>::infinity();
+    next = std::min(next.value_or(second), second);
+  }
+  return next;
+}
+
 std::string StillCamera::PathFor(const StillRequest& request) const {
-  return folder_ + "/shot-" + request.item + ".png";
+  const std::string file = "shot-" + request.item + ".png";
+  return folder_.empty() ? file : folder_ + "/" + file;
 }
 
 namespace {
@@ -60,12 +74,15 @@ void StillCamera::AfterRender(IDirect3DDevice9* device, const FrameworkState& st
       rgb = ToRgb(pixels);
     }
     std::error_code ignored;
-    std::filesystem::create_directories(folder_, ignored);
+    if (!folder_.empty()) std::filesystem::create_directories(folder_, ignored);
     if (!stbi_write_png(path.c_str(), static_cast<int>(pixels.width), static_cast<int>(pixels.height), 3, rgb.data(),
                         static_cast<int>(pixels.width) * 3)) {
       Report(path, "cannot be written");
       anyFailed_ = true;
+      continue;
     }
+    std::printf("wrote %s\n", path.c_str());
+    std::fflush(stdout);
   }
 }
 

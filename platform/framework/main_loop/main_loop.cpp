@@ -15,6 +15,7 @@
 #include "device/device_lifecycle.h"
 #include "frame_profile.h"
 #include "injected_events.h"
+#include "pass_report.h"
 #include "player/content_watch.h"
 #include "player/player.h"
 #include "state/frame_clock.h"
@@ -56,6 +57,7 @@ struct RunExtras {
   StillCamera stills;
   VideoCapture capture;
   InjectedEvents injected;
+  PassReport passes;
   std::unique_ptr<ContentWatch> watch;  // -watch
 };
 
@@ -64,8 +66,18 @@ void ReloadChangedContent(RunExtras& extras) {
   FrameworkState& state = Framework();
   if (!extras.watch || !state.device) return;
   const std::vector<size_t> changed = extras.watch->ChangedFiles();
-  for (size_t index : changed) state.playerHooks.contentFiles[index].reload(state.device);
+  for (size_t index : changed) {
+    // A file that fails to load again leaves the holder as it was.
+    const ReportOutcome outcome("; the previous version is kept");
+    state.playerHooks.contentFiles[index].reload(state.device);
+  }
   if (!changed.empty()) extras.player.ContentReloaded(state);
+}
+
+void TakeStills(RunExtras& extras, const FrameworkState& state) {
+  extras.stills.AfterRender(state.device, state);
+  if (!state.switches.stillsUndrawnBetween) return;
+  if (const std::optional<double> next = extras.stills.NextSecond(state)) extras.player.RunUndrawnTo(*next);
 }
 
 void RunFrame(RunExtras& extras) {
@@ -98,7 +110,7 @@ void RunFrame(RunExtras& extras) {
 
   // Under -loop the frame that ended the show drew nothing.
   if (state.device && drawn && !state.showEnded) {
-    if (extras.stills.HasRequests()) extras.stills.AfterRender(state.device, state);
+    if (extras.stills.HasRequests()) TakeStills(extras, state);
     if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
     if (state.device) extras.player.Present(state.device, state);
     if (IsShowFrame(state)) HeardFramePresented(t);
@@ -108,13 +120,17 @@ void RunFrame(RunExtras& extras) {
     WaitForBrowserFrame();
 #endif
   }
-  const bool profiled = extras.profile.AfterPresent(state.device);
+  const FrameProfile::Next profile = extras.profile.AfterPresent(state.device, state);
+  // Each drawing of a profiled frame starts from the state a -start run has.
+  if (profile == FrameProfile::Next::kAgain)
+    extras.player.StartOverTo(FrameProfile::DrawnFrom(*state.switches.profile), state);
   ++state.frameIndex;
   extras.player.EndFrame(state);
   if (state.quitRequested) return;
   const bool stillsDone = extras.stills.HasRequests() && extras.stills.AllTaken() && !extras.capture.Wanted();
   const bool lastFrame = state.switches.quitAfterFrame && state.frameIndex >= *state.switches.quitAfterFrame;
-  if (stillsDone || lastFrame || profiled) DXUTShutdown(kExitSuccess);
+  const bool lastPass = extras.passes.AfterFrame(state);
+  if (stillsDone || lastFrame || lastPass || profile == FrameProfile::Next::kDone) DXUTShutdown(kExitSuccess);
 }
 
 // The run's end: the results of stills and capture decide a clean exit's code.
@@ -156,10 +172,11 @@ HRESULT DXUTMainLoop(HACCEL) {
   FrameworkSwitches played = switches;
   if (switches.profile) played.start = FrameProfile::DrawnFrom(*switches.profile);
   RunExtras extras{Player(played),
-                   FrameProfile(switches.profile),
+                   FrameProfile(switches.profile, switches.profileRepeats),
                    StillCamera(switches.stills, switches.screenshotDir),
                    VideoCapture(switches.capture, CaptureOptionsFor(switches), GetProgramFacts().soundtrack),
                    InjectedEvents(switches.injected),
+                   PassReport(switches.passReport),
                    nullptr};
   if (switches.watch) extras.watch = std::make_unique<ContentWatch>(state.playerHooks.contentFiles);
   if (extras.capture.Wanted()) {

@@ -5,6 +5,7 @@
 #include <platform/command_line.h>
 #include <platform/device_control.h>
 #include <platform/media_path.h>
+#include <platform/program_facts.h>
 
 #include <cstdio>
 
@@ -15,14 +16,17 @@
 
 namespace {
 
-// -profile, -capture, and -start with stills, need a clock that moves by whole frames; so
-// does the audio, which must follow the pictures rather than a sound card. -start alone
-// runs to its second on that step (the player does, as for a seek), then in real time.
+// -profile, -capture and -screenshots need a clock that moves by whole frames; so does the
+// audio, which must follow the pictures rather than a sound card. Stills asked for without
+// -constantframetime come fast: the run goes from one to the next undrawn, on -start's
+// step. -start alone runs to its second on that step (the player does, as for a seek),
+// then in real time.
 void ApplyClockSwitches(FrameworkSwitches& switches) {
+  switches.stillsUndrawnBetween = !switches.stills.empty() && switches.capture.empty() && !switches.constantFrameTime;
   if (!switches.constantFrameTime) {
     if (!switches.capture.empty())
       switches.constantFrameTime = kDefaultCaptureFrameTime;
-    else if (switches.profile || (switches.start && !switches.stills.empty()))
+    else if (switches.profile || switches.stillsUndrawnBetween)
       switches.constantFrameTime = kDefaultConstantFrameTime;
   }
   if (!switches.constantFrameTime) return;
@@ -30,15 +34,26 @@ void ApplyClockSwitches(FrameworkSwitches& switches) {
   AudioUseVirtualClock(true);
 }
 
+// -help and -version are answered on stdout; the run then ends. True when one was.
+bool AnswerInstead(const FrameworkSwitches& switches) {
+  if (switches.help) {
+    std::fputs(ProgramHelpText().c_str(), stdout);
+  } else if (switches.version) {
+    const ProgramFacts& facts = GetProgramFacts();
+    std::printf("%s %s\n", facts.name.c_str(), facts.version.empty() ? "(no version)" : facts.version.c_str());
+  } else {
+    return false;
+  }
+  std::fflush(stdout);
+  return true;
+}
+
 }  // namespace
 
 std::optional<int> ExitCodeBeforeStart() {
   const FrameworkSwitches switches = ParseSwitches(CommandLineArguments());
   if (switches.refused) return kExitBadSwitch;
-  if (switches.help) {
-    std::fputs(ProgramHelpText().c_str(), stdout);
-    return kExitSuccess;
-  }
+  if (AnswerInstead(switches)) return kExitSuccess;
   return std::nullopt;
 }
 
@@ -51,14 +66,13 @@ HRESULT DXUTInit(bool bParseCommandLine, bool bHandleDefaultHotkeys, bool bShowM
   state.handleAltEnter = bHandleAltEnter;
   if (!bParseCommandLine) return S_OK;
   state.switches = ParseSwitches(CommandLineArguments());
-  if (state.switches.help) {
-    std::fputs(ProgramHelpText().c_str(), stdout);
-    state.quitRequested = true;
-    return S_OK;
-  }
   if (state.switches.refused) {
     DXUTShutdown(kExitBadSwitch);
     return E_INVALIDARG;
+  }
+  if (AnswerInstead(state.switches)) {
+    state.quitRequested = true;
+    return S_OK;
   }
   ApplyClockSwitches(state.switches);
   ForceDeviceMultisampling(state.switches.antialias);

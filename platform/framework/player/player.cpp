@@ -113,6 +113,15 @@ void Player::Repaint(IDirect3DDevice9* device, const FrameworkState& state) {
   device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
+void Player::RunUndrawnTo(double second) {
+  if (!stretch_.Seeking() && !driving_) stretch_.SeekTo(second, false);
+}
+
+void Player::StartOverTo(double second, FrameworkState& state) {
+  SeekTo(second, true, state);
+  seekShowsProgress_ = false;
+}
+
 void Player::ContentReloaded(FrameworkState& state) {
   if (!state.playerPaused || driving_ || firstShowFrame_ < 0) return;
   SeekTo(state.time, true, state);
@@ -120,6 +129,7 @@ void Player::ContentReloaded(FrameworkState& state) {
 
 void Player::TogglePause(FrameworkState& state) {
   state.playerPaused = !state.playerPaused;
+  overlay_.NoteBreak();
   if (state.playerPaused) KeepCleanFrame(state.device);
   UpdateShowClock();
 }
@@ -132,6 +142,7 @@ void Player::SeekTo(double second, bool restart, FrameworkState& state) {
     return;
   }
   KeepCleanFrame(state.device);
+  overlay_.NoteBreak();
   if (runOn) {
     Drive(SeekStep(), state);
   } else {
@@ -149,11 +160,13 @@ void Player::StepFrame(FrameworkState& state) {
   if (!state.playerPaused || driving_) return;
   if (runStep_ != kPlayerFrameStep) onStartPath_ = false;
   Drive(kPlayerFrameStep, state);
+  overlay_.NoteBreak();
   stepping_ = true;
 }
 
 void Player::StartShowOver(FrameworkState& state) {
   state.playerHooks.restartShow();
+  ++state.showStartOvers;
   Drive(SeekStep(), state);
   // The timer as a -start run has it before the show's first frame: started at the run's
   // tick 0, its last frame ended one tick before the first frame's.
@@ -211,8 +224,10 @@ void Player::DrawDisplay(IDirect3DDevice9* device, const FrameworkState& state) 
   DisplayReadings readings;
   readings.showTime = IsShowFrame(state) ? state.time : 0.0;
   readings.scene = hooks.sceneNumber ? hooks.sceneNumber() : -1;
-  readings.beat = hooks.beatCounter ? hooks.beatCounter() : -1;
+  readings.sceneFlips = hooks.sceneFlipCount ? hooks.sceneFlipCount() : -1;
   readings.spectrum = hooks.spectrum;
+  readings.beatBin = hooks.beatBin;
+  readings.beatLevel = hooks.beatLevel;
   readings.paused = state.playerPaused;
   overlay_.DrawDisplay(device, readings);
 }

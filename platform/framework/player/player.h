@@ -49,6 +49,12 @@ class Player {
   void EndFrame(FrameworkState& state);
   void Repaint(IDirect3DDevice9* device, const FrameworkState& state);
 
+  // The frames from the next on run undrawn until the show reaches `second`, as -start's
+  // do (on the run's own constant step); a seek under way is left to finish first.
+  void RunUndrawnTo(double second);
+  // The show starts over from the next frame and runs undrawn to `second`, as a seek
+  // back does, without the "seeking..." line (for -profile's drawings of its frame).
+  void StartOverTo(double second, FrameworkState& state);
   // -watch loaded a file again: a paused frame is drawn again, from the same state.
   void ContentReloaded(FrameworkState& state);
   void ReleaseDeviceObjects() { overlay_.ReleaseDeviceObjects(); }

@@ -1,29 +1,31 @@
 #include "player_overlay.h"
 
 #include <SDL.h>
+#include <platform/device_control.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 
 namespace {
 
-constexpr double kStripSeconds = 3.0;
-constexpr float kStripHeight = 40.0f;
-constexpr float kStripFullScale = 0.05f;  // a frame of 50 ms fills the strip's height
-constexpr float kBarLength = 200.0f;
-constexpr float kBarFullScale = 0.5f;  // the loudest bins of the show's music stay below
 constexpr int kLineHeight = 18;
+constexpr float kPanelWidth = 440;
+constexpr float kPadding = 8;
+constexpr float kStripHeight = 64;
+constexpr float kMarkLabelWidth = 36;  // "133.3" at the left of the strip
+constexpr float kBarLength = 240;
+constexpr float kBarFullScale = 0.5f;  // the loudest bins of the show's music stay below
 constexpr int kBins[3] = {1, 31, 90};
 
-constexpr D3DCOLOR kPanel = D3DCOLOR_ARGB(0xb0, 0, 0, 0);
+constexpr D3DCOLOR kPanel = D3DCOLOR_ARGB(0xc0, 0, 0, 0);
 constexpr D3DCOLOR kLabel = D3DCOLOR_ARGB(0xff, 0xff, 0xff, 0xff);
+constexpr D3DCOLOR kDim = D3DCOLOR_ARGB(0xff, 0x90, 0x90, 0x90);
 constexpr D3DCOLOR kColumn = D3DCOLOR_ARGB(0xff, 0x60, 0xe0, 0x60);
 constexpr D3DCOLOR kMark = D3DCOLOR_ARGB(0xff, 0x90, 0x90, 0x90);
 constexpr D3DCOLOR kBar = D3DCOLOR_ARGB(0xff, 0xf0, 0xb0, 0x30);
-
-double Seconds(uint64_t ticks) {
-  return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
-}
+constexpr D3DCOLOR kLampOn = D3DCOLOR_ARGB(0xff, 0xff, 0x50, 0x30);
+constexpr D3DCOLOR kLampOff = D3DCOLOR_ARGB(0xff, 0x40, 0x40, 0x40);
 
 template <typename T>
 void ReleaseObject(T*& object) {
@@ -31,13 +33,33 @@ void ReleaseObject(T*& object) {
   object = nullptr;
 }
 
+// "16.7", "33.3", "50": milliseconds as a person reads them off a scale.
+std::wstring MarkText(double seconds) {
+  wchar_t text[16];
+  const double milliseconds = seconds * 1000;
+  std::swprintf(text, std::size(text), std::abs(milliseconds - std::round(milliseconds)) < 0.05 ? L"%.0f" : L"%.1f",
+                milliseconds);
+  return text;
+}
+
+// The renderer and the threads it draws with: Mesa's llvmpipe takes LP_NUM_THREADS, or
+// one thread a core; a GPU's threads are its own affair.
+std::string RendererLine(IDirect3DDevice9* device) {
+  std::string line = DeviceRendererName(device);
+  if (line.empty()) line = "renderer unknown";
+  if (line.find("llvmpipe") == std::string::npos) return line;
+  const char* asked = std::getenv("LP_NUM_THREADS");
+  if (asked && *asked)
+    return line + ", " +
+           (std::atoi(asked) == 0 ? std::string("on the program's own thread") : std::string(asked) + " threads") +
+           " (LP_NUM_THREADS)";
+  return line + ", " + std::to_string(SDL_GetCPUCount()) + " threads (one a core)";
+}
+
 }  // namespace
 
 void PlayerOverlay::NoteFrameDrawn() {
-  const uint64_t now = SDL_GetPerformanceCounter();
-  const float seconds = frames_.empty() ? 0.0f : static_cast<float>(Seconds(now - frames_.back().at));
-  frames_.push_back({now, seconds});
-  while (Seconds(now - frames_.front().at) > kStripSeconds) frames_.pop_front();
+  strip_.NoteFrame(SDL_GetPerformanceCounter());
 }
 
 void PlayerOverlay::ReleaseDeviceObjects() {
@@ -52,6 +74,7 @@ void PlayerOverlay::DrawOver(IDirect3DDevice9* device, Draw draw) {
   if (device != device_) {
     ReleaseDeviceObjects();
     device_ = device;
+    renderer_ = RendererLine(device);
     D3DXCreateSprite(device, &sprite_);
     D3DXCreateFontW(device, 16, 0, FW_BOLD, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY,
                     DEFAULT_PITCH | FF_DONTCARE, L"Arial", &font_);
@@ -94,41 +117,83 @@ void PlayerOverlay::Text(int x, int y, const wchar_t* text, D3DCOLOR colour) {
   font_->DrawTextW(sprite_, text, -1, &rect, DT_NOCLIP, colour);
 }
 
+// The last three seconds up to the newest frame, which stands at the right; each frame a
+// column as wide as its share of the three seconds and as high as its time on the scale.
+void PlayerOverlay::DrawStrip(float left, float top, float width, float height) {
+  const auto& frames = strip_.Frames();
+  const FrameTimeStrip::Summary summary =
+      frames.empty() ? FrameTimeStrip::Summary() : strip_.SummaryAt(frames.back().at);
+  const FrameTimeStrip::Scale scale = strip_.ScaleFor(summary.worst);
+  const float bottom = top + height, right = left + width;
+  Box(left, top, width, height, D3DCOLOR_ARGB(0x60, 0x30, 0x30, 0x30));
+  for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
+    const double age = FrameTimeStrip::Seconds(frames.back().at - frame->at);
+    const float end = right - float(age / FrameTimeStrip::kSeconds) * width;
+    const float begin = std::max(left, end - float(frame->seconds / FrameTimeStrip::kSeconds) * width);
+    if (end <= left) break;
+    const float columnHeight = std::min(1.0f, float(frame->seconds / scale.fullScale)) * height;
+    if (columnHeight >= 1) Box(begin, bottom - columnHeight, std::max(1.0f, end - begin), columnHeight, kColumn);
+  }
+  for (double mark : scale.marks) {
+    const float y = bottom - float(mark / scale.fullScale) * height;
+    Box(left, y, width, 1, kMark);
+    Text(int(left - kMarkLabelWidth), int(y) - 8, MarkText(mark).c_str(), kDim);
+  }
+}
+
+void PlayerOverlay::DrawBars(int left, int top, const DisplayReadings& readings) {
+  wchar_t line[64];
+  for (int i = 0; i < 3; ++i) {
+    const int y = top + i * kLineHeight;
+    const float bin = readings.spectrum ? readings.spectrum[kBins[i]] : 0.0f;
+    std::swprintf(line, std::size(line), L"bin %d", kBins[i]);
+    Text(left, y, line, kLabel);
+    const float barLeft = float(left) + 56;
+    Box(barLeft, float(y) + 3, kBarLength, kLineHeight - 6, kLampOff);
+    const float length = std::clamp(bin / kBarFullScale, 0.0f, 1.0f) * kBarLength;
+    if (length >= 1) Box(barLeft, float(y) + 3, length, kLineHeight - 6, kBar);
+    if (readings.beatLevel > 0 && kBins[i] == readings.beatBin)
+      Box(barLeft + readings.beatLevel / kBarFullScale * kBarLength, float(y) + 1, 2, kLineHeight - 2, kLabel);
+    std::swprintf(line, std::size(line), L"%.3f", bin);
+    Text(int(barLeft + kBarLength) + 8, y, line, kLabel);
+  }
+}
+
 void PlayerOverlay::DrawDisplay(IDirect3DDevice9* device, const DisplayReadings& readings) {
   DrawOver(device, [&] {
-    const float left = 8, top = 8, width = 2 * kBarLength;
-    const float stripTop = top + 2 * kLineHeight + 4, barsTop = stripTop + kStripHeight + 8;
-    Box(left, top, width + 16, barsTop + 3 * kLineHeight + 4 - top, kPanel);
+    const float left = 8, top = 8;
+    const int x = int(left + kPadding);
+    int y = int(top) + 4;
+    const float stripTop = float(y + 3 * kLineHeight + 4);
+    const int barsTop = int(stripTop + kStripHeight) + 6;
+    const int rendererTop = barsTop + 3 * kLineHeight;
+    Box(left, top, kPanelWidth, float(rendererTop + kLineHeight + 4) - top, kPanel);
 
-    wchar_t line[128];
-    std::swprintf(line, std::size(line), L"%.2f s   scene %d   beat %d%ls", readings.showTime, readings.scene,
-                  readings.beat, readings.paused ? L"   paused" : L"");
-    Text(int(left) + 8, int(top) + 4, line, kLabel);
-    const uint64_t now = SDL_GetPerformanceCounter();
-    const long lastSecond = std::count_if(frames_.begin(), frames_.end(),
-                                          [now](const DrawnFrame& f) { return Seconds(now - f.at) <= 1.0; });
-    std::swprintf(line, std::size(line), L"%ld fps", lastSecond);
-    Text(int(left) + 8, int(top) + 4 + kLineHeight, line, kLabel);
+    wchar_t line[160];
+    std::swprintf(line, std::size(line), L"%.2f s   scene %d%ls", readings.showTime, readings.scene,
+                  readings.paused ? L"   paused" : L"");
+    Text(x, y, line, kLabel);
+    y += kLineHeight;
 
-    // The strip: the newest frame at the right, one column each, as far as it reaches.
-    const float stripRight = left + 8 + width, stripBottom = stripTop + kStripHeight;
-    float x = stripRight;
-    for (auto frame = frames_.rbegin(); frame != frames_.rend() && x > left + 8; ++frame) {
-      x -= 1;
-      const float height = std::clamp(frame->seconds / kStripFullScale, 0.0f, 1.0f) * kStripHeight;
-      if (height >= 1) Box(x, stripBottom - height, 1, height, kColumn);
-    }
-    const float mark = kStripHeight * (1.0f / 60.0f) / kStripFullScale;
-    Box(left + 8, stripBottom - mark, width, 1, kMark);
+    const bool beat =
+        readings.spectrum && readings.beatLevel > 0 && readings.spectrum[readings.beatBin] >= readings.beatLevel;
+    Box(float(x), float(y) + 3, 12, 12, beat ? kLampOn : kLampOff);
+    std::swprintf(line, std::size(line), L"beat (bin %d at %.2f or more)   scene-flip counter %d", readings.beatBin,
+                  readings.beatLevel, readings.sceneFlips);
+    Text(x + 18, y, line, kLabel);
+    y += kLineHeight;
 
-    for (int i = 0; i < 3; ++i) {
-      const int y = int(barsTop) + i * kLineHeight;
-      std::swprintf(line, std::size(line), L"%d", kBins[i]);
-      Text(int(left) + 8, y, line, kLabel);
-      const float bin = readings.spectrum ? readings.spectrum[kBins[i]] : 0.0f;
-      const float length = std::clamp(bin / kBarFullScale, 0.0f, 1.0f) * kBarLength;
-      if (length >= 1) Box(left + 40, float(y) + 3, length, kLineHeight - 6, kBar);
-    }
+    const auto& frames = strip_.Frames();
+    const FrameTimeStrip::Summary summary =
+        frames.empty() ? FrameTimeStrip::Summary() : strip_.SummaryAt(frames.back().at);
+    std::swprintf(line, std::size(line), L"frame ms: last %.1f, median %.1f, worst %.1f   %d fps", summary.last * 1000,
+                  summary.median * 1000, summary.worst * 1000, summary.lastSecondFrames);
+    Text(x, y, line, kLabel);
+
+    DrawStrip(float(x) + kMarkLabelWidth, stripTop, kPanelWidth - 2 * kPadding - kMarkLabelWidth, kStripHeight);
+    DrawBars(x, barsTop, readings);
+    const std::wstring renderer(renderer_.begin(), renderer_.end());
+    Text(x, rendererTop, renderer.c_str(), kDim);
   });
 }
 

@@ -81,6 +81,7 @@ struct FrameworkState {
   std::deque<PlayerCommand> playerCommands;
   bool showEnded = false;
   long showPass = 1;  // passes through the show: -loop adds one at each new start
+  long showStartOvers = 0;  // the player started the show over (-loop, Home, a seek back)
 };
 
 FrameworkState& Framework();

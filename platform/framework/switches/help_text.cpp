@@ -1,5 +1,7 @@
 #include "help_text.h"
 
+#include <platform/program_facts.h>
+
 #include <algorithm>
 
 #include "exit_codes.h"
@@ -20,7 +22,9 @@ constexpr HelpEntry kKeys[] = {
     {"Left, Right", "seek 5 s back or ahead (with Shift 30 s), landing in the state -start gives"},
     {"Home", "back to the show's start"},
     {"Period", "while paused, one frame (1/60 s) on"},
-    {"F1", "show or hide time, scene, frame rate and frame times, beat counter and spectrum bars"},
+    {"F1",
+     "show or hide the display: show time and scene, the music's beat and spectrum bins, frame times, "
+     "the renderer"},
 };
 
 // What ends a run with each of the process exit codes.
@@ -32,24 +36,40 @@ constexpr ExitStatusEntry kExitStatuses[] = {
     {kExitSuccess, "the show ended, or Escape, closing the window, -quitafterframe or the last still stopped it"},
     {kExitFailure, "a window, device or capture could not be made or kept"},
     {kExitNoUsableDevice,
-     "no back-buffer format or device setting was accepted; or, before anything ran, a bad value of -start, -end, "
-     "-capture or another switch below -help (one line names it)"},
+     "no back-buffer format or device setting was accepted; or, before anything ran, an unknown switch or a bad "
+     "value of one (one line names it)"},
     {kExitDeviceCallbackFailed, "the program's device-created or device-reset callback failed"},
     {kExitStoppedEarly,
      "a capture stopped before its end (Escape, Ctrl+C, SIGTERM, a full disk); the file holds "
      "what was rendered"},
 };
 
-constexpr HelpEntry kContentFolders[] = {
-    {"EXEDIR/", "beside the executable (a build folder)"},
-    {"./", "the working directory"},
-    {"PREFIX/share/NAME/", "the installed content of PREFIX/bin/NAME"},
-};
-
 std::string Section(const char* title, const auto& entries) {
   std::string text = std::string("\n") + title + "\n";
   for (const HelpEntry& entry : entries) text += HelpRow(entry.term, entry.text);
   return text;
+}
+
+// What the program, or the libraries under it, read from the environment.
+constexpr HelpEntry kEnvironment[] = {
+    {"DISPLAY, WAYLAND_DISPLAY", "the display to open a window on; with neither the show draws offscreen"},
+    {"LP_NUM_THREADS", "the threads Mesa's software renderer (llvmpipe) draws with (default: one a core)"},
+    {"QUELLBRIGHT_GL_DEBUG=1", "report every OpenGL error the driver raises, one line each"},
+    {"SDL_AUDIODRIVER", "the sound output, such as pulseaudio, pipewire or alsa; without a device the show is silent"},
+    {"SDL_VIDEODRIVER", "the window system, such as x11, wayland or offscreen"},
+    {"PATH", "where ffmpeg is looked for, for -capture"},
+};
+
+// PREFIX/share/NAME/: the installed program's own name.
+std::string ContentFoldersSection() {
+  const std::string name = GetProgramFacts().name.empty() ? "NAME" : GetProgramFacts().name;
+  const HelpEntry folders[] = {
+      {"EXEDIR/", "beside the executable (a build folder)"},
+      {"./", "the working directory"},
+  };
+  std::string text =
+      Section("Files (content files, each looked for in these folders in turn, names in any case):", folders);
+  return text + HelpRow("PREFIX/share/" + name + "/", "the installed content of PREFIX/bin/" + name);
 }
 
 std::string ExitStatusSection() {
@@ -68,7 +88,6 @@ std::string HelpRow(std::string_view term, std::string_view text) {
 }
 
 std::string ProgramHelpText() {
-  return SwitchHelpText() + Section("Keys:", kKeys) + ExitStatusSection() +
-         Section("Files (content files, each looked for in these folders in turn, names in any case):",
-                 kContentFolders);
+  return SwitchHelpText() + Section("Keys:", kKeys) + ExitStatusSection() + Section("Environment:", kEnvironment) +
+         ContentFoldersSection();
 }

@@ -2,6 +2,7 @@
 
 #include <platform/float_chars.h>
 #include <platform/media_path.h>
+#include <platform/number_text.h>
 #include <platform/program_facts.h>
 #include <platform/report.h>
 #include <strings.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 #include "help_text.h"
@@ -22,12 +24,14 @@ namespace {
 
 enum class Takes { kNothing, kOptionalValue, kValue };
 
-// Whose switch it is: the sample framework's standard ones are lenient (a bad value is
-// reported and ignored), some of them do nothing on this platform, and ours are strict.
-enum class Kind { kStandard, kStandardNoEffect, kOurs };
+// Which list of -help a switch is in: the person's own, the sample framework's switches
+// kept so that scripts written for it still run (they change nothing here), or the
+// tests'. Every switch is held to the same rule whatever its list.
+enum class Kind { kUser, kCompatibility, kTesting };
 
-// One switch: its name, what it takes, its line of -help, whose it is, and how it
-// applies a value. `apply` returns an empty string on success, otherwise what is allowed.
+// One switch: its name, what it takes, its line of -help, its list, and how it applies a
+// value. `apply` returns an empty string on success, otherwise what is allowed.
+// `defaultValue`, when there is one, gives the default -help states.
 struct SwitchRule {
   const char* name;
   Takes takes;
@@ -35,7 +39,11 @@ struct SwitchRule {
   const char* help;
   Kind kind;
   std::string (*apply)(FrameworkSwitches& switches, std::string_view value);
+  std::string (*defaultValue)() = nullptr;
 };
+
+// Other spellings a person tries first: -h, -? and --help, as other programs take them.
+constexpr std::pair<std::string_view, std::string_view> kAliases[] = {{"h", "help"}, {"?", "help"}};
 
 // What `apply` returns for a value it takes.
 std::string Accepted() {
@@ -60,8 +68,7 @@ template <typename Number>
 std::string ParseInRange(std::string_view text, Number low, Number high, std::optional<Number>& out) {
   std::optional<Number> value = ParseNumber<Number>(text);
   if (!value || *value < low || *value > high) {
-    char bounds[64];
-    std::snprintf(bounds, sizeof(bounds), "from %g to %g", static_cast<double>(low), static_cast<double>(high));
+    const std::string bounds = "from " + NumberText(double(low)) + " to " + NumberText(double(high));
     return std::string(std::is_floating_point_v<Number> ? "not a number " : "not a whole number ") + bounds;
   }
   out = value;
@@ -76,9 +83,7 @@ double ShowSeconds() {
 
 // "from 0 to 271": the seconds a show switch accepts.
 std::string ShowRange() {
-  char text[48];
-  std::snprintf(text, sizeof(text), "from 0 to %g", ShowSeconds());
-  return text;
+  return "from 0 to " + NumberText(ShowSeconds());
 }
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
@@ -180,113 +185,109 @@ std::string ParseInjectedList(std::string_view list, std::vector<InjectedEvent>&
   return {};
 }
 
+// "157" or "157,5": the second, then how many times the frame is drawn.
+std::string ParseProfile(std::string_view text, FrameworkSwitches& switches) {
+  const size_t comma = text.find(',');
+  std::optional<double> second;
+  if (std::string problem = ParseInRange(text.substr(0, comma), 0.0, ShowSeconds(), second); !problem.empty())
+    return problem;
+  if (comma != std::string_view::npos) {
+    std::optional<int> repeats;
+    if (!ParseInRange(text.substr(comma + 1), 1, kMostProfileRepeats, repeats).empty())
+      return "not SECONDS " + ShowRange() + ", then N from 1 to " + NumberText(double(kMostProfileRepeats));
+    switches.profileRepeats = *repeats;
+  }
+  switches.profile = second;
+  return {};
+}
+
+template <bool FrameworkSwitches::*flag>
+std::string Set(FrameworkSwitches& switches, std::string_view) {
+  switches.*flag = true;
+  return Accepted();
+}
+
+std::string ScreenWidth() {
+  const int width = GetProgramFacts().screenWidth;
+  return width > 0 ? std::to_string(width) : std::string();
+}
+std::string ScreenHeight() {
+  const int height = GetProgramFacts().screenHeight;
+  return height > 0 ? std::to_string(height) : std::string();
+}
+
+// In the order -help lists them: the person's switches from what a run is to how it runs,
+// then the sample framework's that change nothing here, then the tests'.
 constexpr SwitchRule kRules[] = {
-    {"adapter", Takes::kValue, "-adapter:N", "display (adapter) to use, from 0", Kind::kStandard,
-     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange<UINT>(v, 0, 63, s.adapter); }},
-    {"windowed", Takes::kNothing, "-windowed", "run in a window of the back buffer's size", Kind::kStandard,
+    {"help", Takes::kNothing, "-help", "list these switches and quit (also -h, -? and --help)", Kind::kUser,
+     Set<&FrameworkSwitches::help>},
+    {"version", Takes::kNothing, "-version", "print the program's name and version and quit (also --version)",
+     Kind::kUser, Set<&FrameworkSwitches::version>},
+    {"windowed", Takes::kNothing, "-windowed", "run in a window of the back buffer's size", Kind::kUser,
      [](FrameworkSwitches& s, std::string_view) {
        s.windowed = true;
        return Accepted();
      }},
     {"fullscreen", Takes::kNothing, "-fullscreen", "run full screen (the back buffer is scaled to the display)",
-     Kind::kStandard,
+     Kind::kUser,
      [](FrameworkSwitches& s, std::string_view) {
        s.windowed = false;
        return Accepted();
      }},
-    {"forcehal", Takes::kNothing, "-forcehal", "ask for a hardware (HAL) device", Kind::kStandard,
-     [](FrameworkSwitches& s, std::string_view) {
-       s.deviceType = D3DDEVTYPE_HAL;
-       return Accepted();
-     }},
-    {"forceref", Takes::kNothing, "-forceref", "render in software (reference device, Mesa llvmpipe)", Kind::kStandard,
-     [](FrameworkSwitches& s, std::string_view) {
-       s.deviceType = D3DDEVTYPE_REF;
-       return Accepted();
-     }},
-    {"forcepurehwvp", Takes::kNothing, "-forcepurehwvp", "ask for pure hardware vertex processing",
-     Kind::kStandardNoEffect,
-     [](FrameworkSwitches& s, std::string_view) {
-       s.vertexProcessing = VertexProcessing::kPureHardware;
-       return Accepted();
-     }},
-    {"forcehwvp", Takes::kNothing, "-forcehwvp", "ask for hardware vertex processing", Kind::kStandardNoEffect,
-     [](FrameworkSwitches& s, std::string_view) {
-       s.vertexProcessing = VertexProcessing::kHardware;
-       return Accepted();
-     }},
-    {"forceswvp", Takes::kNothing, "-forceswvp", "ask for software vertex processing", Kind::kStandardNoEffect,
-     [](FrameworkSwitches& s, std::string_view) {
-       s.vertexProcessing = VertexProcessing::kSoftware;
-       return Accepted();
-     }},
-    {"forcevsync", Takes::kValue, "-forcevsync:0|1", "wait for the display's refresh (1) or not (0)", Kind::kStandard,
+    {"width", Takes::kValue, "-width:N", "back-buffer width in pixels", Kind::kUser,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1, 16384, s.width); }, ScreenWidth},
+    {"height", Takes::kValue, "-height:N", "back-buffer height in pixels", Kind::kUser,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1, 16384, s.height); }, ScreenHeight},
+    {"startx", Takes::kValue, "-startx:N", "left edge of the window on the desktop", Kind::kUser,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, -32768, 32767, s.startX); }},
+    {"starty", Takes::kValue, "-starty:N", "top edge of the window on the desktop", Kind::kUser,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, -32768, 32767, s.startY); }},
+    {"adapter", Takes::kValue, "-adapter:N", "display (adapter) to use, from 0", Kind::kUser,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange<UINT>(v, 0, 63, s.adapter); }},
+    {"forcevsync", Takes::kValue, "-forcevsync:0|1", "wait for the display's refresh (1) or not (0)", Kind::kUser,
      [](FrameworkSwitches& s, std::string_view v) {
        if (v != "0" && v != "1") return std::string("not 0 or 1");
        s.vsync = v == "1";
        return Accepted();
      }},
-    {"width", Takes::kValue, "-width:N", "back-buffer width in pixels", Kind::kStandard,
-     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1, 16384, s.width); }},
-    {"height", Takes::kValue, "-height:N", "back-buffer height in pixels", Kind::kStandard,
-     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1, 16384, s.height); }},
-    {"startx", Takes::kValue, "-startx:N", "left edge of the window on the desktop", Kind::kStandard,
-     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, -32768, 32767, s.startX); }},
-    {"starty", Takes::kValue, "-starty:N", "top edge of the window on the desktop", Kind::kStandard,
-     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, -32768, 32767, s.startY); }},
-    {"constantframetime", Takes::kOptionalValue, "-constantframetime[:SECONDS]",
-     "every frame advances the clock by exactly SECONDS (default 1/30): runs repeat exactly", Kind::kStandard,
+    {"forceref", Takes::kNothing, "-forceref", "render in software (reference device, Mesa llvmpipe)", Kind::kUser,
+     [](FrameworkSwitches& s, std::string_view) {
+       s.deviceType = D3DDEVTYPE_REF;
+       return Accepted();
+     }},
+    {"antialias", Takes::kValue, "-antialias:N",
+     "smooth edges: draw the back buffer and every render target with N samples a pixel (2, 4 or 8), "
+     "as a driver's forced antialiasing does; off by default",
+     Kind::kUser,
      [](FrameworkSwitches& s, std::string_view v) {
-       if (v.empty()) {
-         s.constantFrameTime = kDefaultConstantFrameTime;
-         return Accepted();
-       }
-       return ParseInRange(v, 0.0001, 1.0, s.constantFrameTime);
-     }},
-    {"quitafterframe", Takes::kValue, "-quitafterframe:N", "quit after N frames", Kind::kStandard,
-     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1L, 1000000000L, s.quitAfterFrame); }},
-    {"noerrormsgboxes", Takes::kNothing, "-noerrormsgboxes", "report errors on stderr only, never in a box",
-     Kind::kStandard,
-     [](FrameworkSwitches& s, std::string_view) {
-       s.noErrorMsgBoxes = true;
-       return Accepted();
-     }},
-    {"nostats", Takes::kNothing, "-nostats", "draw no statistics", Kind::kStandardNoEffect,
-     [](FrameworkSwitches& s, std::string_view) {
-       s.noStats = true;
-       return Accepted();
-     }},
-    {"automation", Takes::kNothing, "-automation", "never show a box or wait for a person", Kind::kStandard,
-     [](FrameworkSwitches& s, std::string_view) {
-       s.automation = true;
-       return Accepted();
-     }},
-    {"help", Takes::kNothing, "-help", "list these switches and quit", Kind::kOurs,
-     [](FrameworkSwitches& s, std::string_view) {
-       s.help = true;
+       if (v != "2" && v != "4" && v != "8") return std::string("not 2, 4 or 8");
+       s.antialias = v[0] - '0';
        return Accepted();
      }},
     {"start", Takes::kValue, "-start:SECONDS",
      "begin the show at SECONDS, with the state a full run has there: the seconds before it run undrawn on "
      "-constantframetime's step, then the show plays on in real time with its music (with -screenshots, -capture "
      "or -constantframetime every frame stays on the constant step)",
-     Kind::kOurs,
+     Kind::kUser,
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, ShowSeconds(), s.start); }},
     {"end", Takes::kValue, "-end:SECONDS",
-     "end the run before the first frame at SECONDS (after -start; 271, the show's end, is the default)", Kind::kOurs,
+     "end the run before the first frame at SECONDS (after -start; 271, the show's end, is the default)", Kind::kUser,
      [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, ShowSeconds(), s.end); }},
-    {"profile", Takes::kValue, "-profile:SECONDS",
-     "run the show to SECONDS as -start does, draw that frame with every draw completed on its own, "
-     "print a table of its draws (render target, primitives, program, textures, fragments, time) and quit",
-     Kind::kOurs,
-     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 0.0, ShowSeconds(), s.profile); }},
+    {"loop", Takes::kNothing, "-loop",
+     "at the show's end start it again from its first second (no loading), until Escape", Kind::kUser,
+     Set<&FrameworkSwitches::loop>},
+    {"watch", Takes::kNothing, "-watch",
+     "load a content file again at the next frame when it changes on disk (a failing one keeps "
+     "the old and says why)",
+     Kind::kUser, Set<&FrameworkSwitches::watch>},
     {"screenshots", Takes::kValue, "-screenshots:LIST",
-     "write shot-ITEM.png for each item: a second of the show (SECOND@PASS in a later pass of "
-     "-loop), or loadingN for loading frame N; quit after the last (with -constantframetime or -start, every run gives "
-     "the same frames)",
-     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseStills(v, s.stills); }},
+     "write shot-ITEM.png for each item, say each file written and quit after the last: a second of the show "
+     "(SECOND@PASS in a later pass of -loop) or loadingN for loading frame N; without -constantframetime or "
+     "-capture the frames before each still run undrawn as -start's do, so stills come fast and every run gives "
+     "the same frames",
+     Kind::kUser, [](FrameworkSwitches& s, std::string_view v) { return ParseStills(v, s.stills); }},
     {"screenshotdir", Takes::kValue, "-screenshotdir:DIR", "folder for the stills (default: the working directory)",
-     Kind::kOurs,
+     Kind::kUser,
      [](FrameworkSwitches& s, std::string_view v) {
        s.screenshotDir = std::string(v);
        return Accepted();
@@ -294,7 +295,7 @@ constexpr SwitchRule kRules[] = {
     {"capture", Takes::kValue, "-capture:FILE",
      "render the show, or -start to -end, to FILE (.mp4, .mkv or .webm) through ffmpeg, as fast as the machine can "
      "(implies -constantframetime:1/60)",
-     Kind::kOurs,
+     Kind::kUser,
      [](FrameworkSwitches& s, std::string_view v) {
        if (!EndsWithNoCase(v, ".mp4") && !EndsWithNoCase(v, ".mkv") && !EndsWithNoCase(v, ".webm"))
          return std::string("not a .mp4, .mkv or .webm file name");
@@ -304,89 +305,143 @@ constexpr SwitchRule kRules[] = {
     {"videosize", Takes::kValue, "-videosize:WxH",
      "with -capture: scale the picture into a W by H video (lanczos), black bars around it "
      "(default: the back buffer's size)",
-     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseVideoSize(v, s.videoSize); }},
+     Kind::kUser, [](FrameworkSwitches& s, std::string_view v) { return ParseVideoSize(v, s.videoSize); }},
     {"lossless", Takes::kNothing, "-lossless",
      "with -capture: encode without loss (H.264 4:4:4 at quantiser 0, or lossless VP9): large files for editing",
-     Kind::kOurs,
-     [](FrameworkSwitches& s, std::string_view) {
-       s.lossless = true;
-       return Accepted();
-     }},
+     Kind::kUser, Set<&FrameworkSwitches::lossless>},
     {"noaudio", Takes::kNothing, "-noaudio",
-     "with -capture: a video without the music (for pieces joined later, the music added once)", Kind::kOurs,
-     [](FrameworkSwitches& s, std::string_view) {
-       s.noAudio = true;
-       return Accepted();
-     }},
-    {"antialias", Takes::kValue, "-antialias:N",
-     "smooth edges: draw the back buffer and every render target with N samples a pixel (2, 4 or 8), "
-     "as a driver's forced antialiasing does; off by default",
-     Kind::kOurs,
+     "with -capture: a video without the music (for pieces joined later, the music added once)", Kind::kUser,
+     Set<&FrameworkSwitches::noAudio>},
+    {"profile", Takes::kValue, "-profile:SECONDS[,N]",
+     "run the show to SECONDS as -start does, draw that frame N times (default 7) with every draw completed on its "
+     "own, print a table of its draws (render target, primitives, program, textures, fragments, median time and "
+     "spread) and quit",
+     Kind::kUser, [](FrameworkSwitches& s, std::string_view v) { return ParseProfile(v, s); }},
+    {"constantframetime", Takes::kOptionalValue, "-constantframetime[:SECONDS]",
+     "every frame advances the clock by exactly SECONDS (default 1/30): runs repeat exactly", Kind::kUser,
      [](FrameworkSwitches& s, std::string_view v) {
-       if (v != "2" && v != "4" && v != "8") return std::string("not 2, 4 or 8");
-       s.antialias = v[0] - '0';
+       if (v.empty()) {
+         s.constantFrameTime = kDefaultConstantFrameTime;
+         return Accepted();
+       }
+       return ParseInRange(v, 0.0001, 1.0, s.constantFrameTime);
+     }},
+    {"quitafterframe", Takes::kValue, "-quitafterframe:N", "quit after N frames", Kind::kUser,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1L, 1000000000L, s.quitAfterFrame); }},
+    {"automation", Takes::kNothing, "-automation", "never show a box or wait for a person", Kind::kUser,
+     Set<&FrameworkSwitches::automation>},
+    {"noerrormsgboxes", Takes::kNothing, "-noerrormsgboxes", "report errors on stderr only, never in a box",
+     Kind::kUser, Set<&FrameworkSwitches::noErrorMsgBoxes>},
+
+    {"forcehal", Takes::kNothing, "-forcehal", "ask for a hardware (HAL) device, the default", Kind::kCompatibility,
+     [](FrameworkSwitches& s, std::string_view) {
+       s.deviceType = D3DDEVTYPE_HAL;
        return Accepted();
      }},
+    {"forcepurehwvp", Takes::kNothing, "-forcepurehwvp", "ask for pure hardware vertex processing",
+     Kind::kCompatibility,
+     [](FrameworkSwitches& s, std::string_view) {
+       s.vertexProcessing = VertexProcessing::kPureHardware;
+       return Accepted();
+     }},
+    {"forcehwvp", Takes::kNothing, "-forcehwvp", "ask for hardware vertex processing", Kind::kCompatibility,
+     [](FrameworkSwitches& s, std::string_view) {
+       s.vertexProcessing = VertexProcessing::kHardware;
+       return Accepted();
+     }},
+    {"forceswvp", Takes::kNothing, "-forceswvp", "ask for software vertex processing", Kind::kCompatibility,
+     [](FrameworkSwitches& s, std::string_view) {
+       s.vertexProcessing = VertexProcessing::kSoftware;
+       return Accepted();
+     }},
+    {"nostats", Takes::kNothing, "-nostats", "draw no statistics", Kind::kCompatibility,
+     Set<&FrameworkSwitches::noStats>},
+
     {"inject", Takes::kValue, "-inject:LIST",
-     "for tests: before frame N, press a key (altenterN, escapeN, spaceN, f1N, leftN, rightN, "
+     "before frame N, press a key (altenterN, escapeN, spaceN, f1N, leftN, rightN, "
      "shiftleftN, shiftrightN, homeN, periodN) or re-create the device (recreateN); frames count "
      "from 0, loading included; the player takes one key a pass of the main loop",
-     Kind::kOurs, [](FrameworkSwitches& s, std::string_view v) { return ParseInjectedList(v, s.injected); }},
-    {"loop", Takes::kNothing, "-loop",
-     "at the show's end start it again from its first second (no loading), until Escape", Kind::kOurs,
-     [](FrameworkSwitches& s, std::string_view) {
-       s.loop = true;
-       return Accepted();
-     }},
-    {"watch", Takes::kNothing, "-watch",
-     "load a content file again at the next frame when it changes on disk (a failing one keeps "
-     "the old and says why)",
-     Kind::kOurs,
-     [](FrameworkSwitches& s, std::string_view) {
-       s.watch = true;
-       return Accepted();
-     }},
+     Kind::kTesting, [](FrameworkSwitches& s, std::string_view v) { return ParseInjectedList(v, s.injected); }},
+    {"passreport", Takes::kValue, "-passreport:N",
+     "after each pass through the show (ended by -loop, Home or a seek back starting it over) say on stdout what "
+     "the process holds (resident memory, open files, threads, GL objects) and quit after pass N",
+     Kind::kTesting,
+     [](FrameworkSwitches& s, std::string_view v) { return ParseInRange(v, 1L, 1000000L, s.passReport); }},
 };
 
 const SwitchRule* FindRule(std::string_view name) {
+  for (const auto& [alias, meaning] : kAliases)
+    if (name == alias) name = meaning;
   for (const SwitchRule& rule : kRules)
     if (name.size() == std::strlen(rule.name) && strncasecmp(name.data(), rule.name, name.size()) == 0) return &rule;
   return nullptr;
 }
 
-// A standard switch's bad value is reported and ignored; ours refuses the run, with only
-// the first refusal said, so a person gets one line to act on.
-void Reject(FrameworkSwitches& switches, const SwitchRule& rule, const std::string& argument, const std::string& reason,
-            const char* ignoredAs) {
-  if (rule.kind != Kind::kOurs) {
-    Report(argument, reason + ignoredAs);
-    return;
+// Edits (a letter added, dropped, changed, or two swapped) that turn one name into the
+// other, without regard to case.
+size_t EditDistance(std::string_view a, std::string_view b) {
+  const auto same = [](char x, char y) { return std::tolower((unsigned char)x) == std::tolower((unsigned char)y); };
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i)
+    for (size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
+      if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// " (did you mean -screenshots?)" when one switch is a slip of the keyboard away from
+// `name` (at most two edits, and fewer than half its letters), or the one `name` begins.
+std::string NearestSwitchHint(std::string_view name) {
+  const SwitchRule* nearest = nullptr;
+  size_t best = std::numeric_limits<size_t>::max();
+  for (const SwitchRule& rule : kRules) {
+    const size_t distance = EditDistance(name, rule.name);
+    if (distance < best) best = distance, nearest = &rule;
   }
-  if (!switches.refused) Report(argument, reason);
+  const bool close = nearest && best <= 2 && 2 * best < name.size();
+  if (!close) {
+    nearest = nullptr;
+    for (const SwitchRule& rule : kRules)
+      if (name.size() >= 3 && std::string_view(rule.name).size() > name.size() &&
+          strncasecmp(rule.name, name.data(), name.size()) == 0) {
+        if (nearest) return {};  // more than one begins so
+        nearest = &rule;
+      }
+  }
+  return nearest ? std::string(" (did you mean -") + nearest->name + "?)" : std::string();
+}
+
+// Every refusal stops the run; only the first is said, so a person gets one line to act on.
+void Refuse(FrameworkSwitches& switches, std::string_view subject, const std::string& reason) {
+  if (!switches.refused) Report(subject, reason);
   switches.refused = true;
 }
 
 void ApplyArgument(FrameworkSwitches& switches, const std::string& argument) {
   if (argument.size() < 2 || (argument[0] != '-' && argument[0] != '/')) {
-    Report(argument, "not a switch; ignored (-help lists the switches)");
-    return;
+    const std::string hint = NearestSwitchHint(argument.substr(0, argument.find(':')));
+    return Refuse(switches, argument, "not a switch" + (hint.empty() ? " (-help lists the switches)" : hint));
   }
   std::string_view body = std::string_view(argument).substr(1);
-  size_t colon = body.find(':');
-  std::string_view name = body.substr(0, colon);
-  bool hasValue = colon != std::string_view::npos;
-  std::string_view value = hasValue ? body.substr(colon + 1) : std::string_view();
+  if (argument[0] == '-' && body.starts_with('-')) body.remove_prefix(1);  // --help, as GNU programs spell it
+  const size_t colon = body.find(':');
+  const std::string_view name = body.substr(0, colon);
+  const bool hasValue = colon != std::string_view::npos;
+  const std::string_view value = hasValue ? body.substr(colon + 1) : std::string_view();
   const SwitchRule* rule = FindRule(name);
   if (!rule) {
-    Report(argument, "unknown switch; ignored (-help lists the switches)");
-    return;
+    const std::string hint = NearestSwitchHint(name);
+    return Refuse(switches, argument, "unknown switch" + (hint.empty() ? " (-help lists the switches)" : hint));
   }
-  if (rule->takes == Takes::kNothing && hasValue)
-    return Reject(switches, *rule, argument, "takes no value", "; ignored");
+  if (rule->takes == Takes::kNothing && hasValue) return Refuse(switches, argument, "takes no value");
   if (rule->takes == Takes::kValue && value.empty())
-    return Reject(switches, *rule, argument, std::string("needs a value (") + rule->usage + ")", "; ignored");
-  std::string error = rule->apply(switches, value);
-  if (!error.empty()) Reject(switches, *rule, argument, error, "; using the default");
+    return Refuse(switches, argument, std::string("needs a value (") + rule->usage + ")");
+  const std::string error = rule->apply(switches, value);
+  if (!error.empty()) Refuse(switches, argument, error);
 }
 
 // The folder a file would be written in can take a new file.
@@ -400,15 +455,11 @@ std::string WritableFolderProblem(const std::string& file) {
 // Our switches that only make sense together, checked once every switch is read.
 void CheckCombinations(FrameworkSwitches& switches) {
   auto refuse = [&switches](const std::string& subject, const std::string& reason) {
-    if (!switches.refused) Report(subject, reason);
-    switches.refused = true;
+    Refuse(switches, subject, reason);
   };
-  if (switches.end && *switches.end <= switches.start.value_or(0)) {
-    char end[32], start[32];
-    std::snprintf(end, sizeof(end), "-end:%g", *switches.end);
-    std::snprintf(start, sizeof(start), "%g", switches.start.value_or(0));
-    refuse(end, std::string("not after the start (") + start + " s); the end must be a later second");
-  }
+  if (switches.end && *switches.end <= switches.start.value_or(0))
+    refuse("-end:" + NumberText(*switches.end),
+           "not after the start (" + NumberText(switches.start.value_or(0)) + " s); the end must be a later second");
   if (!switches.capture.empty()) {
     const std::string problem = WritableFolderProblem(switches.capture);
     if (!problem.empty()) refuse("-capture:" + switches.capture, problem);
@@ -430,11 +481,27 @@ FrameworkSwitches ParseSwitches(const std::vector<std::wstring>& arguments) {
 }
 
 std::string SwitchHelpText() {
-  std::string text = "Switches (\"-\" or \"/\", any case, a value after \":\"):\n";
-  for (const SwitchRule& rule : kRules) {
-    std::string help = rule.help;
-    if (rule.kind == Kind::kStandardNoEffect) help += " [accepted for compatibility; no effect here]";
-    text += HelpRow(rule.usage, help);
+  const struct {
+    Kind kind;
+    const char* title;
+  } kLists[] = {
+      {Kind::kUser,
+       "Switches (\"-\" or \"/\", any case, a value after \":\"; an unknown one or a bad value "
+       "stops the run with exit status 2):"},
+      {Kind::kCompatibility,
+       "Switches for compatibility (the sample framework's, accepted so that its scripts run; no effect here):"},
+      {Kind::kTesting, "Switches for testing:"},
+  };
+  std::string text;
+  for (const auto& list : kLists) {
+    text += text.empty() ? "" : "\n";
+    text += std::string(list.title) + "\n";
+    for (const SwitchRule& rule : kRules) {
+      if (rule.kind != list.kind) continue;
+      std::string help = rule.help;
+      if (rule.defaultValue && !rule.defaultValue().empty()) help += " (default " + rule.defaultValue() + ")";
+      text += HelpRow(rule.usage, help);
+    }
   }
   return text;
 }

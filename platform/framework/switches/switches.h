@@ -1,15 +1,16 @@
 // switches.h — the framework's command-line switches.
 //
 // ParseSwitches reads arguments such as "-windowed", "/Width:800" or
-// "-constantframetime:0.02" ("-" or "/", the name in any case, a value after ":") into
-// FrameworkSwitches. The standard switches keep the sample framework's leniency: an
-// unknown switch or a bad value gets one line on stderr naming it and is otherwise
-// ignored, so the field keeps its default. Our own switches (-start, -end, -capture and
-// the rest) are strict: the first bad value, or a combination that cannot work (an end
-// not after the start, a video in a folder that cannot be written), gets one line naming
-// the switch, the value and what is allowed, and sets `refused`, so the run never starts.
-// SwitchHelpText is the list that -help prints, with the standard switches that have no
-// effect here marked. The parser only records; the framework's other modules apply.
+// "-constantframetime:0.02" ("-" or "/", the name in any case, a value after ":"; --help
+// and --version as GNU programs spell them, -h and -? for -help) into FrameworkSwitches.
+// Every switch is strict, the sample framework's as much as ours: an unknown switch (with
+// the nearest known one when a slip of the keyboard away), a bad value, or a combination
+// that cannot work (an end not after the start, a video in a folder that cannot be
+// written) gets one line naming the switch, the value and what is allowed, and sets
+// `refused`, so the run never starts. (The sample framework ignored what it did not know,
+// so a mistyped switch played the whole show.) SwitchHelpText is the list that -help
+// prints: the person's switches, then the sample framework's that change nothing here,
+// then those for tests. The parser only records; the framework's other modules apply.
 #pragma once
 
 #include <d3d9.h>
@@ -56,6 +57,9 @@ struct VideoSize {
   int height = 0;
 };
 
+inline constexpr int kDefaultProfileRepeats = 7;
+inline constexpr int kMostProfileRepeats = 100;
+
 struct FrameworkSwitches {
   std::optional<UINT> adapter;
   std::optional<bool> windowed;
@@ -70,10 +74,15 @@ struct FrameworkSwitches {
   bool noStats = false;
   bool automation = false;
   bool help = false;
+  bool version = false;
   std::optional<double> start;
   std::optional<double> profile;
-  std::optional<double> end;  // seconds of the show; none: the show ends by itself
+  int profileRepeats = kDefaultProfileRepeats;  // how many times -profile draws its frame
+  std::optional<double> end;                    // seconds of the show; none: the show ends by itself
   std::vector<StillRequest> stills;
+  // -screenshots without -constantframetime or -capture: the frames before each still run
+  // undrawn, as -start's do. Decided when the clock switches take effect (DXUTInit).
+  bool stillsUndrawnBetween = false;
   std::string screenshotDir;
   std::string capture;
   std::optional<VideoSize> videoSize;
@@ -81,9 +90,10 @@ struct FrameworkSwitches {
   bool noAudio = false;
   std::vector<InjectedEvent> injected;
   int antialias = 0;     // samples a pixel the device is forced to draw with; 0: none
-  bool refused = false;  // one of our own switches had a bad value: nothing may run
+  bool refused = false;  // a switch was unknown or had a bad value: nothing may run
   bool loop = false;
   bool watch = false;
+  std::optional<long> passReport;  // -passreport:N: a line after each pass, quit after pass N
 };
 
 inline constexpr double kDefaultConstantFrameTime = 1.0 / 30.0;

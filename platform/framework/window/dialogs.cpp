@@ -20,7 +20,7 @@ CDXUTDialogResourceManager::~CDXUTDialogResourceManager() = default;
 HRESULT CDXUTDialogResourceManager::OnCreateDevice(LPDIRECT3DDEVICE9 pd3dDevice) {
   OnDestroyDevice();
   m_pd3dDevice = pd3dDevice;
-  const std::string name = NarrowString(m_controlTextureFile);
+  const std::string name = MediaFileName(m_controlTextureFile);
   if (FindMediaFile(m_controlTextureFile).empty()) {
     Report(name, "not found beside the program, in the working directory or with the installed content");
     return D3DERR_NOTFOUND;

@@ -140,8 +140,8 @@ HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR p
                                             ColorKey, pSrcInfo, pPalette, ppTexture);
   if (!pDevice || !pSrcFile || !ppTexture) return D3DERR_INVALIDCALL;
   *ppTexture = nullptr;
-  std::string name = NarrowString(pSrcFile);
-  std::string path = FindMediaFile(std::wstring_view(pSrcFile));
+  const std::string name = MediaFileName(std::wstring_view(pSrcFile));
+  const std::string path = FindMediaFile(std::wstring_view(pSrcFile));
   std::vector<uint8_t> bytes;
   if (path.empty() || !ReadWholeFile(path, bytes)) {
     Report(name, path.empty() ? "file not found" : "file cannot be read");
@@ -191,7 +191,7 @@ HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR p
     Report(name, "the texture's levels cannot be filled");
     return result;
   }
-  const std::string file = name.substr(name.find_last_of("\\/") + 1);
+  const std::string file = name.substr(name.find_last_of('/') + 1);
   LabelDeviceTexture(pDevice, texture, file + " " + std::to_string(width) + "x" + std::to_string(height));
   if (pSrcInfo)
     *pSrcInfo = {image.width,      image.height,    1, 1, image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,

@@ -9,6 +9,7 @@
 #include "resources/surface.h"
 #include "resources/texture.h"
 #include "resources/vertex_buffer.h"
+#include "gl/gl_objects.h"
 
 namespace {
 
@@ -58,9 +59,12 @@ GlDevice::~GlDevice() {
 HRESULT GlDevice::Initialize(D3DPRESENT_PARAMETERS& parameters) {
   cache_.Invalidate();
   glGenVertexArrays(1, &vertexArray_);
+  GlObjectsMade(GlObject::kVertexArray);
   cache_.BindVertexArray(vertexArray_);
   glGenBuffers(1, &streamBuffer_);
+  GlObjectsMade(GlObject::kBuffer);
   glGenSamplers(GLsizei(samplers_.size()), samplers_.data());
+  GlObjectsMade(GlObject::kSampler, int64_t(samplers_.size()));
   for (int unit = 0; unit < kStageCount; ++unit) glBindSampler(GLuint(unit), samplers_[unit]);
   // Direct3D's rasteriser: no dithering; multisampling only where it is forced.
   glDisable(GL_DITHER);
@@ -192,8 +196,11 @@ void GlDevice::Destroy() {
   profile_.reset();
   DeleteReadbacks();
   glDeleteSamplers(GLsizei(samplers_.size()), samplers_.data());
+  GlObjectsDeleted(GlObject::kSampler, int64_t(samplers_.size()));
   glDeleteBuffers(1, &streamBuffer_);
+  GlObjectsDeleted(GlObject::kBuffer);
   glDeleteVertexArrays(1, &vertexArray_);
+  GlObjectsDeleted(GlObject::kVertexArray);
   cache_.Invalidate();
   destroying_ = true;  // from here the last object to go takes the device with it
   if (children_.empty()) delete this;
@@ -308,14 +315,14 @@ FragmentTotals GlDevice::FragmentsWritten() {
 }
 
 void GlDevice::BeginDrawProfile() {
-  profile_ = std::make_unique<DrawProfile>(double(parameters_.BackBufferWidth) * parameters_.BackBufferHeight);
+  profile_ = std::make_unique<DrawProfile>(parameters_.BackBufferWidth, parameters_.BackBufferHeight);
 }
 
-std::string GlDevice::FinishDrawProfile() {
+DrawProfileRecord GlDevice::FinishDrawProfile() {
   if (!profile_) return {};
-  std::string table = profile_->Table();
+  DrawProfileRecord record = profile_->Record();
   profile_.reset();
-  return table;
+  return record;
 }
 
 namespace {
@@ -344,13 +351,33 @@ uint64_t DeviceTextureTaps(IDirect3DDevice9* device) {
   return glDevice ? glDevice->FragmentsWritten().taps : 0;
 }
 
+std::string DeviceRendererName(IDirect3DDevice9* device) {
+  if (!AsGlDevice(device)) return {};
+  const GLubyte* name = glGetString(GL_RENDERER);
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+int64_t LiveGlObjects() {
+  int64_t total = 0;
+  for (int64_t count : GlObjectCounts()) total += count;
+  return total;
+}
+
+std::string LiveGlObjectsByKind() {
+  std::string text;
+  for (int kind = 0; kind < kGlObjectKinds; ++kind)
+    text += (text.empty() ? "" : ", ") + std::string(GlObjectName(GlObject(kind))) + " " +
+            std::to_string(GlObjectCounts()[size_t(kind)]);
+  return text;
+}
+
 void BeginDrawProfile(IDirect3DDevice9* device) {
   if (GlDevice* glDevice = AsGlDevice(device)) glDevice->BeginDrawProfile();
 }
 
-std::string FinishDrawProfile(IDirect3DDevice9* device) {
+DrawProfileRecord FinishDrawProfile(IDirect3DDevice9* device) {
   GlDevice* glDevice = AsGlDevice(device);
-  return glDevice ? glDevice->FinishDrawProfile() : std::string();
+  return glDevice ? glDevice->FinishDrawProfile() : DrawProfileRecord();
 }
 
 void SetDeviceDrawLabel(IDirect3DDevice9* device, const char* label) {

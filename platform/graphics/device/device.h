@@ -147,9 +147,9 @@ class GlDevice final : public IDirect3DDevice9 {
   // The fragments the draws wrote and the texture taps they made since the first call.
   FragmentTotals FragmentsWritten();
   // The draw profile (draw_profile.h) of what is drawn from BeginDrawProfile to
-  // FinishDrawProfile, which returns its table.
+  // FinishDrawProfile, which returns its record.
   void BeginDrawProfile();
-  std::string FinishDrawProfile();
+  DrawProfileRecord FinishDrawProfile();
   // What the draws to come are, for the draw profile (an effect's pass); null for none.
   void SetDrawLabel(const char* label) { drawLabel_ = label; }
   // Asynchronous back-buffer readback (device_readback.cpp): at most two copies in

@@ -346,9 +346,11 @@ void GlDevice::EndMeasureDraw(D3DPRIMITIVETYPE type, UINT primitives) {
   if (profile_) {
     // Effects name their pass; a shader pair set by hand keeps the cache's name.
     const bool shaders = vertexShader_ && pixelShader_;
-    profile_->EndDraw({renderTarget_->Label(), std::to_string(primitives) + " " + PrimitiveName(type),
-                       shaders && drawLabel_ ? std::string(drawLabel_) : program_->label, TextureLabels(),
-                       program_->taps});
+    profile_->EndDraw({.target = renderTarget_->Label(),
+                       .primitive = std::to_string(primitives) + " " + PrimitiveName(type),
+                       .program = shaders && drawLabel_ ? std::string(drawLabel_) : program_->label,
+                       .textures = TextureLabels(),
+                       .taps = program_->taps});
   } else if (fragments_) {
     fragments_->End();
   }

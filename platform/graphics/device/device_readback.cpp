@@ -6,6 +6,7 @@
 
 #include "device.h"
 #include "resources/surface.h"
+#include "gl/gl_objects.h"
 
 void CopyRgbaAsBgra(const uint8_t* rgba, uint8_t* bgra, size_t pixels, bool opaque) {
   for (size_t i = 0; i < pixels; ++i) {
@@ -25,7 +26,10 @@ bool GlDevice::BeginBackBufferReadback() {
   // Desktop GL hands out Direct3D's byte order itself; GL ES only R, G, B, A.
   readback.bgra = GlIsDesktop();
   const GLsizeiptr size = GLsizeiptr(readback.width) * readback.height * 4;
-  if (!readback.buffer) glGenBuffers(1, &readback.buffer);
+  if (!readback.buffer) {
+    glGenBuffers(1, &readback.buffer);
+    GlObjectsMade(GlObject::kBuffer);
+  }
   glBindBuffer(GL_PIXEL_PACK_BUFFER, readback.buffer);
   // Fresh storage each time, so the GL never waits for an earlier map of this buffer.
   glBufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STREAM_READ);
@@ -71,7 +75,11 @@ bool GlDevice::FinishBackBufferReadback(UINT& width, UINT& height, std::vector<u
 }
 
 void GlDevice::DeleteReadbacks() {
-  for (Readback& readback : readbacks_) glDeleteBuffers(1, &readback.buffer);
+  for (Readback& readback : readbacks_) {
+    if (!readback.buffer) continue;
+    glDeleteBuffers(1, &readback.buffer);
+    GlObjectsDeleted(GlObject::kBuffer);
+  }
   readbacks_ = {};
   readbacksBegun_ = readbacksFinished_ = 0;
 }

@@ -3,6 +3,17 @@
 #include <platform/report.h>
 
 #include "gl/gl_program.h"
+#include "gl/gl_objects.h"
+
+namespace {
+
+void DeleteProgram(GLuint name) {
+  if (!name) return;
+  glDeleteProgram(name);
+  GlObjectsDeleted(GlObject::kProgram);
+}
+
+}  // namespace
 
 ProgramCache::~ProgramCache() = default;
 
@@ -52,7 +63,7 @@ DeviceProgram* ProgramCache::Shaders(GlVertexShader& vertexShader, GlPixelShader
 void ProgramCache::ForgetShader(uint64_t serial) {
   for (auto it = shaders_.begin(); it != shaders_.end();) {
     if (it->first.vertexShader == serial || it->first.pixelShader == serial) {
-      if (it->second->name) glDeleteProgram(it->second->name);
+      DeleteProgram(it->second->name);
       it = shaders_.erase(it);
     } else {
       ++it;
@@ -61,10 +72,8 @@ void ProgramCache::ForgetShader(uint64_t serial) {
 }
 
 void ProgramCache::Clear() {
-  for (auto& entry : fixed_)
-    if (entry.second->name) glDeleteProgram(entry.second->name);
-  for (auto& entry : shaders_)
-    if (entry.second->name) glDeleteProgram(entry.second->name);
+  for (auto& entry : fixed_) DeleteProgram(entry.second->name);
+  for (auto& entry : shaders_) DeleteProgram(entry.second->name);
   fixed_.clear();
   shaders_.clear();
 }

@@ -43,21 +43,21 @@ HRESULT WINAPI D3DXCreateEffectFromFileW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrc
   if (IObjectFactory* factory = FindObjectFactory(pDevice))
     return factory->CreateEffectFromFile(pSrcFile, pDefines, pInclude, Flags, pPool, ppEffect, ppCompilationErrors);
 
-  std::string path = FindMediaFile(pSrcFile);
-  if (path.starts_with("./")) path.erase(0, 2);  // shorter in messages, the same file
-  if (path.empty()) return Fail(D3DERR_NOTFOUND, NarrowString(pSrcFile), "no such file", ppCompilationErrors);
+  const std::string path = FindMediaFile(pSrcFile);
+  const std::string name = MediaFileName(pSrcFile);  // in messages
+  if (path.empty()) return Fail(D3DERR_NOTFOUND, name, "no such file", ppCompilationErrors);
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-  if (size < 0) return Fail(D3DERR_NOTFOUND, path, "cannot be read", ppCompilationErrors);
+  if (size < 0) return Fail(D3DERR_NOTFOUND, name, "cannot be read", ppCompilationErrors);
   if (size > kLargestEffectFile)
-    return Fail(D3DXERR_INVALIDDATA, path, "too large for an effect file", ppCompilationErrors);
+    return Fail(D3DXERR_INVALIDDATA, name, "too large for an effect file", ppCompilationErrors);
   std::string text(static_cast<size_t>(size), '\0');
   file.seekg(0);
-  if (!file.read(text.data(), size)) return Fail(D3DERR_NOTFOUND, path, "cannot be read", ppCompilationErrors);
+  if (!file.read(text.data(), size)) return Fail(D3DERR_NOTFOUND, name, "cannot be read", ppCompilationErrors);
 
   effect::SourceError error;
-  const std::string name = path.substr(path.find_last_of("\\/") + 1);
-  HRESULT hr = effect::CreateEffectFromText(pDevice, text, name, ppEffect, error);
-  if (FAILED(hr)) return Fail(hr, path + ":" + std::to_string(error.line), error.message, ppCompilationErrors);
+  const std::string fileName = path.substr(path.find_last_of('/') + 1);
+  HRESULT hr = effect::CreateEffectFromText(pDevice, text, fileName, ppEffect, error);
+  if (FAILED(hr)) return Fail(hr, name + ":" + std::to_string(error.line), error.message, ppCompilationErrors);
   return D3D_OK;
 }

@@ -1,7 +1,10 @@
 #include "fragment_counter.h"
 
+#include "gl_objects.h"
+
 FragmentCounter::~FragmentCounter() {
   if (!pool_.empty()) glDeleteQueries(GLsizei(pool_.size()), pool_.data());
+  GlObjectsDeleted(GlObject::kQuery, int64_t(pool_.size()));
 }
 
 void FragmentCounter::Begin(int taps) {
@@ -9,6 +12,7 @@ void FragmentCounter::Begin(int taps) {
   if (pending_.size() == pool_.size()) {
     GLuint query = 0;
     glGenQueries(1, &query);
+    GlObjectsMade(GlObject::kQuery);
     pool_.push_back(query);
   }
   GLuint query = pool_[pending_.size()];

@@ -2,15 +2,19 @@
 
 #include <d3d9.h>
 
+#include "gl_objects.h"
+
 GlBufferStorage::GlBufferStorage(UINT size, GLenum target, std::function<void(GLuint)> bind)
     : target_(target), bind_(std::move(bind)), memory_(size) {
   glGenBuffers(1, &name_);
+  GlObjectsMade(GlObject::kBuffer);
   bind_(name_);
   glBufferData(target_, GLsizeiptr(size), nullptr, GL_STATIC_DRAW);
 }
 
 GlBufferStorage::~GlBufferStorage() {
   glDeleteBuffers(1, &name_);
+  GlObjectsDeleted(GlObject::kBuffer);
 }
 
 HRESULT GlBufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {

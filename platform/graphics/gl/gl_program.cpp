@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gl_objects.h"
 #include "shader_dump.h"
 
 namespace {
@@ -54,6 +55,7 @@ std::string FirstLogLine(const std::string& log) {
 
 GLuint CompileGlShader(GLenum stage, const std::string& body, std::string& log) {
   GLuint shader = glCreateShader(stage);
+  GlObjectsMade(GlObject::kShader);
   std::string source = std::string(GlslVersionLine()) + body;
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
@@ -64,11 +66,13 @@ GLuint CompileGlShader(GLenum stage, const std::string& body, std::string& log) 
   if (ok) return shader;
   log = InfoLog(shader, true);
   glDeleteShader(shader);
+  GlObjectsDeleted(GlObject::kShader);
   return 0;
 }
 
 GLuint LinkGlShaders(GLuint vertex, GLuint fragment, std::string_view name) {
   GLuint program = glCreateProgram();
+  GlObjectsMade(GlObject::kProgram);
   glAttachShader(program, vertex);
   glAttachShader(program, fragment);
   glLinkProgram(program);
@@ -80,6 +84,7 @@ GLuint LinkGlShaders(GLuint vertex, GLuint fragment, std::string_view name) {
   if (!ok) {
     Report(name, "programs do not link: " + FirstLogLine(InfoLog(program, false)));
     glDeleteProgram(program);
+    GlObjectsDeleted(GlObject::kProgram);
     return 0;
   }
   return program;
@@ -89,8 +94,11 @@ GLuint LinkGlProgram(const std::string& vertexBody, const std::string& fragmentB
   GLuint vertex = CompileReported(GL_VERTEX_SHADER, vertexBody, name);
   GLuint fragment = vertex ? CompileReported(GL_FRAGMENT_SHADER, fragmentBody, name) : 0;
   GLuint program = fragment ? LinkGlShaders(vertex, fragment, name) : 0;
-  if (vertex) glDeleteShader(vertex);
-  if (fragment) glDeleteShader(fragment);
+  for (GLuint shader : {vertex, fragment}) {
+    if (!shader) continue;
+    glDeleteShader(shader);
+    GlObjectsDeleted(GlObject::kShader);
+  }
   return program;
 }
 

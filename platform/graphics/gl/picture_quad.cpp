@@ -1,5 +1,6 @@
 #include "picture_quad.h"
 
+#include "gl_objects.h"
 #include "gl_program.h"
 #include "gl_state_cache.h"
 
@@ -27,6 +28,7 @@ constexpr const char* kFragmentBody =
 GLuint MakeSampler(GLint filter) {
   GLuint sampler = 0;
   glGenSamplers(1, &sampler);
+  GlObjectsMade(GlObject::kSampler);
   glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
   glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
   glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -43,15 +45,21 @@ PictureQuad::PictureQuad() {
     flipLocation_ = glGetUniformLocation(program_, "uFlipRows");
   }
   glGenVertexArrays(1, &vertexArray_);
+  GlObjectsMade(GlObject::kVertexArray);
   nearest_ = MakeSampler(GL_NEAREST);
   linear_ = MakeSampler(GL_LINEAR);
 }
 
 PictureQuad::~PictureQuad() {
-  if (program_) glDeleteProgram(program_);
+  if (program_) {
+    glDeleteProgram(program_);
+    GlObjectsDeleted(GlObject::kProgram);
+  }
   glDeleteVertexArrays(1, &vertexArray_);
+  GlObjectsDeleted(GlObject::kVertexArray);
   glDeleteSamplers(1, &nearest_);
   glDeleteSamplers(1, &linear_);
+  GlObjectsDeleted(GlObject::kSampler, 2);
 }
 
 void PictureQuad::Draw(GlStateCache& cache, GLuint texture, const PictureArea& area, bool flipRows, bool smooth) {

@@ -13,25 +13,26 @@ namespace {
 
 constexpr std::streamoff kMaxFileBytes = 64 << 20;
 
-HRESULT ReadWholeFile(const std::string& path, std::string* bytes) {
+// `name` is the file as messages call it.
+HRESULT ReadWholeFile(const std::string& path, const std::string& name, std::string* bytes) {
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) {
-    Report(path, "cannot be opened");
+    Report(name, "cannot be opened");
     return E_FAIL;
   }
   std::streamoff size = file.tellg();
   if (size < 0) {
-    Report(path, "cannot be read");
+    Report(name, "cannot be read");
     return E_FAIL;
   }
   if (size > kMaxFileBytes) {
-    Report(path, "is larger than the 64 MiB a mesh file may have");
+    Report(name, "is larger than the 64 MiB a mesh file may have");
     return D3DXERR_INVALIDDATA;
   }
   bytes->resize(static_cast<size_t>(size));
   file.seekg(0);
   if (!file.read(bytes->data(), size)) {
-    Report(path, "cannot be read");
+    Report(name, "cannot be read");
     return E_FAIL;
   }
   return D3D_OK;
@@ -118,14 +119,14 @@ HRESULT WINAPI D3DXLoadMeshFromXW(LPCWSTR pFilename, DWORD Options, LPDIRECT3DDE
     return factory->LoadMeshFromX(pFilename, Options, ppAdjacency, ppMaterials, ppEffectInstances, pNumMaterials,
                                   ppMesh);
 
-  const std::string name = NarrowString(pFilename);
+  const std::string name = MediaFileName(std::wstring_view(pFilename));
   const std::string path = FindMediaFile(std::wstring_view(pFilename));
   if (path.empty()) {
     Report(name, "no such file");
     return D3DERR_NOTFOUND;
   }
   std::string bytes;
-  HRESULT hr = ReadWholeFile(path, &bytes);
+  HRESULT hr = ReadWholeFile(path, name, &bytes);
   if (FAILED(hr)) return hr;
 
   XFileScene scene;
@@ -134,17 +135,17 @@ HRESULT WINAPI D3DXLoadMeshFromXW(LPCWSTR pFilename, DWORD Options, LPDIRECT3DDE
     scene = ParseXFile(bytes);
     geometry = BuildMeshGeometry(scene);
   } catch (const XFileError& error) {
-    Report(path, error.what());
+    Report(name, error.what());
     return D3DXERR_INVALIDDATA;
   } catch (const std::bad_alloc&) {
-    Report(path, "out of memory while reading the mesh");
+    Report(name, "out of memory while reading the mesh");
     return E_OUTOFMEMORY;
   }
 
   ID3DXMesh* mesh = nullptr;
   hr = CreateMeshFromGeometry(pD3DDevice, Options, std::move(geometry), &mesh);
   if (FAILED(hr)) {
-    Report(path, "the device could not make the mesh's vertex and index buffers");
+    Report(name, "the device could not make the mesh's vertex and index buffers");
     return hr;
   }
   std::vector<XFileMaterial> materials = MaterialsOf(scene);

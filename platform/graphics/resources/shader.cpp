@@ -6,6 +6,7 @@
 #include "device/device.h"
 #include "fixed_function/fixed_function.h"
 #include "gl/gl_program.h"
+#include "gl/gl_objects.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ template <typename Interface, ChildKind Kind>
 GlShader<Interface, Kind>::~GlShader() {
   this->device_.ForgetShader(serial_);
   for (const auto& [variant, object] : objects_) glDeleteShader(object);
+  GlObjectsDeleted(GlObject::kShader, int64_t(objects_.size()));
 }
 
 template <typename Interface, ChildKind Kind>

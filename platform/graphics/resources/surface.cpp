@@ -3,6 +3,7 @@
 #include <platform/report.h>
 
 #include "device/device.h"
+#include "gl/gl_objects.h"
 #include "texture.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 GLuint MakeRenderbuffer(GLenum internalFormat, GLsizei samples, UINT width, UINT height) {
   GLuint renderbuffer = 0;
   glGenRenderbuffers(1, &renderbuffer);
+  GlObjectsMade(GlObject::kRenderbuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, GLsizei(width), GLsizei(height));
   return renderbuffer;
@@ -20,6 +22,7 @@ GLuint MakeRenderbuffer(GLenum internalFormat, GLsizei samples, UINT width, UINT
 GLuint MakePictureTexture(GlStateCache& cache, GLenum internalFormat, UINT width, UINT height) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
+  GlObjectsMade(GlObject::kTexture);
   cache.BindTexture(0, texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), GLsizei(width), GLsizei(height), 0,
                internalFormat == GL_RGB8 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -32,6 +35,7 @@ GLuint MakePictureTexture(GlStateCache& cache, GLenum internalFormat, UINT width
 GLuint MakeFramebuffer(GlStateCache& cache) {
   GLuint framebuffer = 0;
   glGenFramebuffers(1, &framebuffer);
+  GlObjectsMade(GlObject::kFramebuffer);
   cache.BindDrawFramebuffer(framebuffer);
   return framebuffer;
 }
@@ -121,11 +125,16 @@ GlSurface::~GlSurface() {
     if (!framebuffer) continue;
     device_.Cache().ForgetFramebuffer(framebuffer);
     glDeleteFramebuffers(1, &framebuffer);
+    GlObjectsDeleted(GlObject::kFramebuffer);
   }
-  if (renderbuffer_) glDeleteRenderbuffers(1, &renderbuffer_);
+  if (renderbuffer_) {
+    glDeleteRenderbuffers(1, &renderbuffer_);
+    GlObjectsDeleted(GlObject::kRenderbuffer);
+  }
   if (pictureTexture_) {
     device_.ForgetTexture(pictureTexture_);
     glDeleteTextures(1, &pictureTexture_);
+    GlObjectsDeleted(GlObject::kTexture);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "device/device.h"
+#include "gl/gl_objects.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ GlTexture* GlTexture::Create(GlDevice& device, UINT width, UINT height, UINT lev
 
   auto* texture = new GlTexture(device, usage, format, pool);
   glGenTextures(1, &texture->name_);
+  GlObjectsMade(GlObject::kTexture);
   device.Cache().BindTexture(0, texture->name_);
   // Render targets without alpha store none, so blending reads destination alpha as 1.
   GLenum internalFormat = renderTarget && format == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
@@ -62,6 +64,7 @@ GlTexture::~GlTexture() {
   levels_.clear();  // the level surfaces go first: they are ours
   device_.ForgetTexture(name_);
   glDeleteTextures(1, &name_);
+  GlObjectsDeleted(GlObject::kTexture);
 }
 
 HRESULT GlTexture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) {

@@ -41,6 +41,9 @@
 #include <vector>
 
 void ForceDeviceMultisampling(int samples);
+// What draws for the device, as its GL names it ("llvmpipe (LLVM 15.0.6, 256 bits)" or
+// the GPU); empty for a device that is not the GL device.
+std::string DeviceRendererName(IDirect3DDevice9* device);
 void SetDrawingSuppressed(IDirect3DDevice9* device, bool suppressed);
 uint64_t DeviceSamplesPassed(IDirect3DDevice9* device);
 std::string LastShaderCompileLog(IDirect3DDevice9* device);
@@ -57,10 +60,34 @@ uint64_t DeviceTextureTaps(IDirect3DDevice9* device);
 
 // The draw profile: from BeginDrawProfile every draw, clear and Present completes on its
 // own (the device waits before and after each) and is recorded with its render target,
-// primitives, program, textures, fragments and time; FinishDrawProfile returns the
-// table (draw_profile.h) and ends it. For -profile.
+// primitives, program, textures, fragments and time; FinishDrawProfile ends it and
+// returns the record (empty for a device that is not the GL device). For -profile.
+struct ProfiledDraw {
+  std::string target;     // the render target's label
+  std::string primitive;  // "120 triangles"
+  std::string program;    // the effect and pass, or the fixed-function program
+  std::string textures;   // the bound textures' labels, stage by stage
+  int taps = 0;           // texture taps a fragment makes
+  uint64_t fragments = 0;
+  double milliseconds = 0;
+};
+struct ProfiledClear {
+  std::string target;
+  double milliseconds = 0;
+};
+struct DrawProfileRecord {
+  std::vector<ProfiledDraw> draws;
+  std::vector<ProfiledClear> clears;
+  double presentMilliseconds = 0;
+  UINT width = 0, height = 0;  // the back buffer: a "screen" of fragments
+};
 void BeginDrawProfile(IDirect3DDevice9* device);
-std::string FinishDrawProfile(IDirect3DDevice9* device);
+DrawProfileRecord FinishDrawProfile(IDirect3DDevice9* device);
+
+// The GL objects the graphics layer holds, all devices together: the total, and the
+// counts by kind ("buffers 12, textures 50, ..."). For the soak test's pass lines.
+int64_t LiveGlObjects();
+std::string LiveGlObjectsByKind();
 
 // Names for the draw profile: what the draws until the next call are (an effect's pass,
 // "Zarvel.fx Zarvel/P0"; the string must outlive them; null for none), and a texture's

@@ -15,6 +15,11 @@
 std::string FindMediaFile(std::string_view windowsPath);
 std::string FindMediaFile(std::wstring_view windowsPath);
 
+// The file's name for a message, as the disk has it under its root ("Textures/Start2.png"
+// for "textures\start2.png"); the name with slashes when there is no such file.
+std::string MediaFileName(std::string_view windowsPath);
+std::string MediaFileName(std::wstring_view windowsPath);
+
 // The folder of the running executable (set by the platform's main), with no trailing slash.
 void SetExecutableFolder(std::string folder);
 const std::string& ExecutableFolder();

@@ -6,9 +6,11 @@
 //   - restartShow puts every part of the show's own state (its variables, its music) back
 //     to a fresh run's, so that the next frame is the show's first again. Backward seeks,
 //     Home and -loop need it; without it they are refused with one line.
-//   - sceneNumber and beatCounter, read for the F1 display after each frame.
+//   - sceneNumber and sceneFlipCount (the counter that hands the screen between two
+//     scenes), read for the F1 display after each frame.
 //   - spectrum, the 256 bins the show reads from its music every frame (the display
-//     draws bins 1, 31 and 90).
+//     draws bins 1, 31 and 90), and what the show takes for a beat: bin beatBin at
+//     beatLevel or more (the display's beat lamp).
 //   - contentFiles, for -watch: each content file the show loads, named as the show names
 //     it ("Data\Fade.fx"), with the call that loads it again into the same holder. A
 //     reload that fails must keep what the holder had; the loading calls report why.
@@ -29,8 +31,10 @@ struct PlayerContentFile {
 struct PlayerHooks {
   std::function<void()> restartShow;
   std::function<int()> sceneNumber;
-  std::function<int()> beatCounter;
+  std::function<int()> sceneFlipCount;
   const float* spectrum = nullptr;
+  int beatBin = 0;
+  float beatLevel = 0;  // 0: the show gave no beat
   std::vector<PlayerContentFile> contentFiles;
 };
 

@@ -5,18 +5,23 @@
 // progress against the show's length and puts the soundtrack's file under the pictures.
 // The program hands these down once, first thing in wWinMain:
 //
-//   SetProgramFacts({.name = "quellbright", .showSeconds = 271, .soundtrack = "data\\music.mp3"});
+//   SetProgramFacts({.name = "quellbright", .version = "1.0.0", .showSeconds = 271,
+//                    .soundtrack = "data\\music.mp3", .screenWidth = 1024, .screenHeight = 768});
 //
-// Until then there is no name (report lines start with their subject), no length and no
-// soundtrack.
+// -version prints the name and version; -help states the screen size as the default of
+// -width and -height. Until then there is no name (report lines start with their
+// subject), no version, no length, no soundtrack and no default size.
 #pragma once
 
 #include <string>
 
 struct ProgramFacts {
   std::string name;        // the program's own name, as a person runs it
+  std::string version;     // its release, as the changelog names it
   double showSeconds = 0;  // the show's length: its first frame past this ends it
   std::string soundtrack;  // the music file, as the program names it ("data\music.mp3")
+  int screenWidth = 0;     // the back buffer the program asks DXUTCreateDevice for
+  int screenHeight = 0;
 };
 
 void SetProgramFacts(ProgramFacts facts);

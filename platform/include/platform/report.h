@@ -18,6 +18,20 @@
 
 void Report(std::string_view subject, std::string_view reason);
 
+// What a failure means for the run is known to whoever asked for the work, not to the
+// loader that says why it failed: while a ReportOutcome lives, every report line ends
+// with its text ("; the previous version is kept"). The innermost one applies.
+class ReportOutcome {
+ public:
+  explicit ReportOutcome(std::string outcome);
+  ~ReportOutcome();
+  ReportOutcome(const ReportOutcome&) = delete;
+  ReportOutcome& operator=(const ReportOutcome&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 // Replaces stderr as the destination of reports (null restores stderr). For tests.
 void ShowProgressLine(std::string_view text);
 void EndProgressLine();

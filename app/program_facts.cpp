@@ -1,0 +1,13 @@
+#include "app/program_facts.h"
+
+#include "audio/soundtrack.h"
+#include "frame/dispatch.h"
+
+ProgramFacts ShowProgramFacts() {
+  return {.name = kProgramName,
+          .version = QB_VERSION,
+          .showSeconds = kShowEnd,
+          .soundtrack = kMusicFile,
+          .screenWidth = kScreenWidth,
+          .screenHeight = kScreenHeight};
+}
