@@ -12,7 +12,7 @@ DESTDIR ?=
 # The inner builds print their own progress; directory lines would only add noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build quiet-build run test install deb bench profile trace video contact-sheet sanitize fuzz web serve-web test-web clean
+.PHONY: all deps configure build quiet-build run test install deb bench profile trace video contact-sheet flash-report sanitize fuzz web serve-web test-web clean
 
 all: build
 
@@ -65,17 +65,25 @@ trace: build
 # The whole show as a video, or the stretch FROM..TO (seconds), rendered by several
 # processes at once as fast as the machine can (no display needed); scripts/video.sh says
 # how, and how to spread it over machines. AA=2, 4 or 8 draws it with that many samples a
-# pixel (-antialias).
+# pixel (-antialias); CALM=1 limits its flashes (-calm).
 FROM ?= 0
 TO ?= 271
 AA ?=
+CALM ?=
 VIDEO ?= $(BUILD)/$(if $(filter 0-271,$(FROM)-$(TO)),quellbright,quellbright-$(FROM)-$(TO)).mp4
 video: build
-	@bash scripts/video.sh $(BUILD)/quellbright $(VIDEO) $(FROM) $(TO) -- $(if $(AA),-antialias:$(AA))
+	@bash scripts/video.sh $(BUILD)/quellbright $(VIDEO) $(FROM) $(TO) -- $(if $(AA),-antialias:$(AA)) \
+	  $(if $(CALM),-calm)
 
 # A still every two seconds of the show, labelled, on one sheet: docs/contact-sheet.png.
 contact-sheet: build
 	@bash tools/contact_sheet.sh $(BUILD) docs/contact-sheet.png
+
+# The whole show judged by the three-flash rule, as made and under -calm: docs/flashes.md
+# (the failing seconds, their scenes and flash rates) and docs/flashes.png. FLASH_SIZE=WxH
+# sets the capture's size (default 256x192).
+flash-report: build
+	@bash tools/flashes/flash_report.sh $(BUILD) docs
 
 # The program and the tests with AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer: every test, then the whole show on 0.1 s frames; any report fails.

@@ -106,6 +106,13 @@ timed "fill rate" sh -c "./fillrate_bench > '$results/fillrate.txt'"
 sed -n 's/^N = *\([0-9]*\): device *\([0-9.]*\) ms, plain GL *\([0-9.]*\) ms, ratio \([0-9.]*\).*/| fill rate, \1 full-screen quads: device against plain GL | \4 (\2 ms against \3 ms) | | |/p' \
   "$results/fillrate.txt"
 
+# What -calm's limiter adds to a frame, nothing held and every cell held, at both counts.
+: > "$results/calm.txt"
+for threads in "$kManyThreads" "$kFewThreads"; do
+  timed "-calm's limiter at $threads threads" sh -c "LP_NUM_THREADS=$threads ./calm_bench >> '$results/calm.txt'"
+done
+cat "$results/calm.txt"
+
 # The loading phase against only reading its files and decoding its pictures.
 timed loading sh -c "./loading_bench > '$results/loading.txt'"
 load_ms=$(awk '/^loading phase/ { print $(NF - 1) }' "$results/loading.txt")

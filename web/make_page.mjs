@@ -2,8 +2,9 @@
 // the show is before a byte of it has loaded: the closing roll's title, production line and
 // credits (closing-roll.txt, which contentgen writes beside the native build's content), the
 // player's keys (the native program's own -help), the show's length (kShowEnd in
-// frame/dispatch.h), its one-line summary (packaging/description.txt), the poster's second,
-// and the sizes of the two downloads, for the loading line.
+// frame/dispatch.h), its one-line summary (packaging/description.txt), the flashes
+// measured by `make flash-report` (docs/flashes.md), the poster's second, and the sizes of
+// the two downloads, for the loading line.
 //
 // The template names each value as {{name}}; a name it uses that is not known here, or a
 // value that cannot be read, stops the build with one line saying which.
@@ -76,6 +77,17 @@ function showSeconds() {
   return match ? Number(match[1]) : fail(path, 'no kShowEnd');
 }
 
+// The flash report's summary: "**As made: 39 of the show's 271 seconds fail**, at most
+// 12.0 general ... **With `-calm`: 0 seconds fail**, at most 2.0 general ...".
+function flashes() {
+  const path = join(sourceDir, 'docs', 'flashes.md');
+  const text = read(path);
+  const made = /\*\*As made: (\d+) of the show's \d+ seconds fail\*\*, at most\s+([\d.]+)\s+general/.exec(text);
+  const calm = /\*\*With `-calm`: (\d+) seconds fail\*\*, at most\s+([\d.]+)\s+general/.exec(text);
+  if (!made || !calm) fail(path, 'no "As made" and "With -calm" summary');
+  return { failing: made[1], rate: Number(made[2]), calmFailing: calm[1], calmRate: Number(calm[2]) };
+}
+
 function downloadSizes() {
   const sizes = {};
   for (const name of ['quellbright.data', 'quellbright.wasm']) {
@@ -90,13 +102,20 @@ function downloadSizes() {
 
 const roll = closingRoll();
 const summary = read(join(sourceDir, 'packaging', 'description.txt')).split('\n')[0].trim();
-const length = clock(showSeconds());
+const seconds = showSeconds();
+const length = clock(seconds);
+const flashing = flashes();
 const poster = clock(Number(posterSecond));
 const values = {
   title: escapeHtml(roll.title),
   production: escapeHtml(roll.production),
   summary: escapeHtml(summary),
   length,
+  showSeconds: String(seconds),
+  flashingSeconds: flashing.failing,
+  flashRate: String(flashing.rate),
+  calmVerdict: flashing.calmFailing === '0' ? 'no second fails' : `${flashing.calmFailing} seconds fail`,
+  calmRate: String(flashing.calmRate),
   posterAlt: `A still of the show at ${poster}`,
   credits: roll.credits.map(([role, name]) => `<dt>${escapeHtml(role)}</dt><dd>${escapeHtml(name)}</dd>`).join('\n'),
   greetings: `<span class="role">${escapeHtml(roll.heading)}</span> ${escapeHtml(roll.greetings.join('  ·  '))}`,

@@ -56,7 +56,7 @@ function(qb_web_page target)
             ${QB_WEB_POSTER_SECOND}
     DEPENDS ${target} ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/make_page.mjs
             ${QB_WEB_CONTENT}/quellbright ${QB_WEB_CONTENT}/content.stamp ${CMAKE_SOURCE_DIR}/frame/dispatch.h
-            ${CMAKE_SOURCE_DIR}/packaging/description.txt
+            ${CMAKE_SOURCE_DIR}/packaging/description.txt ${CMAKE_SOURCE_DIR}/docs/flashes.md
     COMMENT "Filling in the page"
     VERBATIM)
   add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)

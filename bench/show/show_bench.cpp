@@ -12,6 +12,8 @@
 //                                      at N and at M rasteriser threads, side by side
 //   show_bench instructions STEP       the frames with drawing suppressed, for callgrind
 //                                      (count ShowPlayer::PlayFrame)
+//   show_bench scenes STEP             the same frames, each one's time and scene on
+//                                      stdout (for make flash-report)
 //
 // Run it from the build folder, where the content is generated.
 #include <epoxy/gl.h>
@@ -111,7 +113,7 @@ int PrintTable(const std::string& manyArgument, const std::string& fewArgument) 
   return 0;
 }
 
-int PlaySuppressed(double step) {
+int PlaySuppressed(double step, bool printScenes) {
   GlTestContext context(kWidth, kHeight, GlErrorCheck::kOff);
   if (!context.Device()) {
     std::fprintf(stderr, "show_bench: no GL device: %s\n", context.Error());
@@ -121,8 +123,12 @@ int PlaySuppressed(double step) {
   player.Load();
   SetDrawingSuppressed(context.Device(), true);
   long frames = 0;
-  for (; !player.Finished(); ++frames) player.PlayFrame();
-  std::printf("frames %ld\n", frames);
+  for (; !player.Finished(); ++frames) {
+    const double t = player.Time();
+    player.PlayFrame();
+    if (printScenes) std::printf("%.4f\t%d\n", t, g_nScene);
+  }
+  if (!printScenes) std::printf("frames %ld\n", frames);
   return 0;
 }
 
@@ -132,17 +138,18 @@ int main(int argc, char** argv) {
   SetExecutableFolder(std::filesystem::absolute(argv[0]).parent_path().string());
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "table" && argc == 4) return PrintTable(argv[2], argv[3]);
-  const bool times = mode == "times" && (argc == 4 || argc == 5), instructions = mode == "instructions" && argc == 3;
-  const double step = times ? std::atof(argv[3]) : instructions ? std::atof(argv[2]) : 0;
+  const bool times = mode == "times" && (argc == 4 || argc == 5);
+  const bool suppressed = (mode == "instructions" || mode == "scenes") && argc == 3;
+  const double step = times ? std::atof(argv[3]) : suppressed ? std::atof(argv[2]) : 0;
   const int samples = times && argc == 5 ? std::atoi(argv[4]) : 0;
   if (step <= 0 || (samples != 0 && samples != 2 && samples != 4 && samples != 8)) {
     std::fprintf(stderr,
                  "usage: show_bench times FRAMES.tsv STEP [2|4|8] | show_bench table N:RUN.tsv,... M:RUN.tsv,... | "
-                 "show_bench instructions STEP\n");
+                 "show_bench instructions STEP | show_bench scenes STEP\n");
     return 2;
   }
   InitShowAudio();
-  int status = times ? TimeFrames(argv[2], step, samples) : PlaySuppressed(step);
+  int status = times ? TimeFrames(argv[2], step, samples) : PlaySuppressed(step, mode == "scenes");
   FreeSoundtrack();
   return status;
 }

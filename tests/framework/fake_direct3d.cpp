@@ -240,6 +240,19 @@ bool FinishBackBufferReadback(IDirect3DDevice9*, UINT&, UINT&, std::vector<uint8
   return false;
 }
 
+// -calm's limiter: its step is logged, and the picture's colours inverted, so a test can
+// see which frames went through it.
+bool CalmBackBuffer(IDirect3DDevice9* device, double seconds) {
+  char line[48];
+  std::snprintf(line, sizeof(line), "calm %.4f", seconds);
+  Log(line);
+  IDirect3DSurface9* backBuffer = nullptr;
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+  for (uint32_t& pixel : static_cast<FakeSurface*>(backBuffer)->pixels) pixel ^= 0x00ffffff;
+  backBuffer->Release();
+  return true;
+}
+
 // The kept frame: a copy of the back buffer's pixels, put back by Restore.
 bool KeepBackBuffer(IDirect3DDevice9* device) {
   Log("keep");

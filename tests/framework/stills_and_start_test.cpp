@@ -29,15 +29,16 @@ class ShowRun : public ::testing::Test {
     };
   }
   void TearDown() override { ResetTestProgram(); }
-  // The frame whose colour the still holds, or -1.
-  long FrameInStill(const std::string& item) {
+  // The frame whose colour the still holds, or -1; `inverted`: the colour inverted, as
+  // the fake -calm leaves it.
+  long FrameInStill(const std::string& item, bool inverted = false) {
     int width = 0, height = 0, channels = 0;
     std::string path = (folder / ("shot-" + item + ".png")).string();
     unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
     if (!pixels) return -1;
     EXPECT_EQ(width, 64);
     EXPECT_EQ(height, 48);
-    D3DCOLOR colour = D3DCOLOR_XRGB(pixels[0], pixels[1], pixels[2]);
+    D3DCOLOR colour = D3DCOLOR_XRGB(pixels[0], pixels[1], pixels[2]) ^ (inverted ? 0x00ffffff : 0);
     stbi_image_free(pixels);
     for (long frame = 0; frame < 100; ++frame)
       if (FrameColour(frame) == colour) return frame;
@@ -103,6 +104,29 @@ TEST_F(ShowRun, StartRunsTheSkippedFramesUndrawnWithTheAudioClockFollowing) {
   EXPECT_EQ(LogLinesStartingWith("render").size(), 10u);
   EXPECT_EQ(World().audioAdvances, std::vector<double>(10, 0.02));
   EXPECT_TRUE(World().audioVirtualClock);
+  EXPECT_TRUE(LogLinesStartingWith("calm").empty()) << "-calm is off by default";
+}
+
+// -calm's limiter takes every drawn frame, with the frame's step, before its still is
+// taken and before it is presented; -start draws the second before its start too, for the
+// limiter alone: those frames are neither shown nor taken as stills.
+TEST_F(ShowRun, CalmLimitsEachDrawnFrameBeforeItsStillAndPresent) {
+  EXPECT_EQ(RunProgram({L"-constantframetime:0.25", L"-start:1.5", L"-calm", L"-screenshots:1.5,1.25", FolderSwitch(),
+                        L"-quitafterframe:9"}),
+            0);
+  // The still at 1.25 s is the first shown frame there, as without -calm: the one at 1.5 s.
+  EXPECT_EQ(FrameInStill("1.5", true), kShowStartFrame + 6);
+  EXPECT_EQ(FrameInStill("1.25", true), kShowStartFrame + 6);
+  std::vector<std::string> order;
+  for (const std::string& line : World().log)
+    if (line.starts_with("calm") || line.starts_with("Present")) order.push_back(line);
+  // Three loading frames, the frame at 0.25 s undrawn, 0.5 to 1.25 s drawn for the limiter
+  // alone, then 1.5 s.
+  const std::vector<std::string> expected = {"calm 0.2500", "Present",     "calm 0.2500", "Present",
+                                             "calm 0.2500", "Present",     "calm 0.2500", "calm 0.2500",
+                                             "calm 0.2500", "calm 0.2500", "calm 0.2500", "Present"};
+  EXPECT_EQ(order, expected);
+  EXPECT_TRUE(reports.lines.empty());
 }
 
 TEST_F(ShowRun, ProfileRunsForwardProfilesTheFrameAtItsSecondAndEndsTheRun) {

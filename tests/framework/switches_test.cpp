@@ -58,6 +58,7 @@ TEST(Switches, GoodSwitchesSetTheirFieldsInAnySpellingWithoutReports) {
       {L"-version", [](auto& s) { return s.version; }},
       {L"-antialias:2", [](auto& s) { return s.antialias == 2; }},
       {L"-AntiAlias:8", [](auto& s) { return s.antialias == 8; }},
+      {L"-calm", [](auto& s) { return s.calm; }},
   };
   for (const SwitchCase& c : cases) {
     std::vector<std::string> reports;
@@ -152,6 +153,7 @@ TEST(Switches, EachCommandLineEndsBeforeAnythingOpensAsItsRowSays) {
        "quellbright: -inject:escape: \"escape\" is not a key or recreateN (-help lists them)",
        nullptr},
       {{L"-antialias:3"}, 2, "quellbright: -antialias:3: not 2, 4 or 8", nullptr},
+      {{L"-calm:1"}, 2, "quellbright: -calm:1: takes no value", nullptr},
       // Only the first refusal is said: one line to act on; and it wins over -help.
       {{L"-start:-1", L"-bogus"}, 2, "quellbright: -start:-1: not a number from 0 to 271", nullptr},
       {{L"-bogus", L"-help"}, 2, "quellbright: -bogus: unknown switch (-help lists the switches)", nullptr},
@@ -310,7 +312,8 @@ TEST(Switches, HelpListsEverySwitch) {
                            "watch",
                            "version",
                            "antialias",
-                           "profile"})
+                           "profile",
+                           "calm"})
     EXPECT_NE(help.find(std::string("-") + name), std::string::npos) << name;
 }
 

@@ -1,13 +1,15 @@
 // The browser build in headless Chromium, against the native build on the same machine:
 // - the start panel, before Start: the poster, the length, the credits of the closing
-//   roll, the player's keys, the second an address starts from, loading in bytes, and
-//   preview tags that name no host;
+//   roll, the player's keys, the second an address starts from, loading in bytes, preview
+//   tags that name no host, the photosensitivity line and an unticked "calm";
 // - a package that cannot be fetched (a 404, the server gone) gives one line;
-// - the player's keys: Space holds the picture, Right moves the time 5 s on, neither
-//   takes the page full screen, Alt+Enter does, Escape ends the show; the address keeps
-//   the second on screen;
+// - the player's keys, started with "calm" ticked: Space holds the picture, Right moves the
+//   time 5 s on, neither takes the page full screen, Alt+Enter does, Escape ends the show;
+//   the address keeps the second on screen, and -calm;
 // - one still of each scene (-start:T -screenshots:T) matches the native still within
 //   what two rasterisers differ by on filtered edges;
+// - -calm limits the page's picture as it does the native one's: in the ring tunnel's
+//   strobing its still is far nearer the native -calm still than the plain one;
 // - the music is heard: the page's audio output carries sound while the show plays;
 // - the page ends by itself after the show's last second;
 // - paused with the display shown under -antialias:4, the page runs on and exits 0;
@@ -61,13 +63,40 @@ function psnr(a, b) {
   return mse === 0 ? Infinity : 10 * Math.log10(255 * 255 / mse);
 }
 
-function nativeStills(dir) {
-  return Promise.all(sceneSeconds.map(t => new Promise((done, fail) => {
-    const child = spawn(join(nativeBuild, 'quellbright'),
-                        [`-start:${t}`, `-screenshots:${t}`, `-screenshotdir:${dir}`, '-automation'],
+function nativeStill(switches, what) {
+  return new Promise((done, fail) => {
+    const child = spawn(join(nativeBuild, 'quellbright'), [...switches, '-automation'],
                         { cwd: nativeBuild, stdio: 'ignore', env: { ...process.env, LP_NUM_THREADS: '2' } });
-    child.on('exit', code => code === 0 ? done() : fail(new Error(`native still at ${t} s: exit ${code}`)));
-  })));
+    child.on('exit', code => code === 0 ? done() : fail(new Error(`native still ${what}: exit ${code}`)));
+  });
+}
+
+function nativeStills(dir) {
+  return Promise.all(sceneSeconds.map(t => nativeStill([`-start:${t}`, `-screenshots:${t}`, `-screenshotdir:${dir}`],
+                                                        `at ${t} s`)));
+}
+
+// -calm at a small size, where the rings flash: the page's still against the native
+// still with -calm and without. Two rasterisers' small differences take the limiter's
+// choices apart over a second of frames, so the pictures are near, not equal.
+const calmSwitches = ['-width:256', '-height:192', '-start:53', '-screenshots:53.5'];
+async function checkCalm(dir) {
+  for (const [name, extra] of [['calm', ['-calm']], ['plain', []]]) {
+    await nativeStill([...calmSwitches, ...extra, `-screenshotdir:${join(dir, name)}`], `with ${name}`);
+  }
+  const run = await runPage(browser, address, [...calmSwitches, '-calm', '-automation']);
+  const { page, status } = run;
+  check(status === 0, `-calm: the page's program exits 0 (got ${status})`);
+  checkConsole(run, '-calm');
+  if (status === 0) {
+    const webPng = join(dir, 'web-calm.png');
+    writeFileSync(webPng, await readPageFile(page, '/shot-53.5.png'));
+    const toCalm = psnr(rgbOf(webPng), rgbOf(join(dir, 'calm', 'shot-53.5.png')));
+    const toPlain = psnr(rgbOf(webPng), rgbOf(join(dir, 'plain', 'shot-53.5.png')));
+    check(toCalm >= toPlain + 4, `-calm's still is near the native -calm one: ${toCalm.toFixed(1)} dB, ` +
+                                 `${toPlain.toFixed(1)} dB to the plain one`);
+  }
+  await page.close();
 }
 
 // Waits in the page for `test` (polled on a timer: the show's frames leave few animation
@@ -119,6 +148,10 @@ async function checkStartPanel(browser, address, stills) {
   const previewServed = (await fetch(`${address}/${preview}`)).ok;
   check(preview === 'poster.jpg' && previewServed && !/https?:\/\//.test(html),
         `the preview image is the poster, and the page names no host (og:image ${preview})`);
+  const warned = await page.evaluate(() => document.getElementById('photosensitivity')?.innerText ?? '');
+  const calmOffered = await page.evaluate(() => document.getElementById('calm')?.checked === false);
+  check(/flashes/.test(warned) && calmOffered, `the photosensitivity line and an unticked "calm" beside Start`);
+
   checkConsole(run, 'the start panel');
   await page.close();
 }
@@ -145,11 +178,15 @@ async function checkFailedDownloads(browser, address) {
   }
 }
 
-// The player's keys as a viewer presses them, and the address following the show.
+// The player's keys as a viewer presses them, and the address following the show, started
+// with "calm" ticked (a small back buffer keeps the frames cheap; the keys do not mind).
 async function checkKeys(browser, address) {
-  const run = await runPage(browser, address, ['-start:20', '-automation'], { waitMs: 0 });
+  const run = await runPage(browser, address, ['-start:20', '-width:320', '-height:240'], { waitMs: 0 });
   const { page } = run;
   const time = () => page.evaluate(() => window.showTime);
+  await waitInPage(page, () => !document.getElementById('start').disabled);
+  await page.check('#calm');
+  await page.click('#start');
   const landed = await waitInPage(page, () => window.showTime >= 20, null, 120_000);
   check(landed, `the show starts at 20 s (shows ${await time()})`);
   const follows = await waitInPage(page, () => {
@@ -157,6 +194,9 @@ async function checkKeys(browser, address) {
     return second > 20 && Math.abs(second - Math.floor(window.showTime)) <= 1;
   }, null, 10_000);
   check(follows, `the address keeps the second on screen (${await addressSecond(page)} at ${await time()} s)`);
+  const calmKept = await page.evaluate(() => location.search.split('&').includes('-calm'));
+  check(calmKept, `"calm" ticked at Start runs -calm, and the address keeps it (${
+    await page.evaluate(() => location.search)})`);
 
   await page.keyboard.press('Space');
   await page.waitForTimeout(300);
@@ -212,6 +252,10 @@ try {
     }
     await page.close();
   }
+
+  const calmStills = join(webBuild, 'test-calm');
+  for (const name of ['calm', 'plain']) mkdirSync(join(calmStills, name), { recursive: true });
+  await checkCalm(calmStills);
 
   // Sound: every node that feeds the page's speakers feeds an analyser too.
   const listen = page => page.addInitScript(() => {

@@ -4,6 +4,7 @@
 #include <DXUT.h>
 #include <SDL.h>
 #include <platform/audio_clock.h>
+#include <platform/device_control.h>
 #include <platform/program_facts.h>
 #include <platform/report.h>
 
@@ -59,7 +60,15 @@ struct RunExtras {
   InjectedEvents injected;
   PassReport passes;
   std::unique_ptr<ContentWatch> watch;  // -watch
+  bool calmRefused = false;             // -calm on a device that cannot limit
 };
+
+// -calm: the frame as drawn is limited before the stills, the capture or Present take it.
+void CalmFrame(RunExtras& extras, IDirect3DDevice9* device, double seconds) {
+  if (extras.calmRefused || CalmBackBuffer(device, seconds)) return;
+  Report("-calm", "this device cannot limit the picture's flashes; it is shown as drawn");
+  extras.calmRefused = true;
+}
 
 // What -watch saw change is loaded again before the next frame.
 void ReloadChangedContent(RunExtras& extras) {
@@ -99,7 +108,8 @@ void RunFrame(RunExtras& extras) {
   if (drawn) extras.profile.BeginFrame(state.device, state);
   // On the constant frame time the sound moves by the exact step, not its float rounding.
   const bool steady = ConstantFrameTime() > 0 && !timer->IsStopped();
-  AudioAdvanceVirtualClock(steady ? ConstantFrameTime() : dt);
+  const double step = steady ? ConstantFrameTime() : dt;
+  AudioAdvanceVirtualClock(step);
 
   state.inFrame = true;
   const auto& move = state.callbacks.frameMove;
@@ -108,12 +118,17 @@ void RunFrame(RunExtras& extras) {
   if (render.function && !state.quitRequested) render.function(state.device, t, dt, render.context);
   state.inFrame = false;
 
-  // Under -loop the frame that ended the show drew nothing.
+  // Under -loop the frame that ended the show drew nothing. A frame drawn but not shown
+  // (the first of a show started over for a seek, or -calm's lead) reaches only -calm's
+  // limiter.
   if (state.device && drawn && !state.showEnded) {
-    if (extras.stills.HasRequests()) TakeStills(extras, state);
-    if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
+    if (state.switches.calm) CalmFrame(extras, state.device, step);
+    if (extras.player.Shows()) {
+      if (extras.stills.HasRequests()) TakeStills(extras, state);
+      if (extras.capture.Wanted() && !extras.capture.AddFrame(state.device, state)) DXUTShutdown(kExitFailure);
+    }
     if (state.device) extras.player.Present(state.device, state);
-    if (IsShowFrame(state)) HeardFramePresented(t);
+    if (IsShowFrame(state) && extras.player.Shows()) HeardFramePresented(t);
 #ifdef __EMSCRIPTEN__
     if (IsShowFrame(state) && extras.player.Shows()) TellPageTheShowTime(state.time);
     // Frames run forward undrawn (-start, a seek) keep going without waiting for it.

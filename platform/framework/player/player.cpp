@@ -14,6 +14,10 @@
 
 namespace {
 
+// -calm's limiter counts the flashes of the last second: a stretch's first shown frame
+// comes after the second before it, drawn.
+constexpr double kCalmLeadSeconds = 1.0;
+
 // "Longer than a frame": one at 60 frames a second. Then again every quarter second, so
 // the window keeps repainting through a long seek.
 constexpr double kSeekingLineAfter = 1.0 / 60.0;
@@ -26,7 +30,7 @@ double SecondsSince(uint64_t ticks) {
 }  // namespace
 
 Player::Player(const FrameworkSwitches& switches)
-    : stretch_(switches.start, switches.end), runStep_(ConstantFrameTime()), onStartPath_(ConstantFrameTime() > 0) {}
+    : stretch_(switches.start, switches.end, switches.calm ? kCalmLeadSeconds : 0), runStep_(ConstantFrameTime()), onStartPath_(ConstantFrameTime() > 0) {}
 
 void Player::BeginRun(FrameworkState& state) {
   if (!stretch_.Seeking() || runStep_ > 0) return;

@@ -43,9 +43,9 @@ class Player {
   // True when -end ends the run before this frame.
   bool EndsBefore(const FrameworkState& state) const { return stretch_.EndsBefore(state); }
   bool BeginFrame(IDirect3DDevice9* device, const FrameworkState& state);
-  void Present(IDirect3DDevice9* device, const FrameworkState& state);
-  // Whether Present puts this frame on screen (a seek's frames before its second do not).
+  // Whether the frame BeginFrame found drawn is to be presented.
   bool Shows() const { return stretch_.Shown(); }
+  void Present(IDirect3DDevice9* device, const FrameworkState& state);
   void EndFrame(FrameworkState& state);
   void Repaint(IDirect3DDevice9* device, const FrameworkState& state);
 

@@ -5,7 +5,8 @@
 
 #include "state/framework_state.h"
 
-ShowStretch::ShowStretch(std::optional<double> startSecond, std::optional<double> endSecond) : target_(startSecond) {
+ShowStretch::ShowStretch(std::optional<double> startSecond, std::optional<double> endSecond, double leadSeconds)
+    : target_(startSecond), leadSeconds_(leadSeconds) {
   // The show's last frame is at its length exactly; ending "there" keeps it.
   const double length = GetProgramFacts().showSeconds;
   if (endSecond && (length <= 0 || *endSecond < length)) endSecond_ = endSecond;
@@ -27,11 +28,12 @@ bool ShowStretch::BeginFrame(IDirect3DDevice9* device, const FrameworkState& sta
   landed_ = false;
   if (!target_) return true;
   const bool showFrame = IsShowFrame(state);
-  const bool skipped = showFrame && !TimeReaches(state.time, *target_);
+  const bool skipped = showFrame && !TimeReaches(state.time, *target_ - leadSeconds_);
+  const bool leading = showFrame && !skipped && !TimeReaches(state.time, *target_);
   SetDrawingSuppressed(device, skipped);
   // The show's first frame is at time 0, whatever the timer said before it started it.
-  landed_ = !skipped && (showFrame || (restartFrame && TimeReaches(0, *target_)));
-  shown_ = !skipped && (landed_ || !restartFrame);
+  landed_ = !skipped && !leading && (showFrame || (restartFrame && TimeReaches(0, *target_)));
+  shown_ = !skipped && !leading && (landed_ || !restartFrame);
   if (landed_) target_.reset();
   return !skipped;
 }

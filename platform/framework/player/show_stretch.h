@@ -12,6 +12,10 @@
 // run ends before it, as if the show had ended there, so the stretches [A, B) and [B, C)
 // together hold exactly the frames of [A, C). An end at the show's length is the show's
 // own end. Without -start or a seek every frame is drawn.
+//
+// A lead (-calm's: one second) has the frames of that long before the start, or before a
+// seek's second, drawn but not shown, so that what follows the drawn frames (-calm's
+// limiter) has seen them when the first shown frame comes.
 #pragma once
 
 #include <d3d9.h>
@@ -22,7 +26,7 @@ struct FrameworkState;
 
 class ShowStretch {
  public:
-  ShowStretch(std::optional<double> startSecond, std::optional<double> endSecond);
+  ShowStretch(std::optional<double> startSecond, std::optional<double> endSecond, double leadSeconds = 0);
 
   // From the next frame on. `fromShowStart`: that frame is the show's first again.
   void SeekTo(double second, bool fromShowStart);
@@ -42,6 +46,7 @@ class ShowStretch {
  private:
   std::optional<double> target_;  // -start's second, then a seek's
   std::optional<double> endSecond_;
+  double leadSeconds_;
   bool restarted_ = false;  // the next frame is the show's first again
   bool shown_ = true;
   bool landed_ = false;

@@ -264,6 +264,10 @@ constexpr SwitchRule kRules[] = {
        s.antialias = v[0] - '0';
        return Accepted();
      }},
+    {"calm", Takes::kNothing, "-calm",
+     "safer for photosensitive viewers: limit how fast each part of the picture may swing in brightness or red, "
+     "so that nothing flashes more than twice a second, on screen, in stills and in videos; off by default",
+     Kind::kUser, Set<&FrameworkSwitches::calm>},
     {"start", Takes::kValue, "-start:SECONDS",
      "begin the show at SECONDS, with the state a full run has there: the seconds before it run undrawn on "
      "-constantframetime's step, then the show plays on in real time with its music (with -screenshots, -capture "

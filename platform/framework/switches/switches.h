@@ -90,6 +90,7 @@ struct FrameworkSwitches {
   bool noAudio = false;
   std::vector<InjectedEvent> injected;
   int antialias = 0;     // samples a pixel the device is forced to draw with; 0: none
+  bool calm = false;     // limit the picture's flashes before it is shown
   bool refused = false;  // a switch was unknown or had a bad value: nothing may run
   bool loop = false;
   bool watch = false;

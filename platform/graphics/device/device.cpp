@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "calm/calm_pass.h"
 #include "resources/surface.h"
 #include "resources/texture.h"
 #include "resources/vertex_buffer.h"
@@ -194,6 +195,7 @@ void GlDevice::Destroy() {
   pictureQuad_.reset();
   fragments_.reset();
   profile_.reset();
+  calm_.reset();
   DeleteReadbacks();
   glDeleteSamplers(GLsizei(samplers_.size()), samplers_.data());
   GlObjectsDeleted(GlObject::kSampler, int64_t(samplers_.size()));
@@ -413,4 +415,9 @@ bool KeepBackBuffer(IDirect3DDevice9* device) {
 bool RestoreBackBuffer(IDirect3DDevice9* device) {
   GlDevice* glDevice = AsGlDevice(device);
   return glDevice && glDevice->RestoreBackBuffer();
+}
+
+bool CalmBackBuffer(IDirect3DDevice9* device, double seconds) {
+  GlDevice* glDevice = AsGlDevice(device);
+  return glDevice && glDevice->CalmBackBuffer(seconds);
 }

@@ -28,6 +28,7 @@
 #include "gl/picture_quad.h"
 #include "program_cache.h"
 
+class CalmPass;
 class GlTexture;
 class GlSurface;
 class GlVertexBuffer;
@@ -159,6 +160,8 @@ class GlDevice final : public IDirect3DDevice9 {
   // A copy of the back buffer kept aside and put back (device_kept_frame.cpp).
   bool KeepBackBuffer();
   bool RestoreBackBuffer();
+  // -calm's limiter on the back buffer as drawn (device_calm.cpp, calm/calm_pass.h).
+  bool CalmBackBuffer(double seconds);
   const std::string& ShaderCompileLog() const { return shaderCompileLog_; }
   // Samples a pixel of every colour and depth buffer the device makes; 0 for one.
   GLsizei Samples() const { return samples_; }
@@ -241,6 +244,7 @@ class GlDevice final : public IDirect3DDevice9 {
   GlSurface* backBuffer_ = nullptr;
   GlSurface* autoDepthStencil_ = nullptr;
   GlSurface* keptFrame_ = nullptr;  // KeepBackBuffer's copy
+  std::unique_ptr<CalmPass> calm_;  // made by the first CalmBackBuffer
 
   // What the last draw left, so the next sends only the differences.
   bool programDirty_ = true, outputDirty_ = true, framebufferDirty_ = true, viewportDirty_ = true;

@@ -27,6 +27,13 @@
 // is not the GL device (callers then read synchronously), Begin when two copies are
 // already waiting, Finish when none is.
 //
+// CalmBackBuffer is -calm's limiter: given the back buffer as the program drew it, before
+// anything reads or presents it, and the seconds since the frame before, it limits how
+// fast each part of the picture may swing in brightness or in saturated red, so that no
+// part flashes more than twice a second (calm_limiter.h says how). A frame in which no
+// part is held back, the first among them, stays exactly as drawn. It fails for a device
+// that is not the GL device, and while drawing is suppressed.
+//
 // KeepBackBuffer copies the back buffer aside, RestoreBackBuffer copies it back, so the
 // framework can present a finished frame again (a paused picture) with something of its
 // own drawn over it each time, without running the program's frame again. Restore fails
@@ -50,6 +57,8 @@ std::string LastShaderCompileLog(IDirect3DDevice9* device);
 
 bool BeginBackBufferReadback(IDirect3DDevice9* device);
 bool FinishBackBufferReadback(IDirect3DDevice9* device, UINT& width, UINT& height, std::vector<uint8_t>& bgra);
+
+bool CalmBackBuffer(IDirect3DDevice9* device, double seconds);
 
 bool KeepBackBuffer(IDirect3DDevice9* device);
 bool RestoreBackBuffer(IDirect3DDevice9* device);
