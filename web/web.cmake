@@ -1,7 +1,8 @@
 # The browser build: compiled with emcmake against the WebAssembly libraries that
 # scripts/web-deps.sh builds (found through PKG_CONFIG_LIBDIR), linked into an HTML page of
 # our own, quellbright.js, quellbright.wasm and quellbright.data, the package of the
-# content a native build generated (QB_WEB_CONTENT, a native build folder).
+# content a native build generated (QB_WEB_CONTENT, a native build folder), whose program
+# also draws the page's poster.jpg.
 set(QB_WEB_CONTENT "" CACHE PATH "Native build folder whose generated content the page carries")
 if(NOT EXISTS "${QB_WEB_CONTENT}/Data/music.mp3")
   message(FATAL_ERROR "QB_WEB_CONTENT=${QB_WEB_CONTENT} holds no generated content; build natively first")
@@ -14,6 +15,19 @@ add_link_options(-fexceptions)
 # Font files carried in the package stand in for fontconfig's look-up by family name.
 set(QB_WEB_FONTS Regular Bold Italic BoldItalic)
 
+# The poster behind the start panel and in the page's preview (web/make_poster.mjs).
+set(QB_WEB_POSTER_SECOND 90 CACHE STRING "Second of the show the page's poster shows")
+function(qb_web_poster)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/poster.jpg
+    COMMAND node ${CMAKE_SOURCE_DIR}/web/make_poster.mjs ${QB_WEB_CONTENT} ${QB_WEB_POSTER_SECOND}
+            ${CMAKE_BINARY_DIR}/poster.jpg
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/make_poster.mjs ${QB_WEB_CONTENT}/quellbright ${QB_WEB_CONTENT}/content.stamp
+    COMMENT "Drawing the page's poster, the show at ${QB_WEB_POSTER_SECOND} s"
+    VERBATIM)
+  add_custom_target(web_poster ALL DEPENDS ${CMAKE_BINARY_DIR}/poster.jpg)
+endfunction()
+
 function(qb_web_page target)
   set(font_files)
   foreach(style ${QB_WEB_FONTS})
@@ -25,8 +39,8 @@ function(qb_web_page target)
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
     # The framework's main loop stays as it is; Asyncify lets it hand the browser a turn
-    # after every presented frame.
-    -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072
+    # after every presented frame, until the browser's next display frame.
+    -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -sASYNCIFY_IMPORTS=WaitForBrowserFrame
     -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
     -sEXPORTED_RUNTIME_METHODS=FS,callMain
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_functions.json
@@ -34,6 +48,17 @@ function(qb_web_page target)
     "SHELL:--preload-file ${QB_WEB_CONTENT}/Textures@/Textures"
     "SHELL:--preload-file ${QB_WEB_CONTENT}/UI@/UI"
     ${font_files})
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html)
+  # The page, filled in once the downloads it counts exist (web/make_page.mjs says with what).
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/index.html
+    COMMAND node ${CMAKE_SOURCE_DIR}/web/make_page.mjs ${CMAKE_SOURCE_DIR}/web/index.html
+            ${CMAKE_BINARY_DIR}/index.html ${CMAKE_SOURCE_DIR} ${QB_WEB_CONTENT} ${CMAKE_BINARY_DIR}
+            ${QB_WEB_POSTER_SECOND}
+    DEPENDS ${target} ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/make_page.mjs
+            ${QB_WEB_CONTENT}/quellbright ${QB_WEB_CONTENT}/content.stamp ${CMAKE_SOURCE_DIR}/frame/dispatch.h
+            ${CMAKE_SOURCE_DIR}/packaging/description.txt ${CMAKE_SOURCE_DIR}/docs/flashes.md
+    COMMENT "Filling in the page"
+    VERBATIM)
+  add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+  qb_web_poster()
 endfunction()

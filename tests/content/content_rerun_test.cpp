@@ -31,7 +31,7 @@ TEST(ContentRerun, WritesIdenticalBytes) {
     ++files;
   }
   std::filesystem::remove_all(fresh);
-  EXPECT_EQ(files, 11u + 4u + 43u + 1u);  // meshes, effects, pictures, the control texture
+  EXPECT_EQ(files, 11u + 4u + 43u + 1u + 1u);  // meshes, effects, pictures, the control texture, the roll's words
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // contentgen — writes the show's content tree: Data/ (meshes and effects), Textures/ and
-// UI/, under the folder given on the command line (the build folder).
+// UI/, under the folder given on the command line (the build folder), and beside it
+// closing-roll.txt, the closing roll's words for the browser page.
 //
 // Every file is made by its own job; the jobs run on a few worker threads, each with its
 // own lettering (FreeType faces are not shared between threads). A job depends on
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "closing_roll.h"
 #include "content_files.h"
 #include "effects.h"
 #include "image_files.h"
@@ -47,6 +49,7 @@ std::vector<Job> Catalogue(const std::filesystem::path& root) {
                     [file](Lettering& lettering) { return EncodePicture(file.paint(lettering), file.path); },
                     {}});
   }
+  jobs.push_back({root / "closing-roll.txt", [](Lettering&) { return Bytes(ClosingRollText()); }, {}});
   return jobs;
 }
 

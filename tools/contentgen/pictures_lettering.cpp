@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "closing_roll.h"
 #include "noise.h"
 #include "picture_canvas.h"
 #include "pictures.h"
@@ -88,37 +89,53 @@ Image PaintCaption(Lettering& lettering) {
 
 // The closing roll: seen 86.4 × 172.8 units (the shape of the texture) through a view 60
 // tall, so about a third of it shows at a time as it rises; the lines are sized for that.
+struct RollLook {
+  TextStyle style;
+  float gapAfter;     // from this line's baseline to the next one's
+  float spaceBefore;  // added when the line before is of another kind
+};
+
+RollLook RollLookOf(RollLineKind kind) {
+  const TextStyle role{Font::SansBold, 16, 1, 3}, small{Font::SerifBold, 20};
+  switch (kind) {
+    case RollLineKind::kTitle:
+      return {{Font::SansBold, 46, 0.9f, 2}, 34, 0};
+    case RollLineKind::kProduction:
+      return {{Font::SerifBold, 22}, 24, 0};
+    case RollLineKind::kRole:
+      return {role, 28, 0};
+    case RollLineKind::kName:
+      return {{Font::SerifBold, 26}, 48, 0};
+    case RollLineKind::kHeading:
+      return {role, 32, 10};
+    case RollLineKind::kGreeting:
+      return {small, 28, 0};
+    case RollLineKind::kNote:
+      return {small, 26, 30};
+    case RollLineKind::kThanks:
+      return {{Font::SansBold, 32}, 44, 32};
+    case RollLineKind::kSignature:
+      return {{Font::MonoBold, 22}, 0, 0};
+  }
+  return {};
+}
+
 Image PaintClosingRoll(Lettering& lettering) {
   Image roll(512, 1024);
   float y = 120;
-  auto line = [&](std::string_view text, TextStyle style, float gapAfter) {
-    lettering.Draw(roll, text, lettering.Fit(text, style, 400), kHaloed, 256, y, Align::Centre);
-    y += gapAfter;
-  };
-  const TextStyle role{Font::SansBold, 16, 1, 3}, name{Font::SerifBold, 26}, small{Font::SerifBold, 20};
-  line("QUELLBRIGHT", {Font::SansBold, 46, 0.9f, 2}, 34);
-  line("a real-time production", {Font::SerifBold, 22}, 24);
-  AccentRule(roll, 256, y - 8, 200, 6);
-  y += 46;
-  for (auto [what, who] : {std::pair{"DIRECTION AND CODE", "tindrekvist"},
-                           {"MESHES AND PICTURES", "morell of fjellglimt"},
-                           {"MUSIC", "saltvann audio"},
-                           {"EFFECTS", "the glimmerhus crew"},
-                           {"PLATFORM", "the quellbright crew"}}) {
-    line(what, role, 28);
-    line(who, name, 48);
+  const RollLine* previous = nullptr;
+  for (const RollLine& line : ClosingRoll()) {
+    const RollLook look = RollLookOf(line.kind);
+    if (previous && previous->kind != line.kind) y += look.spaceBefore;
+    lettering.Draw(roll, line.text, lettering.Fit(line.text, look.style, 400), kHaloed, 256, y, Align::Centre);
+    y += look.gapAfter;
+    // The production line is underlined with the accent, as the title cards are.
+    if (line.kind == RollLineKind::kProduction) {
+      AccentRule(roll, 256, y - 8, 200, 6);
+      y += 46;
+    }
+    previous = &line;
   }
-  y += 10;
-  line("GREETINGS TO", role, 32);
-  for (const char* crews : {"polarstille  ·  tundrasignal", "glimmerhus  ·  vektorvalen", "kaldkode  ·  bitfjell",
-                            "lysfanger  ·  frostbyrå", "nattravn  ·  skumringslaget"}) {
-    line(crews, small, 28);
-  }
-  y += 30;
-  line("every mesh, picture and note", small, 26);
-  line("made by our own programs", small, 58);
-  line("thanks for watching", {Font::SansBold, 32}, 44);
-  line("QB  ·  271", {Font::MonoBold, 22}, 0);
   return roll;
 }
 

@@ -1,4 +1,11 @@
 // The browser build in headless Chromium, against the native build on the same machine:
+// - the start panel, before Start: the poster, the length, the credits of the closing
+//   roll, the player's keys, the second an address starts from, loading in bytes, preview
+//   tags that name no host, the photosensitivity line and an unticked "calm";
+// - a package that cannot be fetched (a 404, the server gone) gives one line;
+// - the player's keys, started with "calm" ticked: Space holds the picture, Right moves the
+//   time 5 s on, neither takes the page full screen, Alt+Enter does, Escape ends the show;
+//   the address keeps the second on screen, and -calm;
 // - one still of each scene (-start:T -screenshots:T) matches the native still within
 //   what two rasterisers differ by on filtered edges;
 // - -calm limits the page's picture as it does the native one's: in the ring tunnel's
@@ -12,7 +19,7 @@
 // Use: node web/test/browser_test.mjs WEB_BUILD NATIVE_BUILD
 // Chromium is the one on PATH (or CHROMIUM=path); the pages are served on 127.0.0.1 only.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { launch, pageTimeoutMs, readPageFile, runPage, serve } from './page_driver.mjs';
 
@@ -92,6 +99,135 @@ async function checkCalm(dir) {
   await page.close();
 }
 
+// Waits in the page for `test` (polled on a timer: the show's frames leave few animation
+// frames to poll on); true when it held within `ms`.
+async function waitInPage(page, test, argument, ms = 60_000) {
+  return page.waitForFunction(test, argument, { timeout: ms, polling: 100 }).then(() => true, () => false);
+}
+
+const panelText = page => page.evaluate(() => document.getElementById('panel').innerText);
+const statusLine = page => page.evaluate(() => document.getElementById('status').textContent);
+const addressSecond = page => page.evaluate(() => Number(/-start:(\d+)/.exec(location.search)?.[1]));
+
+// The panel before Start, as a viewer opening a shared link finds it.
+async function checkStartPanel(browser, address, stills) {
+  const recordStatus = page => page.addInitScript(() => {
+    window.statusLines = [];
+    new MutationObserver(() => window.statusLines.push(document.getElementById('status').textContent))
+      .observe(document, { subtree: true, childList: true, characterData: true });
+  });
+  const run = await runPage(browser, address, ['-start:90'], { onPage: recordStatus, waitMs: 0 });
+  const { page } = run;
+  const ready = await waitInPage(page, () => !document.getElementById('start').disabled);
+  check(ready, `the panel gets ready to start (status: ${await statusLine(page)})`);
+  await page.screenshot({ path: join(stills, 'start-panel.png') });
+  const poster = await page.evaluate(() => {
+    const image = document.getElementById('poster');
+    return { shown: image.complete && image.naturalWidth > 0, width: image.naturalWidth };
+  });
+  check(poster.shown, `the poster is behind the panel (${poster.width} pixels wide)`);
+  const text = await panelText(page);
+  check(text.includes('4:31'), 'the panel gives the show\'s length, 4:31');
+  check(text.includes('Start from 1:30'), 'a page opened with ?-start:90 says it starts from 1:30');
+  const rollNames = readFileSync(join(nativeBuild, 'closing-roll.txt'), 'utf8').split('\n')
+    .filter(row => /^(title|production|name)\t/.test(row)).map(row => row.split('\t')[1]);
+  const missing = rollNames.filter(name => !text.toLowerCase().includes(name.toLowerCase()));
+  check(missing.length === 0, `the closing roll's title, production line and credits are on the panel${
+    missing.length ? ` (missing: ${missing.join(', ')})` : ''}`);
+  const keys = ['Space', 'Left, Right', 'Home', 'Period', 'F1', 'Escape', 'Alt+Enter'];
+  check(keys.every(key => text.includes(key)), 'the player\'s keys are on the panel');
+  const megabytes = bytes => (bytes / 1e6).toFixed(1);
+  const total = megabytes(['quellbright.data', 'quellbright.wasm']
+    .reduce((sum, name) => sum + statSync(join(webBuild, name)).size, 0));
+  const loading = await page.evaluate(() => window.statusLines.filter(line => line.startsWith('Loading the show')));
+  check(loading.length > 0 && loading.every(line => /^Loading the show: \d+\.\d of \d+\.\d MB$/.test(line)) &&
+        loading.at(-1) === `Loading the show: ${total} of ${total} MB`,
+        `loading counts the bytes that arrived (last: "${loading.at(-1)}")`);
+  const html = await (await fetch(`${address}/index.html`)).text();
+  const preview = await page.evaluate(() => document.querySelector('meta[property="og:image"]')?.content);
+  const previewServed = (await fetch(`${address}/${preview}`)).ok;
+  check(preview === 'poster.jpg' && previewServed && !/https?:\/\//.test(html),
+        `the preview image is the poster, and the page names no host (og:image ${preview})`);
+  const warned = await page.evaluate(() => document.getElementById('photosensitivity')?.innerText ?? '');
+  const calmOffered = await page.evaluate(() => document.getElementById('calm')?.checked === false);
+  check(/flashes/.test(warned) && calmOffered, `the photosensitivity line and an unticked "calm" beside Start`);
+
+  checkConsole(run, 'the start panel');
+  await page.close();
+}
+
+// What a viewer sees when the package cannot be had: one line, and no Start.
+// The browser says what it could not load on the console too: that line and no other.
+const failedDownloads = [
+  { name: 'a 404', answer: route => route.fulfill({ status: 404, body: '' }),
+    line: /^quellbright\.data could not be fetched: 404/, console: /Failed to load resource: .*404/ },
+  { name: 'the server gone', answer: route => route.abort('connectionrefused'),
+    line: /^quellbright\.data could not be fetched: the server did not answer\.$/,
+    console: /Failed to load resource: net::ERR_CONNECTION_REFUSED/ },
+];
+async function checkFailedDownloads(browser, address) {
+  for (const { name, answer, line, console: browserLine } of failedDownloads) {
+    const missingPackage = page => page.route('**/quellbright.data', answer);
+    const run = await runPage(browser, address, [], { onPage: missingPackage, waitMs: 20_000 });
+    const { page, status } = run;
+    const said = await statusLine(page);
+    const startShown = await page.evaluate(() => !document.getElementById('start').hidden);
+    check(status === 'failed' && line.test(said) && !startShown, `${name} for the package gives one line: "${said}"`);
+    checkConsole({ problems: run.problems.filter(problem => !browserLine.test(problem)) }, name);
+    await page.close();
+  }
+}
+
+// The player's keys as a viewer presses them, and the address following the show, started
+// with "calm" ticked (a small back buffer keeps the frames cheap; the keys do not mind).
+async function checkKeys(browser, address) {
+  const run = await runPage(browser, address, ['-start:20', '-width:320', '-height:240'], { waitMs: 0 });
+  const { page } = run;
+  const time = () => page.evaluate(() => window.showTime);
+  await waitInPage(page, () => !document.getElementById('start').disabled);
+  await page.check('#calm');
+  await page.click('#start');
+  const landed = await waitInPage(page, () => window.showTime >= 20, null, 120_000);
+  check(landed, `the show starts at 20 s (shows ${await time()})`);
+  const follows = await waitInPage(page, () => {
+    const second = Number(/-start:(\d+)/.exec(location.search)?.[1]);
+    return second > 20 && Math.abs(second - Math.floor(window.showTime)) <= 1;
+  }, null, 10_000);
+  check(follows, `the address keeps the second on screen (${await addressSecond(page)} at ${await time()} s)`);
+  const calmKept = await page.evaluate(() => location.search.split('&').includes('-calm'));
+  check(calmKept, `"calm" ticked at Start runs -calm, and the address keeps it (${
+    await page.evaluate(() => location.search)})`);
+
+  await page.keyboard.press('Space');
+  await page.waitForTimeout(300);
+  const paused = await time();
+  await page.waitForTimeout(1500);
+  const held = await time();
+  check(held === paused, `Space holds the picture: no frame for 1.5 s (${paused} then ${held})`);
+
+  await page.keyboard.press('ArrowRight');
+  const moved = await waitInPage(page, t => window.showTime >= t + 5 - 1e-6, held, 60_000);
+  const after = await time();
+  check(moved && after - held < 5 + 1 / 30 + 1e-6, `Right moves the time 5 s on (${held} to ${after})`);
+  const kept = await waitInPage(page, t => location.search.includes(`-start:${Math.floor(t)}`), after, 3_000);
+  check(kept, `the address follows the seek (${await addressSecond(page)})`);
+  const fullScreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+  check(await fullScreen() === null, 'the keys leave the page as it was, not full screen');
+
+  await page.keyboard.press('Alt+Enter');
+  const entered = await waitInPage(page, () => document.fullscreenElement?.id === 'canvas', null, 5_000);
+  await page.keyboard.press('Alt+Enter');
+  const left = await waitInPage(page, () => document.fullscreenElement === null, null, 5_000);
+  check(entered && left, 'Alt+Enter takes the picture full screen and back');
+
+  await page.keyboard.press('Escape');
+  const ended = await Promise.race([page.evaluate(() => window.showResult),
+                                    new Promise(done => setTimeout(() => done({ status: 'timeout' }), 20_000))]);
+  check(ended.status === 0, `Escape ends the show (status ${ended.status})`);
+  checkConsole(run, 'the keys');
+  await page.close();
+}
+
 const server = await serve(webBuild);
 const address = `http://127.0.0.1:${server.address().port}`;
 const browser = await launch('swiftshader');
@@ -99,6 +235,9 @@ const browser = await launch('swiftshader');
 try {
   const stills = join(webBuild, 'test-stills');
   mkdirSync(stills, { recursive: true });
+  await checkStartPanel(browser, address, stills);
+  await checkFailedDownloads(browser, address);
+  await checkKeys(browser, address);
   await nativeStills(stills);
   for (const t of sceneSeconds) {
     const run = await runPage(browser, address, [`-start:${t}`, `-screenshots:${t}`, '-automation']);

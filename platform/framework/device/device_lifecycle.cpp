@@ -130,6 +130,12 @@ HRESULT DXUTCreateDevice(UINT AdapterOrdinal, bool bWindowed, int nSuggestedWidt
 
   DXUTDeviceSettings settings =
       BuildDeviceSettings(state.switches, AdapterOrdinal, bWindowed, nSuggestedWidth, nSuggestedHeight);
+#ifdef __EMSCRIPTEN__
+  if (state.switches.windowed == false)
+    Report("-fullscreen",
+           "a page goes full screen only from the viewer's own click or key (the page's button or "
+           "Alt+Enter); running in the page");
+#endif
   if (settings.AdapterOrdinal >= state.d3d->GetAdapterCount()) {
     Report("-adapter:" + std::to_string(settings.AdapterOrdinal), "no such display; using adapter 0");
     settings.AdapterOrdinal = 0;

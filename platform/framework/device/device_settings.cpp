@@ -36,7 +36,15 @@ DXUTDeviceSettings BuildDeviceSettings(const FrameworkSwitches& switches, UINT a
   pp.BackBufferCount = 1;
   pp.MultiSampleType = D3DMULTISAMPLE_NONE;
   pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+#ifdef __EMSCRIPTEN__
+  // A page's canvas is a window in the page. A browser takes it full screen only inside
+  // the viewer's own click or key, which the page handles (its button, Alt+Enter): asked
+  // from a frame, the request would wait for the viewer's next key and take that one.
+  (void)windowed;
+  pp.Windowed = TRUE;
+#else
   pp.Windowed = switches.windowed.value_or(windowed) ? TRUE : FALSE;
+#endif
   pp.EnableAutoDepthStencil = TRUE;
   pp.AutoDepthStencilFormat = D3DFMT_D24S8;
   pp.PresentationInterval = PresentationIntervalFor(switches.vsync);

@@ -27,12 +27,29 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+// The page keeps the second on screen in its address (?-start:S) and shows it to its tests.
+EM_JS(void, TellPageTheShowTime, (double seconds), {
+  if (Module.onShowTime) Module.onShowTime(seconds);
+});
+
+// Hands the browser a turn until its next display frame: it shows the canvas and delivers
+// the events meanwhile. A browser asks for the next display frame only once the GPU has
+// drawn the last one, so a slow GPU slows the frames instead of queueing them: frames drawn
+// in turns of their own pile up, and the picture falls seconds behind the show, its music
+// and the keys pressed.
+// (An asynchronous import, so the link names it in ASYNCIFY_IMPORTS; the run resumes as a
+// user callback, which lets the runtime exit when the program has ended.)
+EM_JS(void, WaitForBrowserFrame, (),
+      { Asyncify.handleSleep(function(wakeUp) { Browser.safeRequestAnimationFrame(wakeUp); }); });
 #endif
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // While paused the window is painted again this often, or at once when a message comes.
 constexpr int kPausedRepaintMilliseconds = 30;
+#endif
 
 // What the switches ask of a run beyond showing it.
 struct RunExtras {
@@ -113,9 +130,9 @@ void RunFrame(RunExtras& extras) {
     if (state.device) extras.player.Present(state.device, state);
     if (IsShowFrame(state) && extras.player.Shows()) HeardFramePresented(t);
 #ifdef __EMSCRIPTEN__
-    // The browser shows the canvas and delivers its events only between our frames;
-    // frames run forward undrawn (-start) keep going without waiting for it.
-    emscripten_sleep(0);
+    if (IsShowFrame(state) && extras.player.Shows()) TellPageTheShowTime(state.time);
+    // Frames run forward undrawn (-start, a seek) keep going without waiting for it.
+    WaitForBrowserFrame();
 #endif
   }
   const FrameProfile::Next profile = extras.profile.AfterPresent(state.device, state);
@@ -202,7 +219,7 @@ HRESULT DXUTMainLoop(HACCEL) {
     if (!extras.player.RunsFrame(state)) {
       extras.player.Repaint(state.device, state);
 #ifdef __EMSCRIPTEN__
-      emscripten_sleep(kPausedRepaintMilliseconds);  // the browser shows the canvas meanwhile
+      WaitForBrowserFrame();
 #else
       SDL_WaitEventTimeout(nullptr, kPausedRepaintMilliseconds);
 #endif
