@@ -15,8 +15,8 @@
 #     device and opens it again, as each pass of -loop on the real clock does.
 # One table per run, then a verdict. Exit status 1 when something grows after the first
 # pass (open files, threads or GL objects at all; resident memory from the second pass to
-# the last by more than 2 MB or 2 %, as allocators settle during the first) or when a run
-# cannot be made (no pulseaudio, say), with the reason.
+# the last by more than 2 MB or SOAK_MEMORY_NOISE percent, default 2, as allocators settle
+# during the first) or when a run cannot be made (no pulseaudio, say), with the reason.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -50,11 +50,11 @@ judge() {
   awk '/^pass [0-9]+:/ {
     gsub(/,/, "", $3); printf "| %s | %s | %s | %s | %s |\n", substr($2, 1, length($2) - 1), $3, $6, $9, $11 }' "$log"
   local verdict
-  verdict=$(awk -v passes="$passes" '/^pass [0-9]+:/ {
+  verdict=$(awk -v passes="$passes" -v noise="${SOAK_MEMORY_NOISE:-2}" '/^pass [0-9]+:/ {
       n++; gsub(/,/, "", $3); rss[n] = $3; files[n] = $6; threads[n] = $9; gl[n] = $11 }
     END {
       if (n < passes) { print "only " n " of " passes " passes reported"; exit }
-      base = n >= 3 ? 2 : 1; growth = rss[n] - rss[base]; allowed = rss[base] * 0.02
+      base = n >= 3 ? 2 : 1; growth = rss[n] - rss[base]; allowed = rss[base] * noise / 100
       if (allowed < 2048) allowed = 2048
       bad = ""
       if (files[n] != files[1]) bad = bad sprintf("; open files %d -> %d", files[1], files[n])
