@@ -4,7 +4,9 @@
 // the presented frames' show times were from the music played with them (median and worst,
 // milliseconds; positive: the picture ahead), then the median and worst over the whole run
 // and the underruns: the breaks in what was heard where the music went on from the same
-// sample after a silence. The program runs headless at 320 x 240, its own window size and
+// sample after a silence. Beside each second's offset, heard_ms: the median of the second the
+// program believed heard less the one played (the heard estimate's own error; the rest of the
+// offset is the clock's steering and the frame's lead). The program runs headless at 320 x 240, its own window size and
 // switches after SECONDS overriding.
 #include <signal.h>
 
@@ -80,22 +82,28 @@ int main(int argc, char** argv) {
   const std::vector<FrameOffset> offsets = OffsetsAgainstRecording(
       ReadPresentedFrames(log), runs, [recordingBegan](double monotonic) { return monotonic - recordingBegan; });
 
-  std::map<long, std::vector<double>> perSecond;
-  std::vector<double> all;
+  std::map<long, std::vector<double>> perSecond, heardPerSecond;
+  std::vector<double> all, heardErrors;
   for (const FrameOffset& offset : offsets) {
-    perSecond[std::lround(std::floor(offset.showTime))].push_back(offset.offset * 1000);
+    const long second = std::lround(std::floor(offset.showTime));
+    perSecond[second].push_back(offset.offset * 1000);
     all.push_back(std::fabs(offset.offset) * 1000);
+    if (offset.heardKnown) {
+      heardPerSecond[second].push_back(offset.heardError * 1000);
+      heardErrors.push_back(offset.heardError * 1000);
+    }
   }
-  std::printf("second  frames  median_ms  worst_ms\n");
+  std::printf("second  frames  median_ms  worst_ms  heard_ms\n");
   for (const auto& [second, values] : perSecond)
-    std::printf("%6ld  %6zu  %9.1f  %8.1f\n", second, values.size(), Median(values), Worst(values));
+    std::printf("%6ld  %6zu  %9.1f  %8.1f  %8.1f\n", second, values.size(), Median(values), Worst(values),
+                Median(heardPerSecond[second]));
   // An underrun: the music goes on from where it stopped, after a silence.
   int underruns = 0;
   for (size_t i = 1; i < runs.size(); ++i)
     if (std::fabs(runs[i].musicFrom - runs[i - 1].MusicTo()) < 0.005) ++underruns;
   std::printf("heard: %s\n", Describe(runs).c_str());
-  std::printf("frames %zu  median %.1f ms  worst %.1f ms  underruns %d  breaks %zu\n", all.size(), Median(all),
-              all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()), underruns,
-              runs.empty() ? 0 : runs.size() - 1);
+  std::printf("frames %zu  median %.1f ms  worst %.1f ms  underruns %d  breaks %zu  heard estimate %.1f ms\n",
+              all.size(), Median(all), all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()), underruns,
+              runs.empty() ? 0 : runs.size() - 1, Median(heardErrors));
   return 0;
 }

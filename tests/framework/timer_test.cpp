@@ -128,6 +128,59 @@ TEST_F(HeardClock, ASmallDifferenceIsSlewedAwayRatherThanJumped) {
   EXPECT_LT(t, running + 0.01);
 }
 
+TEST_F(HeardClock, ASmallDifferenceBehindSlowsTheClockButNeverHoldsTheFrame) {
+  double t = 0, before = 0;
+  Follow(5.0, before);
+  SDL_Delay(20);
+  const double running = timer->GetTime();
+  for (int frame = 0; frame < 5; ++frame) {
+    EXPECT_TRUE(Follow(running - 0.01, t)) << "frame " << frame;  // 10 ms behind: slewed
+    EXPECT_GE(t, running);
+  }
+}
+
+// Frames that take `lead` seconds from reading the clock to Present, against music heard
+// in step with the machine's clock from 5 s on.
+class HeardClockFrames : public HeardClock {
+ protected:
+  void SetUp() override {
+    HeardClock::SetUp();
+    began = Machine();
+  }
+  double Heard() const { return 5.0 + Machine() - began; }
+  // One frame: follows the music, waits `lead`, presents; gives the time the frame read.
+  double Frame(double lead) {
+    double t = 0;
+    Follow(Heard(), t);
+    SDL_Delay(static_cast<Uint32>(lead * 1000));
+    HeardFramePresented(t);
+    return t;
+  }
+  static double Machine() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+  double began = 0;
+};
+
+TEST_F(HeardClockFrames, FramesSlowerTwiceInARowMoveTheClockAheadAtOnce) {
+  for (int frame = 0; frame < 10; ++frame) Frame(0.002);
+  Frame(0.030);
+  Frame(0.030);
+  double t = 0;
+  Follow(Heard(), t);
+  // Slewed over a second, a 28-ms longer lead would have moved the clock by under 2 ms.
+  EXPECT_GT(t - Heard(), 0.020);
+  EXPECT_LT(t - Heard(), 0.045);
+}
+
+TEST_F(HeardClockFrames, OneSlowFrameAloneMovesTheClockOnlyABit) {
+  for (int frame = 0; frame < 10; ++frame) Frame(0.002);
+  Frame(0.040);
+  double t = 0;
+  Follow(Heard(), t);
+  EXPECT_LT(t - Heard(), 0.020);  // believed at once, it would be 40 ms ahead
+}
+
 TEST_F(HeardClock, NothingHeardLeavesTheClockToTheMachine) {
   double t = 0;
   Follow(5.0, t);

@@ -29,7 +29,8 @@ std::vector<FrameOffset> OffsetsAgainstRecording(const std::vector<PresentedFram
     for (const Run& run : runs) {
       if (recorded < run.recordedFrom || recorded >= run.recordedFrom + run.seconds) continue;
       const double music = run.musicFrom + (recorded - run.recordedFrom);
-      offsets.push_back({frame.monotonic, frame.showTime, frame.showTime - music});
+      offsets.push_back({frame.monotonic, frame.showTime, frame.showTime - music, frame.heardKnown,
+                         frame.heardKnown ? frame.heard - music : 0.0});
       break;
     }
   }

@@ -28,6 +28,8 @@ struct FrameOffset {
   double monotonic = 0;
   double showTime = 0;
   double offset = 0;  // show time less the music second played then; positive: picture ahead
+  bool heardKnown = false;
+  double heardError = 0;  // the second the program believed heard less the one played
 };
 
 // `recordedSecondAt` maps a CLOCK_MONOTONIC second to a second of the recording.

@@ -2,13 +2,15 @@
 //
 // While the program's soundtrack plays on a real device, the global timer is steered to
 // where the soundtrack is heard (audio_clock.h: what the device played, less what it still
-// holds), plus the time a frame takes from reading the clock to its Present, so a frame is
-// on screen while its own second of music sounds. The rules: time never runs backwards; a
-// difference under two frames is slewed away over a second; a larger one is taken at once,
-// as a short seek: ahead, the clock jumps; behind (a stalled device, the sound not yet
-// through the device after a start, a seek or a resume), the clock stands and no frame runs
-// until the music has caught up. A device that stays stalled longer than a second is let
-// go: the clock runs on its own until the music moves again.
+// holds), plus the time a frame takes from reading the clock to its Present (the lead), so
+// a frame is on screen while its own second of music sounds. The rules: time never runs
+// backwards; a longer lead (frames slower two in a row) moves the clock forward at once; a
+// difference under two frames is slewed away over a second, frames running meanwhile; a
+// larger one is taken at once, as a short seek: ahead, the clock jumps; behind (a stalled
+// device, the sound not yet through the device after a start, a seek or a resume), the
+// clock stands and no frame runs until the music has caught up. A device that stays
+// stalled longer than a second is let go: the clock runs on its own until the music moves
+// again.
 //
 // The main loop calls FollowHeardMusic before each frame reads the clock, and
 // HeardFramePresented after the frame's Present. With QUELLBRIGHT_AV_LOG=FILE every
