@@ -78,9 +78,8 @@ int main(int argc, char** argv) {
   }
   const Music music = LoadMusic(std::string(QB_BUILD_DIR) + "/Data/music.mp3");
   const std::vector<Run> runs = FollowRecording(music, recording.Samples(), std::max(0.0, start - 5), start + 5);
-  const double recordingBegan = recording.MonotonicAt(0);
   const std::vector<FrameOffset> offsets = OffsetsAgainstRecording(
-      ReadPresentedFrames(log), runs, [recordingBegan](double monotonic) { return monotonic - recordingBegan; });
+      ReadPresentedFrames(log), runs, [&recording](double monotonic) { return recording.RecordedSecondAt(monotonic); });
 
   std::map<long, std::vector<double>> perSecond, heardPerSecond;
   std::vector<double> all, heardErrors;

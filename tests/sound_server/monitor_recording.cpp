@@ -55,7 +55,7 @@ void MonitorRecording::Read(int fd) {
     std::memcpy(interleaved_.data() + first, pending.data(), whole);
     pending.erase(pending.begin(), pending.begin() + static_cast<long>(whole));
     const double recorded = static_cast<double>(interleaved_.size() / 2) / kMatchRate;
-    earliestStart_ = std::min(earliestStart_, now - recorded);
+    arrivals_.push_back({recorded, now - recorded});
   }
   close(fd);
 }
@@ -76,7 +76,24 @@ std::vector<float> MonitorRecording::Samples() const {
   return MonoOf(interleaved_);
 }
 
-double MonitorRecording::MonotonicAt(double recordedSecond) const {
+// The sink's clock runs a little apart from the machine's (about 0.2 ms a second here: 11 ms
+// over a minute), so no one start serves a whole run: the soonest pieces are taken within a
+// few seconds of the moment asked.
+double MonitorRecording::RecordedSecondAt(double monotonic) const {
+  constexpr double kAround = 2.5;  // seconds of recording each side
   std::lock_guard<std::mutex> lock(mutex_);
-  return earliestStart_ + recordedSecond;
+  if (arrivals_.empty()) return 0.0;
+  const auto soonestNear = [this](double recorded) {
+    auto from = std::lower_bound(arrivals_.begin(), arrivals_.end(), recorded - kAround,
+                                 [](const Arrival& arrival, double second) { return arrival.recorded < second; });
+    if (from == arrivals_.end()) from = std::prev(arrivals_.end());
+    double soonest = from->lateness;
+    for (auto it = from; it != arrivals_.end() && it->recorded <= recorded + kAround; ++it)
+      soonest = std::min(soonest, it->lateness);
+    return soonest;
+  };
+  // The lateness moves slowly, so a few rounds from the first piece's settle it.
+  double recorded = monotonic - arrivals_.front().lateness;
+  for (int round = 0; round < 3; ++round) recorded = monotonic - soonestNear(recorded);
+  return recorded;
 }

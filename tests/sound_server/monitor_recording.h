@@ -3,9 +3,9 @@
 // MonitorRecording starts `parec` on the sink's monitor (16-bit stereo at 48000 Hz, 10 ms
 // fragments) and reads what it gives on a thread of its own, noting when each piece came
 // (CLOCK_MONOTONIC), until Stop. Samples() gives the recording as one channel (music_match.h);
-// MonotonicAt tells when a frame of the recording was played, from the pieces that came
-// soonest after their sound (a piece never comes before it is played). It does not judge
-// what it recorded.
+// RecordedSecondAt tells which second of the recording was played at a moment, from the
+// pieces that came soonest after their sound around it (a piece never comes before it is
+// played). It does not judge what it recorded.
 #pragma once
 
 #include <sys/types.h>
@@ -28,7 +28,7 @@ class MonitorRecording {
   void Stop();
   const std::string& Problem() const { return problem_; }
   std::vector<float> Samples() const;
-  double MonotonicAt(double recordedSecond) const;
+  double RecordedSecondAt(double monotonic) const;
 
  private:
   void Read(int fd);
@@ -37,7 +37,12 @@ class MonitorRecording {
   std::thread reader_;
   mutable std::mutex mutex_;
   std::vector<int16_t> interleaved_;
-  double earliestStart_ = 1e300;  // the least of (arrival - recorded seconds before it)
+  // Each piece's end in seconds of recording, and how long after that it came.
+  struct Arrival {
+    double recorded;
+    double lateness;
+  };
+  std::vector<Arrival> arrivals_;
   std::string problem_;
 };
 

@@ -271,9 +271,8 @@ TEST_P(ThroughSoundServer, PictureAndMusicMeet) {
   heard.runs = FollowRecording(ShowMusic(), recording.Samples(), c.musicFrom, c.musicTo);
   heard.frames = ReadPresentedFrames(session.log.string());
   heard.frameInterval = MeanInterval(heard.frames);
-  const double recordingBegan = recording.MonotonicAt(0);
   heard.offsets = OffsetsAgainstRecording(heard.frames, heard.runs,
-                                          [recordingBegan](double monotonic) { return monotonic - recordingBegan; });
+                                          [&recording](double monotonic) { return recording.RecordedSecondAt(monotonic); });
   const OffsetSummary summary = Summarise(heard.offsets);
   std::printf(
       "%s: %.1f s of wall time; %s\n  picture less music over %zu frames (%.1f ms apart): median %.1f ms, 95 %% "
