@@ -256,10 +256,10 @@ piece_failure() {
   echo "$where${piece_host[$1]:+ $(machine_name "${piece_host[$1]}")}${line:+: $line}"
 }
 
-specs=()
-for ((m = 0; m < ${#machine_logins[@]}; m++)); do specs+=("${machine_jobs[m]}/${machine_logins[m]}"); done
+sshlogins=()
+for ((m = 0; m < ${#machine_logins[@]}; m++)); do sshlogins+=("${machine_jobs[m]}/${machine_logins[m]}"); done
 render_started=$(date +%s.%N)
-render_pass first "${specs[@]}"
+render_pass first "${sshlogins[@]}"
 read_pass first
 
 # The second pass: what failed or did not come back, on the machines that lost nothing
@@ -277,11 +277,11 @@ done
 if [ -s "$pieces/again.list" ]; then
   again=()
   for ((m = 0; m < ${#machine_logins[@]}; m++)); do
-    [ -n "${lost[${machine_logins[m]}]:-}" ] || again+=("${specs[m]}")
+    [ -n "${lost[${machine_logins[m]}]:-}" ] || again+=("${sshlogins[m]}")
   done
   [ ${#again[@]} -gt 0 ] || again=("$here_jobs/:")
   names=
-  for spec in "${again[@]}"; do names+="${names:+, }$(machine_name "${spec#*/}")"; done
+  for sshlogin in "${again[@]}"; do names+="${names:+, }$(machine_name "${sshlogin#*/}")"; done
   say "rendering $(wc -l <"$pieces/again.list") piece(s) again, on $names"
   render_pass again "${again[@]}"
   read_pass again
