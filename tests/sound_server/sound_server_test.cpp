@@ -187,22 +187,37 @@ const SoundCase kCases[] = {
        EXPECT_GT(pause->silence, 0.4) << "a pause of 0.7 s is heard as silence; " << Described(heard);
        EXPECT_NEAR(pause->musicJump, 0, 0.001) << Described(heard);
      }},
-    // The player's Right key (5 s ahead) 20 frames after 60 s: frame 1860 comes after 40
-    // loading frames and 1800 run undrawn on -start's step.
+    // The player's Right key (5 s ahead) once a second of the show has been heard: pressed
+    // sooner, the device may still hold all the music played before it, and drop it.
     {"ASeekIsHeardWhereThePictureLands",
-     {"-start:60", "-end:68", "-inject:right1860"},
+     {"-start:60", "-end:68"},
      55,
      65,
-     false,
-     nullptr,
+     true,
+     [](Session& session) {
+       const std::optional<double> shown = session.ShowTime();
+       if (session.step == 0 && shown && *shown > 61.0) {
+         session.screen->Run("xdotool search --name Quellbright windowfocus --sync key Right");
+         session.step = 1;
+       }
+     },
      [](const Heard& heard) {
        ExpectMusic(heard, 60, 68, 1);
        const std::vector<Break> breaks = BreaksIn(heard.runs);
        const auto seek = std::max_element(breaks.begin(), breaks.end(),
                                           [](const Break& a, const Break& b) { return a.musicJump < b.musicJump; });
        ASSERT_NE(seek, breaks.end()) << Described(heard);
-       // It lands on the first -start step at or after 5 s on; the device dropped what it held.
-       EXPECT_NEAR(seek->musicJump, 5.0, kTolerance) << Described(heard);
+       // The picture lands on the first -start step at or after 5 s on, and the music with
+       // it. The jump heard is longer by that step's rounding and by what the device held
+       // and dropped, unheard, at the seek.
+       const Run& after = heard.runs[size_t(seek - breaks.begin()) + 1];
+       const auto landed = std::find_if(heard.frames.begin(), heard.frames.end(), [&](const PresentedFrame& frame) {
+         return frame.showTime > after.musicFrom - 1.0;
+       });
+       ASSERT_NE(landed, heard.frames.end()) << Described(heard);
+       EXPECT_NEAR(after.musicFrom, landed->showTime, kTolerance) << Described(heard);
+       EXPECT_GT(seek->musicJump, 5.0 - kTolerance) << Described(heard);
+       EXPECT_LT(seek->musicJump, 5.0 + 1.0 / 30 + 0.2) << Described(heard);
      }},
     {"LoopStartsTheMusicAgain",
      {"-start:269", "-loop"},
