@@ -2,12 +2,13 @@
 // one is given, else from the loading screen) through a PulseAudio server of its own with a
 // null sink, records the sink's monitor and prints, for every second of the show, how far
 // the presented frames' show times were from the music played with them (median and worst,
-// milliseconds; positive: the picture ahead), then the median and worst over the whole run
-// and the underruns: the breaks in what was heard where the music went on from the same
-// sample after a silence. Beside each second's offset, heard_ms: the median of the second the
-// program believed heard less the one played (the heard estimate's own error; the rest of the
-// offset is the clock's steering and the frame's lead). The program runs headless at 320 x 240, its own window size and
-// switches after SECONDS overriding.
+// milliseconds; positive: the picture ahead), then the median and worst over the whole run,
+// how many frames were more than a frame at 60 a second (17 ms) off, and the underruns: the
+// breaks in what was heard where the music went on from the same sample after a silence.
+// Beside each second's offset, heard_ms: the median of the second the program believed heard
+// less the one played (the heard estimate's own error; the rest of the offset is the clock's
+// steering and the frame's lead). The program runs headless at 320 x 240, its own window
+// size and switches after SECONDS overriding.
 #include <signal.h>
 
 #include <algorithm>
@@ -101,8 +102,9 @@ int main(int argc, char** argv) {
   for (size_t i = 1; i < runs.size(); ++i)
     if (std::fabs(runs[i].musicFrom - runs[i - 1].MusicTo()) < 0.005) ++underruns;
   std::printf("heard: %s\n", Describe(runs).c_str());
-  std::printf("frames %zu  median %.1f ms  worst %.1f ms  underruns %d  breaks %zu  heard estimate %.1f ms\n",
-              all.size(), Median(all), all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()), underruns,
-              runs.empty() ? 0 : runs.size() - 1, Median(heardErrors));
+  const long pastOneFrame = std::count_if(all.begin(), all.end(), [](double size) { return size > 17.0; });
+  std::printf("frames %zu  median %.1f ms  worst %.1f ms  past 17 ms %ld  underruns %d  breaks %zu  heard estimate %.1f ms\n",
+              all.size(), Median(all), all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()), pastOneFrame,
+              underruns, runs.empty() ? 0 : runs.size() - 1, Median(heardErrors));
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,46 +37,34 @@ std::atomic<uint64_t> g_mixerEpoch{0};
 std::atomic<uint64_t> g_lastMixTicks{0};
 uint64_t g_pausedAtTicks = 0;  // while paused, the heard frames stand as they were then
 
-// Seconds from the end of a mix to the moment its first frame is heard: the sound the
-// device holds right after the mix. Negative while the sound server has not said
-// (sound_server_latency.h); then one buffer waits behind the one the device plays.
-std::atomic<double> g_queueAfterMix{-1.0};
-
-// The server's recent answers, on the probe's thread: their median is the figure used,
-// so one answer that raced a mix does not move it.
-constexpr int kQueueAnswersKept = 9;
-double g_queueAnswers[kQueueAnswersKept];
-int g_queueAnswerCount = 0;
-// An answer slower than this saw a server that was not running meanwhile: of no use.
-constexpr double kLongestUsefulAnswer = 0.01;
+// Seconds of sound the device holds right after a mix, that mix's buffer included.
+// Negative while the sound server has not said (sound_server_latency.h); then the last
+// mix waits behind one buffer the device is playing.
+std::atomic<double> g_heldAfterMix{-1.0};
+std::atomic<bool> g_serverSays{false};
+// The longest a mix waits for the server's answer. When SDL calls for a mix the server
+// still holds 10 ms or more of sound, and SDL hands it more only after the mix: a mix this
+// much later leaves the device in no danger of running dry.
+constexpr double kServerPatience = 0.002;
 
 double TicksToSeconds(uint64_t ticks) {
   return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-void TakeServerAnswer(double queued, uint64_t askedTicks, uint64_t answeredTicks) {
-  const uint64_t lastMix = g_lastMixTicks.load(std::memory_order_acquire);
-  // A mix between the question and the answer may or may not be in it.
-  if (lastMix >= askedTicks || TicksToSeconds(answeredTicks - askedTicks) > kLongestUsefulAnswer) return;
-  const double afterMix = queued + TicksToSeconds(answeredTicks - lastMix);
-  g_queueAnswers[g_queueAnswerCount++ % kQueueAnswersKept] = afterMix;
-  const int count = std::min(g_queueAnswerCount, kQueueAnswersKept);
-  double sorted[kQueueAnswersKept];
-  std::copy(g_queueAnswers, g_queueAnswers + count, sorted);
-  std::nth_element(sorted, sorted + count / 2, sorted + count);
-  g_queueAfterMix.store(sorted[count / 2], std::memory_order_release);
-}
-
 // Frames mixed but not yet heard, `sinceMix` seconds after the last mix.
 int64_t UnheardFrames(double sinceMix) {
-  const double queue = g_queueAfterMix.load(std::memory_order_acquire);
-  if (queue >= 0) return static_cast<int64_t>(std::max(0.0, queue - sinceMix) * g_rate);
-  // What the last mix produced waits behind one buffer the device is playing.
+  const double held = g_heldAfterMix.load(std::memory_order_acquire);
+  if (held >= 0) return static_cast<int64_t>(std::max(0.0, held - sinceMix) * g_rate);
   const int64_t played = std::min<int64_t>(static_cast<int64_t>(sinceMix * g_rate), g_bufferFrames);
   return 2 * g_bufferFrames - played;
 }
 
 void MixIntoDevice(void*, Uint8* bytes, int length) {
+  // SDL hands the server a buffer piece by piece, as the server asks for more, and calls
+  // for the next mix once it has handed over the last piece: so now everything mixed and
+  // not yet heard is in the server, and none of this mix. Asked now, the server's answer
+  // plus this buffer is what the device holds after the mix.
+  const std::optional<ServerQueue> server = g_serverSays ? AskServerQueue(kServerPatience) : std::nullopt;
   g_mixerEpoch.fetch_add(1);
   int16_t* out = reinterpret_cast<int16_t*>(bytes);
   const int frames = length / 4;
@@ -88,7 +77,12 @@ void MixIntoDevice(void*, Uint8* bytes, int length) {
     }
     for (int i = 0; i < 2 * count; ++i) out[2 * done + i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
   }
-  g_lastMixTicks.store(SDL_GetPerformanceCounter(), std::memory_order_release);
+  const uint64_t mixed = SDL_GetPerformanceCounter();
+  if (server)
+    g_heldAfterMix.store(server->seconds - TicksToSeconds(mixed - server->countedTicks) +
+                             static_cast<double>(frames) / g_rate,
+                         std::memory_order_release);
+  g_lastMixTicks.store(mixed, std::memory_order_release);
   g_mixerEpoch.fetch_add(1);
 }
 
@@ -121,9 +115,8 @@ std::string OpenDevice() {
       g_bufferFrames = have.samples;
       g_lastMixTicks.store(SDL_GetPerformanceCounter());
       g_pausedAtTicks = g_lastMixTicks.load();
-      g_queueAfterMix.store(-1.0);
-      g_queueAnswerCount = 0;
-      if (driver && std::strcmp(driver, "pulseaudio") == 0) StartSoundServerProbe(TakeServerAnswer);
+      g_heldAfterMix.store(-1.0);
+      g_serverSays = driver && std::strcmp(driver, "pulseaudio") == 0 && StartSoundServerProbe();
       SDL_PauseAudioDevice(g_device, g_paused ? 1 : 0);
       return {};
     }
@@ -139,6 +132,7 @@ void CloseDevice() {
   SDL_PauseAudioDevice(g_device, 1);
   ForEachStream([](Stream& stream) { SeekStream(stream, HeardFrame(stream)); });
   StopSoundServerProbe();
+  g_serverSays = false;
   SDL_CloseAudioDevice(g_device);
   g_device = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -174,10 +168,22 @@ bool OutputIsPaused() {
 }
 
 uint64_t HeardFrame(const Stream& stream) {
-  const uint64_t position = stream.position.load(std::memory_order_acquire);
-  if (g_device == 0 || stream.state.load() != StreamState::Playing) return position;
-  const uint64_t now = g_paused ? g_pausedAtTicks : SDL_GetPerformanceCounter();
-  const int64_t heard = static_cast<int64_t>(position) - UnheardFrames(TicksToSeconds(now - g_lastMixTicks.load()));
+  if (g_device == 0 || stream.state.load() != StreamState::Playing) return stream.position.load();
+  // The position and the device's figures of one mix, not of one halfway through, and a
+  // moment after that mix.
+  uint64_t position = 0;
+  int64_t unheard = 0;
+  for (;;) {
+    const uint64_t epoch = g_mixerEpoch.load();
+    if (epoch % 2 == 0) {
+      const uint64_t now = g_paused ? g_pausedAtTicks : SDL_GetPerformanceCounter();
+      position = stream.position.load(std::memory_order_acquire);
+      unheard = UnheardFrames(TicksToSeconds(now - g_lastMixTicks.load()));
+      if (g_mixerEpoch.load() == epoch) break;
+    }
+    std::this_thread::yield();
+  }
+  const int64_t heard = static_cast<int64_t>(position) - unheard;
   const int64_t start = static_cast<int64_t>(stream.startFrame);
   const int64_t length = static_cast<int64_t>(stream.FrameCount());
   if (position >= stream.startFrame) return static_cast<uint64_t>(std::max(heard, start));

@@ -4,55 +4,72 @@
 
 #ifdef __EMSCRIPTEN__
 
-bool StartSoundServerProbe(ServerQueueAnswer) {
+bool StartSoundServerProbe() {
   return false;
 }
 void StopSoundServerProbe() {}
+std::optional<ServerQueue> AskServerQueue(double) {
+  return std::nullopt;
+}
 
 #else
 
 #include <pulse/pulseaudio.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 namespace {
 
-constexpr pa_usec_t kAskEveryUsec = 50000;
-
 struct Probe {
   pa_threaded_mainloop* loop = nullptr;
   pa_context* context = nullptr;
-  pa_time_event* timer = nullptr;
-  ServerQueueAnswer onAnswer;
   std::string processId;
+  // One question at a time. Guarded by `mutex`, which is taken inside the loop's lock.
+  std::mutex mutex;
+  std::condition_variable answered;
+  bool asking = false;  // stays set past a caller that gave up, until the answer comes
+  bool found = false;
+  double queued = 0;
   uint64_t askedTicks = 0;
-  bool asking = false;
+  uint64_t answeredTicks = 0;
 };
 
 Probe g_probe;
 
 void OnSinkInput(pa_context*, const pa_sink_input_info* info, int last, void*) {
+  std::lock_guard<std::mutex> lock(g_probe.mutex);
   if (last) {
     g_probe.asking = false;
+    g_probe.answered.notify_all();
     return;
   }
   const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
   if (!pid || g_probe.processId != pid || info->corked) return;
-  const double queued = static_cast<double>(info->buffer_usec + info->sink_usec) / 1e6;
-  g_probe.onAnswer(queued, g_probe.askedTicks, SDL_GetPerformanceCounter());
+  g_probe.found = true;
+  g_probe.queued = static_cast<double>(info->buffer_usec + info->sink_usec) / 1e6;
+  g_probe.answeredTicks = SDL_GetPerformanceCounter();
 }
 
-void Ask(pa_mainloop_api*, pa_time_event* event, const struct timeval*, void*) {
-  if (!g_probe.asking && pa_context_get_state(g_probe.context) == PA_CONTEXT_READY) {
-    g_probe.askedTicks = SDL_GetPerformanceCounter();
-    if (pa_operation* asked = pa_context_get_sink_input_info_list(g_probe.context, OnSinkInput, nullptr)) {
-      g_probe.asking = true;
-      pa_operation_unref(asked);
+bool SendQuestion() {
+  pa_threaded_mainloop_lock(g_probe.loop);
+  bool sent = false;
+  if (pa_context_get_state(g_probe.context) == PA_CONTEXT_READY) {
+    std::lock_guard<std::mutex> lock(g_probe.mutex);
+    if (!g_probe.asking) {
+      g_probe.found = false;
+      g_probe.askedTicks = SDL_GetPerformanceCounter();
+      if (pa_operation* asked = pa_context_get_sink_input_info_list(g_probe.context, OnSinkInput, nullptr)) {
+        pa_operation_unref(asked);
+        g_probe.asking = sent = true;
+      }
     }
   }
-  pa_context_rttime_restart(g_probe.context, event, pa_rtclock_now() + kAskEveryUsec);
+  pa_threaded_mainloop_unlock(g_probe.loop);
+  return sent;
 }
 
 void OnContextState(pa_context* context, void*) {
@@ -63,9 +80,8 @@ void OnContextState(pa_context* context, void*) {
 
 }  // namespace
 
-bool StartSoundServerProbe(ServerQueueAnswer onAnswer) {
+bool StartSoundServerProbe() {
   StopSoundServerProbe();
-  g_probe.onAnswer = std::move(onAnswer);
   g_probe.processId = std::to_string(getpid());
   g_probe.loop = pa_threaded_mainloop_new();
   if (!g_probe.loop) return false;
@@ -80,7 +96,6 @@ bool StartSoundServerProbe(ServerQueueAnswer onAnswer) {
       while ((state = pa_context_get_state(g_probe.context)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state))
         pa_threaded_mainloop_wait(g_probe.loop);
       ready = state == PA_CONTEXT_READY;
-      if (ready) g_probe.timer = pa_context_rttime_new(g_probe.context, pa_rtclock_now(), Ask, nullptr);
     }
     pa_threaded_mainloop_unlock(g_probe.loop);
   }
@@ -91,13 +106,22 @@ bool StartSoundServerProbe(ServerQueueAnswer onAnswer) {
 void StopSoundServerProbe() {
   if (!g_probe.loop) return;
   pa_threaded_mainloop_stop(g_probe.loop);
-  if (g_probe.timer) pa_threaded_mainloop_get_api(g_probe.loop)->time_free(g_probe.timer);
   if (g_probe.context) {
     pa_context_disconnect(g_probe.context);
     pa_context_unref(g_probe.context);
   }
   pa_threaded_mainloop_free(g_probe.loop);
-  g_probe = Probe{};
+  g_probe.loop = nullptr;
+  g_probe.context = nullptr;
+  g_probe.asking = g_probe.found = false;
+}
+
+std::optional<ServerQueue> AskServerQueue(double patience) {
+  if (!g_probe.loop || !SendQuestion()) return std::nullopt;
+  std::unique_lock<std::mutex> lock(g_probe.mutex);
+  g_probe.answered.wait_for(lock, std::chrono::duration<double>(patience), [] { return !g_probe.asking; });
+  if (g_probe.asking || !g_probe.found) return std::nullopt;
+  return ServerQueue{g_probe.queued, g_probe.askedTicks + (g_probe.answeredTicks - g_probe.askedTicks) / 2};
 }
 
 #endif

@@ -181,6 +181,23 @@ TEST_F(HeardClockFrames, OneSlowFrameAloneMovesTheClockOnlyABit) {
   EXPECT_LT(t - Heard(), 0.020);  // believed at once, it would be 40 ms ahead
 }
 
+TEST_F(HeardClockFrames, AfterAWaitTheClockGoesOnFromTheMusicItself) {
+  double t = 0, standing = 0;
+  Follow(5.0, standing);
+  EXPECT_FALSE(Follow(4.96, t));  // a seek not yet through the device: the clock stands
+  // Meanwhile the device is found to hold 20 ms less: the music moves on from 4.98.
+  const double moving = Machine();
+  const auto heard = [moving] { return 4.98 + Machine() - moving; };
+  bool runs = false;
+  for (int wait = 0; wait < 200 && !runs; ++wait) {
+    SDL_Delay(1);
+    runs = Follow(heard(), t);
+  }
+  ASSERT_TRUE(runs) << "the clock never went on";
+  EXPECT_GE(t, standing);
+  EXPECT_NEAR(t, heard(), 0.004);  // slewed from where it stood, it would go on 20 ms behind
+}
+
 TEST_F(HeardClock, NothingHeardLeavesTheClockToTheMachine) {
   double t = 0;
   Follow(5.0, t);

@@ -16,7 +16,7 @@ double MonotonicSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-MonitorRecording::MonitorRecording(const SoundServer& server) {
+MonitorRecording::MonitorRecording(const SoundServer& server) : server_(server) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) {
     problem_ = "no pipe for parec";
@@ -31,7 +31,7 @@ MonitorRecording::MonitorRecording(const SoundServer& server) {
     close(pipeFds[1]);
     setenv("PULSE_SERVER", address.c_str(), 1);
     execlp("parec", "parec", "-d", device.c_str(), "--raw", "--format=s16le", "--rate=48000", "--channels=2",
-           "--latency-msec=10", nullptr);
+           "--latency-msec=2", nullptr);
     _exit(127);
   }
   close(pipeFds[1]);
@@ -62,6 +62,7 @@ void MonitorRecording::Read(int fd) {
 
 void MonitorRecording::Stop() {
   if (pid_ <= 0) return;
+  const double block = server_.SinkBlockSeconds();
   kill(pid_, SIGTERM);
   int status = 0;
   waitpid(pid_, &status, 0);
@@ -69,6 +70,8 @@ void MonitorRecording::Stop() {
   if (reader_.joinable()) reader_.join();
   std::lock_guard<std::mutex> lock(mutex_);
   if (interleaved_.empty()) problem_ = "parec recorded nothing from the null sink's monitor";
+  if (block < 0) problem_ = "pactl did not tell the null sink's configured latency";
+  block_ = std::max(0.0, block);
 }
 
 std::vector<float> MonitorRecording::Samples() const {
@@ -95,5 +98,5 @@ double MonitorRecording::RecordedSecondAt(double monotonic) const {
   // The lateness moves slowly, so a few rounds from the first piece's settle it.
   double recorded = monotonic - arrivals_.front().lateness;
   for (int round = 0; round < 3; ++round) recorded = monotonic - soonestNear(recorded);
-  return recorded;
+  return recorded - block_;
 }

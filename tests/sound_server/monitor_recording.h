@@ -1,11 +1,14 @@
 // monitor_recording.h — what the null sink played, recorded from its monitor with parec.
 //
-// MonitorRecording starts `parec` on the sink's monitor (16-bit stereo at 48000 Hz, 10 ms
-// fragments) and reads what it gives on a thread of its own, noting when each piece came
-// (CLOCK_MONOTONIC), until Stop. Samples() gives the recording as one channel (music_match.h);
-// RecordedSecondAt tells which second of the recording was played at a moment, from the
-// pieces that came soonest after their sound around it (a piece never comes before it is
-// played). It does not judge what it recorded.
+// MonitorRecording starts `parec` on the sink's monitor (16-bit stereo at 48000 Hz) and
+// reads what it gives on a thread of its own, noting when each piece came (CLOCK_MONOTONIC),
+// until Stop. Samples() gives the recording as one channel (music_match.h); RecordedSecondAt
+// tells which second of the recording was played at a moment. A null sink renders a block
+// ahead of what it plays and hands the monitor each block as it renders it, so a piece
+// comes one block before its last sample is played: the moment is found from the pieces
+// that came soonest around it, one block later. parec asks for 2 ms, less than any client
+// of the sink asks, so the block stays the same all along; Stop asks the server for it
+// (the sink's configured latency). It does not judge what it recorded.
 #pragma once
 
 #include <sys/types.h>
@@ -43,6 +46,8 @@ class MonitorRecording {
     double lateness;
   };
   std::vector<Arrival> arrivals_;
+  const SoundServer& server_;
+  double block_ = 0;  // seconds the sink renders ahead
   std::string problem_;
 };
 

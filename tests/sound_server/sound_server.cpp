@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -75,4 +77,31 @@ void SoundServer::Stall(double seconds) const {
   kill(pid_, SIGSTOP);
   Wait(seconds);
   kill(pid_, SIGCONT);
+}
+
+double SoundServer::SinkBlockSeconds() const {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  const std::string address = Address();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    freopen("/dev/null", "w", stderr);
+    setenv("PULSE_SERVER", address.c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    execlp("pactl", "pactl", "list", "sinks", nullptr);
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  std::string listing;
+  char buffer[4096];
+  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;) listing.append(buffer, static_cast<size_t>(got));
+  close(pipeFds[0]);
+  waitpid(pid, nullptr, 0);
+  // "\tLatency: 2693 usec, configured 5333 usec" (the server has the one sink)
+  const size_t at = listing.find("configured ");
+  if (at == std::string::npos) return -1;
+  return std::atof(listing.c_str() + at + 11) / 1e6;
 }

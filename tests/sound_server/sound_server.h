@@ -6,7 +6,9 @@
 // and waits until `pactl info` answers. Problem() says why it could not be had (then the
 // test fails with it). ClientEnvironment is what a client needs to reach it (PULSE_SERVER,
 // SDL's pulseaudio driver). Stall stops the server with SIGSTOP for a while, as a busy or
-// suspended machine does. The server is stopped by its pid when the object goes.
+// suspended machine does. SinkBlockSeconds asks `pactl` for the null sink's configured
+// latency: the block it renders ahead of what it plays, which its clients' requests set
+// (negative when pactl does not say). The server is stopped by its pid when the object goes.
 #pragma once
 
 #include <sys/types.h>
@@ -30,6 +32,7 @@ class SoundServer {
   std::string Address() const { return "unix:" + (folder_ / "native").string(); }
   std::vector<EnvironmentChange> ClientEnvironment() const;
   void Stall(double seconds) const;
+  double SinkBlockSeconds() const;
 
  private:
   std::filesystem::path folder_;

@@ -100,7 +100,10 @@ bool FollowHeardMusic() {
   g_follow.leadSteered = g_follow.lead;
   SteerFrameClock(leadRise);
   difference -= leadRise;
-  if (std::fabs(difference) < kSlewLimit) {
+  if (g_follow.waiting) {
+    // Standing, the clock is kept on the music, and goes on from it once it has passed.
+    SteerFrameClock(difference);
+  } else if (std::fabs(difference) < kSlewLimit) {
     SteerFrameClock(difference * std::min(1.0, sinceLast / kSlewSeconds));
   } else {
     SteerFrameClock(difference);

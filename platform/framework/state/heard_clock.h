@@ -8,9 +8,9 @@
 // difference under two frames is slewed away over a second, frames running meanwhile; a
 // larger one is taken at once, as a short seek: ahead, the clock jumps; behind (a stalled
 // device, the sound not yet through the device after a start, a seek or a resume), the
-// clock stands and no frame runs until the music has caught up. A device that stays
-// stalled longer than a second is let go: the clock runs on its own until the music moves
-// again.
+// clock stands and no frame runs until the music has caught up, and it is kept on the
+// music meanwhile, so it goes on from the music itself. A device that stays stalled
+// longer than a second is let go: the clock runs on its own until the music moves again.
 //
 // The main loop calls FollowHeardMusic before each frame reads the clock, and
 // HeardFramePresented after the frame's Present. With QUELLBRIGHT_AV_LOG=FILE every
