@@ -37,34 +37,58 @@ std::atomic<uint64_t> g_mixerEpoch{0};
 std::atomic<uint64_t> g_lastMixTicks{0};
 uint64_t g_pausedAtTicks = 0;  // while paused, the heard frames stand as they were then
 
-// Seconds of sound the device holds right after a mix, that mix's buffer included.
-// Negative while the sound server has not said (sound_server_latency.h); then the last
-// mix waits behind one buffer the device is playing.
-std::atomic<double> g_heldAfterMix{-1.0};
+// Frames mixed since the device opened.
+std::atomic<uint64_t> g_framesMixed{0};
+
+// The sound server's last word (sound_server_latency.h): right after the mix that asked,
+// at `g_toldTicks`, with `g_toldFramesMixed` frames mixed, the device held `g_toldHeld`
+// seconds, that mix's buffer included. Negative while the server has not said; then the
+// last mix waits behind one buffer the device is playing.
+std::atomic<double> g_toldHeld{-1.0};
+std::atomic<uint64_t> g_toldTicks{0};
+std::atomic<uint64_t> g_toldFramesMixed{0};
 std::atomic<bool> g_serverSays{false};
-// The longest a mix waits for the server's answer. When SDL calls for a mix the server
-// still holds 10 ms or more of sound, and SDL hands it more only after the mix: a mix this
-// much later leaves the device in no danger of running dry.
-constexpr double kServerPatience = 0.002;
+uint64_t g_lastAskTicks = 0;  // the audio thread's own
+// How often a mix asks the server: between answers the device plays on at its rate. Each
+// question costs the server a round between its threads; with every core busy, asked at
+// every mix, it let the program's stream run dry in four minutes of five.
+constexpr double kAskEvery = 0.5;
+// The longest a mix waits for the answer (it comes in 0.2 to 0.3 ms). When SDL calls for
+// a mix the server still holds 10 ms or more of sound, and SDL hands it more only after
+// the mix: a mix this much later leaves the device in no danger of running dry.
+constexpr double kServerPatience = 0.001;
 
 double TicksToSeconds(uint64_t ticks) {
   return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-// Frames mixed but not yet heard, `sinceMix` seconds after the last mix.
-int64_t UnheardFrames(double sinceMix) {
-  const double held = g_heldAfterMix.load(std::memory_order_acquire);
-  if (held >= 0) return static_cast<int64_t>(std::max(0.0, held - sinceMix) * g_rate);
+// Frames mixed but not yet heard at `now` (performance-counter ticks, after the last mix).
+int64_t UnheardFrames(uint64_t now) {
+  const double held = g_toldHeld.load(std::memory_order_acquire);
+  if (held >= 0) {
+    const double mixedSince = static_cast<double>(g_framesMixed.load() - g_toldFramesMixed.load()) / g_rate;
+    return static_cast<int64_t>(std::max(0.0, held + mixedSince - TicksToSeconds(now - g_toldTicks.load())) * g_rate);
+  }
+  const double sinceMix = TicksToSeconds(now - g_lastMixTicks.load());
   const int64_t played = std::min<int64_t>(static_cast<int64_t>(sinceMix * g_rate), g_bufferFrames);
   return 2 * g_bufferFrames - played;
 }
 
+// SDL hands the server a buffer piece by piece, as the server asks for more, and calls for
+// the next mix once it has handed over the last piece: so at the start of a mix everything
+// mixed and not yet heard is in the server, and none of this mix. The answer to a question
+// asked then, plus this mix's buffer, is what the device holds after the mix.
+std::optional<ServerQueue> AskServerNowAndThen() {
+  if (!g_serverSays) return std::nullopt;
+  const uint64_t now = SDL_GetPerformanceCounter();
+  if (g_lastAskTicks != 0 && TicksToSeconds(now - g_lastAskTicks) < kAskEvery) return std::nullopt;
+  std::optional<ServerQueue> answer = AskServerQueue(kServerPatience);
+  if (answer) g_lastAskTicks = now;
+  return answer;
+}
+
 void MixIntoDevice(void*, Uint8* bytes, int length) {
-  // SDL hands the server a buffer piece by piece, as the server asks for more, and calls
-  // for the next mix once it has handed over the last piece: so now everything mixed and
-  // not yet heard is in the server, and none of this mix. Asked now, the server's answer
-  // plus this buffer is what the device holds after the mix.
-  const std::optional<ServerQueue> server = g_serverSays ? AskServerQueue(kServerPatience) : std::nullopt;
+  const std::optional<ServerQueue> server = AskServerNowAndThen();
   g_mixerEpoch.fetch_add(1);
   int16_t* out = reinterpret_cast<int16_t*>(bytes);
   const int frames = length / 4;
@@ -78,10 +102,12 @@ void MixIntoDevice(void*, Uint8* bytes, int length) {
     for (int i = 0; i < 2 * count; ++i) out[2 * done + i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
   }
   const uint64_t mixed = SDL_GetPerformanceCounter();
-  if (server)
-    g_heldAfterMix.store(server->seconds - TicksToSeconds(mixed - server->countedTicks) +
-                             static_cast<double>(frames) / g_rate,
-                         std::memory_order_release);
+  g_framesMixed.fetch_add(static_cast<uint64_t>(frames));
+  if (server) {
+    g_toldHeld.store(server->seconds - TicksToSeconds(mixed - server->countedTicks) + static_cast<double>(frames) / g_rate);
+    g_toldTicks.store(mixed);
+    g_toldFramesMixed.store(g_framesMixed.load());
+  }
   g_lastMixTicks.store(mixed, std::memory_order_release);
   g_mixerEpoch.fetch_add(1);
 }
@@ -115,7 +141,8 @@ std::string OpenDevice() {
       g_bufferFrames = have.samples;
       g_lastMixTicks.store(SDL_GetPerformanceCounter());
       g_pausedAtTicks = g_lastMixTicks.load();
-      g_heldAfterMix.store(-1.0);
+      g_toldHeld.store(-1.0);
+      g_lastAskTicks = 0;
       g_serverSays = driver && std::strcmp(driver, "pulseaudio") == 0 && StartSoundServerProbe();
       SDL_PauseAudioDevice(g_device, g_paused ? 1 : 0);
       return {};
@@ -178,7 +205,7 @@ uint64_t HeardFrame(const Stream& stream) {
     if (epoch % 2 == 0) {
       const uint64_t now = g_paused ? g_pausedAtTicks : SDL_GetPerformanceCounter();
       position = stream.position.load(std::memory_order_acquire);
-      unheard = UnheardFrames(TicksToSeconds(now - g_lastMixTicks.load()));
+      unheard = UnheardFrames(now);
       if (g_mixerEpoch.load() == epoch) break;
     }
     std::this_thread::yield();
@@ -235,7 +262,9 @@ void AudioSetPaused(bool paused) {
     g_pausedAtTicks = SDL_GetPerformanceCounter();
   } else {
     // The device takes up the buffer it held: the time spent paused never played.
-    g_lastMixTicks.store(g_lastMixTicks.load() + SDL_GetPerformanceCounter() - g_pausedAtTicks);
+    const uint64_t pausedFor = SDL_GetPerformanceCounter() - g_pausedAtTicks;
+    g_lastMixTicks.store(g_lastMixTicks.load() + pausedFor);
+    g_toldTicks.store(g_toldTicks.load() + pausedFor);
     SDL_PauseAudioDevice(g_device, 0);
   }
 }

@@ -17,8 +17,7 @@ std::optional<ServerQueue> AskServerQueue(double) {
 #include <pulse/pulseaudio.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -28,10 +27,10 @@ struct Probe {
   pa_threaded_mainloop* loop = nullptr;
   pa_context* context = nullptr;
   std::string processId;
-  // One question at a time. Guarded by `mutex`, which is taken inside the loop's lock.
+  // One question at a time; it stays out past a caller that gave up, until the answer comes.
+  std::atomic<bool> asking{false};
+  // The answer, guarded by `mutex`, which is taken inside the loop's lock.
   std::mutex mutex;
-  std::condition_variable answered;
-  bool asking = false;  // stays set past a caller that gave up, until the answer comes
   bool found = false;
   double queued = 0;
   uint64_t askedTicks = 0;
@@ -41,12 +40,11 @@ struct Probe {
 Probe g_probe;
 
 void OnSinkInput(pa_context*, const pa_sink_input_info* info, int last, void*) {
-  std::lock_guard<std::mutex> lock(g_probe.mutex);
   if (last) {
-    g_probe.asking = false;
-    g_probe.answered.notify_all();
+    g_probe.asking.store(false, std::memory_order_release);
     return;
   }
+  std::lock_guard<std::mutex> lock(g_probe.mutex);
   const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
   if (!pid || g_probe.processId != pid || info->corked) return;
   g_probe.found = true;
@@ -57,15 +55,16 @@ void OnSinkInput(pa_context*, const pa_sink_input_info* info, int last, void*) {
 bool SendQuestion() {
   pa_threaded_mainloop_lock(g_probe.loop);
   bool sent = false;
-  if (pa_context_get_state(g_probe.context) == PA_CONTEXT_READY) {
-    std::lock_guard<std::mutex> lock(g_probe.mutex);
-    if (!g_probe.asking) {
+  if (pa_context_get_state(g_probe.context) == PA_CONTEXT_READY && !g_probe.asking.load()) {
+    {
+      std::lock_guard<std::mutex> lock(g_probe.mutex);
       g_probe.found = false;
       g_probe.askedTicks = SDL_GetPerformanceCounter();
-      if (pa_operation* asked = pa_context_get_sink_input_info_list(g_probe.context, OnSinkInput, nullptr)) {
-        pa_operation_unref(asked);
-        g_probe.asking = sent = true;
-      }
+    }
+    if (pa_operation* asked = pa_context_get_sink_input_info_list(g_probe.context, OnSinkInput, nullptr)) {
+      pa_operation_unref(asked);
+      g_probe.asking.store(true);
+      sent = true;
     }
   }
   pa_threaded_mainloop_unlock(g_probe.loop);
@@ -113,14 +112,19 @@ void StopSoundServerProbe() {
   pa_threaded_mainloop_free(g_probe.loop);
   g_probe.loop = nullptr;
   g_probe.context = nullptr;
-  g_probe.asking = g_probe.found = false;
+  g_probe.asking = false;
+  g_probe.found = false;
 }
 
 std::optional<ServerQueue> AskServerQueue(double patience) {
   if (!g_probe.loop || !SendQuestion()) return std::nullopt;
-  std::unique_lock<std::mutex> lock(g_probe.mutex);
-  g_probe.answered.wait_for(lock, std::chrono::duration<double>(patience), [] { return !g_probe.asking; });
-  if (g_probe.asking || !g_probe.found) return std::nullopt;
+  // The caller is a mix, which must not sleep: woken late on a busy machine, it would
+  // leave the device to run dry. The answer comes in a fraction of a millisecond.
+  const uint64_t giveUp = SDL_GetPerformanceCounter() + static_cast<uint64_t>(patience * SDL_GetPerformanceFrequency());
+  while (g_probe.asking.load(std::memory_order_acquire))
+    if (SDL_GetPerformanceCounter() > giveUp) return std::nullopt;
+  std::lock_guard<std::mutex> lock(g_probe.mutex);
+  if (!g_probe.found) return std::nullopt;
   return ServerQueue{g_probe.queued, g_probe.askedTicks + (g_probe.answeredTicks - g_probe.askedTicks) / 2};
 }
 

@@ -47,5 +47,12 @@ OffsetSummary Summarise(const std::vector<FrameOffset>& offsets) {
   summary.median = sizes[sizes.size() / 2];
   summary.nearlyAll = sizes[sizes.size() * 95 / 100];
   summary.worst = sizes.back();
+  std::vector<double> heardSizes;
+  for (const FrameOffset& offset : offsets)
+    if (offset.heardKnown) heardSizes.push_back(std::fabs(offset.heardError));
+  if (!heardSizes.empty()) {
+    std::nth_element(heardSizes.begin(), heardSizes.begin() + heardSizes.size() / 2, heardSizes.end());
+    summary.heardMedian = heardSizes[heardSizes.size() / 2];
+  }
   return summary;
 }

@@ -6,7 +6,8 @@
 // recording of what was played: the music second the recording held at that moment (from
 // the runs of music_match.h and the recording's clock), and gives the show time less that
 // second, for every frame that falls in a run. Summary gives the median and the worst of
-// their sizes and the size 95 % of them keep. It neither records nor matches by itself.
+// their sizes and the size 95 % of them keep, and the median size of the heard estimate's
+// error. It neither records nor matches by itself.
 #pragma once
 
 #include <functional>
@@ -42,5 +43,6 @@ struct OffsetSummary {
   double median = 0;     // of the sizes, seconds
   double nearlyAll = 0;  // 95 % of the frames are closer
   double worst = 0;
+  double heardMedian = 0;  // of the heard estimate's error, where the program had one
 };
 OffsetSummary Summarise(const std::vector<FrameOffset>& offsets);

@@ -36,6 +36,9 @@ namespace {
 // Present is foreseen less well. The median keeps two frames at 60 a second, or one of the
 // run's.
 constexpr double kTolerance = 0.05;
+// Where the program believes the music heard: what the server says it holds, which a load
+// does not change.
+constexpr double kHeardTolerance = 0.005;
 constexpr double kTwoFrames = 2.0 / 60.0;
 constexpr int kTimeoutSeconds = 120;
 
@@ -291,13 +294,14 @@ TEST_P(ThroughSoundServer, PictureAndMusicMeet) {
   const OffsetSummary summary = Summarise(heard.offsets);
   std::printf(
       "%s: %.1f s of wall time; %s\n  picture less music over %zu frames (%.1f ms apart): median %.1f ms, 95 %% "
-      "within %.1f ms, worst %.1f ms\n",
+      "within %.1f ms, worst %.1f ms; the heard estimate off by %.1f ms\n",
       c.name, heard.wallSeconds, Describe(heard.runs).c_str(), summary.frames, heard.frameInterval * 1000,
-      summary.median * 1000, summary.nearlyAll * 1000, summary.worst * 1000);
+      summary.median * 1000, summary.nearlyAll * 1000, summary.worst * 1000, summary.heardMedian * 1000);
   EXPECT_TRUE(heard.outcome.StrayLines().empty()) << heard.outcome.Describe();
   EXPECT_GT(summary.frames, 10u) << "frames presented while the music played; " << Described(heard);
   EXPECT_LT(summary.median, std::max(kTwoFrames, heard.frameInterval)) << Described(heard);
   EXPECT_LT(summary.nearlyAll, kTolerance + heard.frameInterval) << Described(heard);
+  EXPECT_LT(summary.heardMedian, kHeardTolerance) << Described(heard);
   c.check(heard);
 }
 
