@@ -145,14 +145,17 @@ TEST_F(Player, PauseStopsTheTimerAndTheMusicAndRepaintsThePausedFrame) {
   const double wall = double(SDL_GetPerformanceCounter() - began) / double(SDL_GetPerformanceFrequency());
   EXPECT_EQ(LogLinesStartingWith("audio paused"), (std::vector<std::string>{"audio paused 1", "audio paused 0"}));
   // The pause lasted at least one repaint interval (30 ms); neither the show's time nor the
-  // music's moved meanwhile.
+  // music's moved meanwhile. They part by what ran of the frame before the pause after it
+  // took its step: the timer's Stop counts it in the time but in no frame's step, as
+  // CDXUTTimer does; microseconds, but milliseconds on a loaded machine.
   const std::vector<double>& advances = World().audioAdvances;
   const double played = std::accumulate(advances.begin(), advances.end(), 0.0);
   EXPECT_LE(played, wall - 0.025);
   double lastTime = 0;
   ASSERT_EQ(moves.size(), 6u);
   ASSERT_EQ(std::sscanf(moves.back().c_str(), "move t=%lf", &lastTime), 1);
-  EXPECT_NEAR(lastTime, played, 1e-4);
+  EXPECT_GE(lastTime, played - 1e-4);
+  EXPECT_LT(lastTime, played + 0.010);
   // Paused, the kept frame was put back and presented again.
   EXPECT_FALSE(LogLinesStartingWith("restore").empty());
 }
