@@ -10,7 +10,7 @@
 // HeardFrame tells which frame of a stream the listener hears now: on the virtual clock its
 // position; on a device the mix position less what the device still holds. Through a sound
 // server that says how much it holds (sound_server_latency.h) that is its figure, asked
-// at the start of a mix every 0.1 s and good to a fraction of a millisecond; otherwise an
+// at the start of a mix every 0.5 s and good to a fraction of a millisecond; otherwise an
 // estimate of two buffers, good to a fraction of one.
 // This module does not decode, seek or compute spectra.
 #pragma once

@@ -18,7 +18,6 @@ std::optional<ServerQueue> AskServerQueue(double) {
 #include <unistd.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 namespace {
@@ -28,9 +27,8 @@ struct Probe {
   pa_context* context = nullptr;
   std::string processId;
   // One question at a time; it stays out past a caller that gave up, until the answer comes.
+  // The answer below is written before `asking` falls and read only after it has.
   std::atomic<bool> asking{false};
-  // The answer, guarded by `mutex`, which is taken inside the loop's lock.
-  std::mutex mutex;
   bool found = false;
   double queued = 0;
   uint64_t askedTicks = 0;
@@ -44,7 +42,6 @@ void OnSinkInput(pa_context*, const pa_sink_input_info* info, int last, void*) {
     g_probe.asking.store(false, std::memory_order_release);
     return;
   }
-  std::lock_guard<std::mutex> lock(g_probe.mutex);
   const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
   if (!pid || g_probe.processId != pid || info->corked) return;
   g_probe.found = true;
@@ -56,11 +53,8 @@ bool SendQuestion() {
   pa_threaded_mainloop_lock(g_probe.loop);
   bool sent = false;
   if (pa_context_get_state(g_probe.context) == PA_CONTEXT_READY && !g_probe.asking.load()) {
-    {
-      std::lock_guard<std::mutex> lock(g_probe.mutex);
-      g_probe.found = false;
-      g_probe.askedTicks = SDL_GetPerformanceCounter();
-    }
+    g_probe.found = false;
+    g_probe.askedTicks = SDL_GetPerformanceCounter();
     if (pa_operation* asked = pa_context_get_sink_input_info_list(g_probe.context, OnSinkInput, nullptr)) {
       pa_operation_unref(asked);
       g_probe.asking.store(true);
@@ -123,7 +117,6 @@ std::optional<ServerQueue> AskServerQueue(double patience) {
   const uint64_t giveUp = SDL_GetPerformanceCounter() + static_cast<uint64_t>(patience * SDL_GetPerformanceFrequency());
   while (g_probe.asking.load(std::memory_order_acquire))
     if (SDL_GetPerformanceCounter() > giveUp) return std::nullopt;
-  std::lock_guard<std::mutex> lock(g_probe.mutex);
   if (!g_probe.found) return std::nullopt;
   return ServerQueue{g_probe.queued, g_probe.askedTicks + (g_probe.answeredTicks - g_probe.askedTicks) / 2};
 }

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
