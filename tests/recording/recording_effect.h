@@ -26,6 +26,15 @@ class RecordingEffect final : public RecordingWithDevice<ID3DXEffect> {
   HRESULT SetVector(D3DXHANDLE hParameter, const D3DXVECTOR4* pVector) override;
   HRESULT SetMatrix(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) override;
   HRESULT SetTexture(D3DXHANDLE hParameter, LPDIRECT3DBASETEXTURE9 pTexture) override;
+  HRESULT SetBool(D3DXHANDLE hParameter, BOOL b) override;
+  HRESULT GetBool(D3DXHANDLE hParameter, BOOL* pb) override;
+  HRESULT SetInt(D3DXHANDLE hParameter, INT n) override;
+  HRESULT GetInt(D3DXHANDLE hParameter, INT* pn) override;
+  HRESULT SetFloatArray(D3DXHANDLE hParameter, const FLOAT* pf, UINT Count) override;
+  HRESULT SetMatrixTranspose(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) override;
+  D3DXHANDLE GetParameterBySemantic(D3DXHANDLE hParameter, LPCSTR pSemantic) override;
+  D3DXHANDLE GetAnnotationByName(D3DXHANDLE hObject, LPCSTR pName) override;
+  HRESULT GetString(D3DXHANDLE hParameter, LPCSTR* ppString) override;
   D3DXHANDLE GetTechniqueByName(LPCSTR pName) override;
   HRESULT SetTechnique(D3DXHANDLE hTechnique) override;
   D3DXHANDLE GetCurrentTechnique() override;
@@ -48,6 +57,7 @@ class RecordingEffect final : public RecordingWithDevice<ID3DXEffect> {
 
  private:
   HRESULT Store(D3DXHANDLE parameter, const void* data, UINT bytes);
+  HRESULT Load(D3DXHANDLE parameter, void* data, UINT bytes) const;
 
   UINT passes_;
   std::string technique_ = "default";

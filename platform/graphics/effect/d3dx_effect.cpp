@@ -125,6 +125,26 @@ class Effect final : public ComObject<ID3DXEffect> {
     return D3D_OK;
   }
 
+  // This format has no bools, ints, semantics, annotations or strings.
+  HRESULT SetBool(D3DXHANDLE, BOOL) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetBool(D3DXHANDLE, BOOL*) override { return D3DERR_INVALIDCALL; }
+  HRESULT SetInt(D3DXHANDLE, INT) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetInt(D3DXHANDLE, INT*) override { return D3DERR_INVALIDCALL; }
+  D3DXHANDLE GetParameterBySemantic(D3DXHANDLE, LPCSTR) override { return nullptr; }
+  D3DXHANDLE GetAnnotationByName(D3DXHANDLE, LPCSTR) override { return nullptr; }
+  HRESULT GetString(D3DXHANDLE, LPCSTR*) override { return D3DERR_INVALIDCALL; }
+
+  HRESULT SetFloatArray(D3DXHANDLE hParameter, const FLOAT* pf, UINT Count) override {
+    return SetValue(hParameter, pf, Count * UINT(sizeof(FLOAT)));
+  }
+
+  HRESULT SetMatrixTranspose(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) override {
+    if (!pMatrix) return D3DERR_INVALIDCALL;
+    D3DXMATRIX transposed;
+    D3DXMatrixTranspose(&transposed, pMatrix);
+    return SetMatrix(hParameter, &transposed);
+  }
+
   D3DXHANDLE GetTechniqueByName(LPCSTR pName) override {
     int index = FindTechnique(pName);
     return index < 0 ? nullptr : source_.techniques[index].name.c_str();
