@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hlsl_compiler.h"
+#include "hlsl/hlsl_compiler.h"
 
 namespace effect {
 
