@@ -2,6 +2,7 @@
 // the files creation refuses, each with one line naming the file and the line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "effect_file.h"
@@ -368,3 +369,123 @@ INSTANTIATE_TEST_SUITE_P(Cases, HlslEffectErrors, testing::ValuesIn(kErrorCases)
                          [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Serves one header from memory, as a program's own ID3DXInclude would.
+class MemoryInclude final : public ID3DXInclude {
+ public:
+  HRESULT Open(D3DXINCLUDE_TYPE, LPCSTR pFileName, LPCVOID, LPCVOID* ppData, UINT* pBytes) override {
+    if (std::string(pFileName) != "colour.fxh") return E_FAIL;
+    *ppData = kText;
+    *pBytes = UINT(std::strlen(kText));
+    ++opened;
+    return S_OK;
+  }
+  HRESULT Close(LPCVOID) override {
+    ++closed;
+    return S_OK;
+  }
+  static constexpr const char* kText = "float4 g_FromHandler = {0, 0, 1, 1};\n";
+  int opened = 0, closed = 0;
+};
+
+constexpr const char* kIncluding = R"(
+#include "colour.fxh"
+#ifdef WITH_EXTRA
+float g_Extra = EXTRA_VALUE;
+#endif
+float4 PS() : COLOR0 { return float4(1, 0, 0, 1); }
+technique T { pass P0 { PixelShader = compile ps_2_0 PS(); } }
+)";
+
+}  // namespace
+
+TEST(HlslEffectCreation, IncludesMacrosAndTheIncludeHandlerShapeTheEffect) {
+  GlTestContext context(kWidth, kHeight);
+  IDirect3DDevice9* device = context.Device();
+  ASSERT_NE(device, nullptr) << context.Error();
+  WriteEffectFile("colour.fxh", "float4 g_FromFile = {1, 0, 0, 1};\n");
+  const std::wstring path = WriteEffectFile("including.fx", kIncluding);
+
+  // Beside the file, without macros.
+  ID3DXEffect* effect = nullptr;
+  ASSERT_EQ(CreateEffect(device, path, &effect), D3D_OK);
+  EXPECT_NE(effect->GetParameterByName(nullptr, "g_FromFile"), nullptr);
+  EXPECT_EQ(effect->GetParameterByName(nullptr, "g_Extra"), nullptr);
+  effect->Release();
+
+  // Through the handler, with the macros, from memory.
+  MemoryInclude include;
+  const D3DXMACRO macros[] = {{"WITH_EXTRA", nullptr}, {"EXTRA_VALUE", "2.5"}, {nullptr, nullptr}};
+  ASSERT_EQ(D3DXCreateEffect(device, kIncluding, UINT(std::strlen(kIncluding)), macros, &include, 0, nullptr, &effect,
+                             nullptr),
+            D3D_OK);
+  EXPECT_EQ(effect->GetParameterByName(nullptr, "g_FromFile"), nullptr);
+  EXPECT_NE(effect->GetParameterByName(nullptr, "g_FromHandler"), nullptr);
+  float extra = 0;
+  EXPECT_EQ(effect->GetFloat("g_Extra", &extra), D3D_OK);
+  EXPECT_EQ(extra, 2.5f);
+  EXPECT_EQ(std::make_pair(include.opened, include.closed), std::make_pair(1, 1));
+  effect->Release();
+}
+
+TEST(HlslEffectCreation, DescribesItsParametersTechniquesAndPasses) {
+  GlTestContext context(kWidth, kHeight);
+  IDirect3DDevice9* device = context.Device();
+  ASSERT_NE(device, nullptr) << context.Error();
+  const std::wstring path = WriteEffectFile("described.fx", std::string(kCommon) + R"(
+float4x3 g_mBones[2] : BONES;
+string g_Title = "title";
+float4 PS() : COLOR0 { return float4(1, 0, 0, 1); }
+technique First < string Note = "first"; > { pass Only < int Order = 1; > { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
+technique Second { pass A { } pass B { } }
+)");
+  ID3DXEffect* effect = nullptr;
+  ASSERT_EQ(D3DXCreateEffectFromFileExA(device, "effect_test_files\\described.fx", nullptr, nullptr, nullptr, 0,
+                                        nullptr, &effect, nullptr),
+            D3D_OK);
+  D3DXEFFECT_DESC effectDesc{};
+  ASSERT_EQ(effect->GetDesc(&effectDesc), D3D_OK);
+  EXPECT_EQ(std::make_pair(effectDesc.Parameters, effectDesc.Techniques), std::make_pair(3u, 2u));
+
+  D3DXHANDLE bones = effect->GetParameter(nullptr, 1);
+  D3DXPARAMETER_DESC desc{};
+  ASSERT_EQ(effect->GetParameterDesc(bones, &desc), D3D_OK);
+  EXPECT_STREQ(desc.Name, "g_mBones");
+  EXPECT_STREQ(desc.Semantic, "BONES");
+  EXPECT_EQ(std::make_tuple(desc.Class, desc.Type, desc.Rows, desc.Columns, desc.Elements, desc.Bytes),
+            std::make_tuple(D3DXPC_MATRIX_COLUMNS, D3DXPT_FLOAT, 4u, 3u, 2u, 96u));
+  LPCSTR title = nullptr;
+  ASSERT_EQ(effect->GetString("g_Title", &title), D3D_OK);
+  EXPECT_STREQ(title, "title");
+
+  D3DXMATRIX m[2];
+  for (int i = 0; i < 16; ++i) m[0].m[i / 4][i % 4] = m[1].m[i / 4][i % 4] = float(i);
+  ASSERT_EQ(effect->SetMatrixArray(bones, m, 2), D3D_OK);
+  float stored[24];
+  ASSERT_EQ(effect->GetValue(bones, stored, sizeof(stored)), D3D_OK);
+  EXPECT_EQ(std::vector<float>(stored, stored + 6), (std::vector<float>{0, 1, 2, 4, 5, 6})) << "rows of three";
+  EXPECT_EQ(effect->SetMatrixArray(bones, m, 3), D3DERR_INVALIDCALL);
+
+  std::vector<std::string> techniques;
+  D3DXHANDLE technique = nullptr;
+  while (SUCCEEDED(effect->FindNextValidTechnique(technique, &technique)) && technique) techniques.push_back(technique);
+  EXPECT_EQ(techniques, (std::vector<std::string>{"First", "Second"}));
+  D3DXTECHNIQUE_DESC techniqueDesc{};
+  ASSERT_EQ(effect->GetTechniqueDesc(effect->GetTechnique(1), &techniqueDesc), D3D_OK);
+  EXPECT_EQ(techniqueDesc.Passes, 2u);
+  LPCSTR note = nullptr;
+  ASSERT_EQ(effect->GetString(effect->GetAnnotationByName("First", "Note"), &note), D3D_OK);
+  EXPECT_STREQ(note, "first");
+
+  D3DXHANDLE only = effect->GetPassByName("First", "Only");
+  ASSERT_NE(only, nullptr);
+  EXPECT_EQ(only, effect->GetPass("First", 0));
+  EXPECT_NE(effect->GetPass("Second", 1), nullptr);
+  D3DXPASS_DESC passDesc{};
+  ASSERT_EQ(effect->GetPassDesc(only, &passDesc), D3D_OK);
+  EXPECT_EQ(passDesc.Annotations, 1u);
+  EXPECT_EQ(effect->GetPassDesc("Only", &passDesc), D3DERR_INVALIDCALL) << "a pass's handle is its own";
+  effect->Release();
+}

@@ -35,6 +35,22 @@ class RecordingEffect final : public RecordingWithDevice<ID3DXEffect> {
   D3DXHANDLE GetParameterBySemantic(D3DXHANDLE hParameter, LPCSTR pSemantic) override;
   D3DXHANDLE GetAnnotationByName(D3DXHANDLE hObject, LPCSTR pName) override;
   HRESULT GetString(D3DXHANDLE hParameter, LPCSTR* ppString) override;
+  // The rest answers nothing: the show does not call them.
+  HRESULT GetVector(D3DXHANDLE, D3DXVECTOR4*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetMatrix(D3DXHANDLE, D3DXMATRIX*) override { return D3DERR_INVALIDCALL; }
+  HRESULT SetVectorArray(D3DXHANDLE, const D3DXVECTOR4*, UINT) override { return D3DERR_INVALIDCALL; }
+  HRESULT SetMatrixArray(D3DXHANDLE, const D3DXMATRIX*, UINT) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetDesc(D3DXEFFECT_DESC*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetParameterDesc(D3DXHANDLE, D3DXPARAMETER_DESC*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetTechniqueDesc(D3DXHANDLE, D3DXTECHNIQUE_DESC*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetPassDesc(D3DXHANDLE, D3DXPASS_DESC*) override { return D3DERR_INVALIDCALL; }
+  D3DXHANDLE GetParameter(D3DXHANDLE, UINT) override { return nullptr; }
+  D3DXHANDLE GetTechnique(UINT) override { return nullptr; }
+  D3DXHANDLE GetPass(D3DXHANDLE, UINT) override { return nullptr; }
+  D3DXHANDLE GetPassByName(D3DXHANDLE, LPCSTR) override { return nullptr; }
+  D3DXHANDLE GetAnnotation(D3DXHANDLE, UINT) override { return nullptr; }
+  HRESULT ValidateTechnique(D3DXHANDLE) override { return D3D_OK; }
+  HRESULT FindNextValidTechnique(D3DXHANDLE, D3DXHANDLE*) override { return D3DERR_INVALIDCALL; }
   D3DXHANDLE GetTechniqueByName(LPCSTR pName) override;
   HRESULT SetTechnique(D3DXHANDLE hTechnique) override;
   D3DXHANDLE GetCurrentTechnique() override;

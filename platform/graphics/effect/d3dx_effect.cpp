@@ -133,6 +133,26 @@ class Effect final : public ComObject<ID3DXEffect> {
   D3DXHANDLE GetParameterBySemantic(D3DXHANDLE, LPCSTR) override { return nullptr; }
   D3DXHANDLE GetAnnotationByName(D3DXHANDLE, LPCSTR) override { return nullptr; }
   HRESULT GetString(D3DXHANDLE, LPCSTR*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetVector(D3DXHANDLE, D3DXVECTOR4*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetMatrix(D3DXHANDLE hParameter, D3DXMATRIX* pMatrix) override {
+    return GetValue(hParameter, pMatrix, sizeof(D3DMATRIX));
+  }
+  HRESULT SetVectorArray(D3DXHANDLE, const D3DXVECTOR4*, UINT) override { return D3DERR_INVALIDCALL; }
+  HRESULT SetMatrixArray(D3DXHANDLE, const D3DXMATRIX*, UINT) override { return D3DERR_INVALIDCALL; }
+  // Nor descriptions or handles by index: HLSL effects (hlsl_effect.h) have them.
+  HRESULT GetDesc(D3DXEFFECT_DESC*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetParameterDesc(D3DXHANDLE, D3DXPARAMETER_DESC*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetTechniqueDesc(D3DXHANDLE, D3DXTECHNIQUE_DESC*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetPassDesc(D3DXHANDLE, D3DXPASS_DESC*) override { return D3DERR_INVALIDCALL; }
+  D3DXHANDLE GetParameter(D3DXHANDLE, UINT) override { return nullptr; }
+  D3DXHANDLE GetTechnique(UINT) override { return nullptr; }
+  D3DXHANDLE GetPass(D3DXHANDLE, UINT) override { return nullptr; }
+  D3DXHANDLE GetPassByName(D3DXHANDLE, LPCSTR) override { return nullptr; }
+  D3DXHANDLE GetAnnotation(D3DXHANDLE, UINT) override { return nullptr; }
+  HRESULT ValidateTechnique(D3DXHANDLE hTechnique) override {
+    return FindTechnique(hTechnique) < 0 ? D3DERR_INVALIDCALL : D3D_OK;
+  }
+  HRESULT FindNextValidTechnique(D3DXHANDLE, D3DXHANDLE*) override { return D3DERR_INVALIDCALL; }
 
   HRESULT SetFloatArray(D3DXHANDLE hParameter, const FLOAT* pf, UINT Count) override {
     return SetValue(hParameter, pf, Count * UINT(sizeof(FLOAT)));

@@ -83,6 +83,19 @@ HRESULT CreateFromHlsl(LPDIRECT3DDEVICE9 device, const std::string& text, const 
   return hr;
 }
 
+// HLSL, or the older format when the text declares its programs as that format does.
+HRESULT CreateFromText(LPDIRECT3DDEVICE9 device, const std::string& text, const std::string& path,
+                       const std::string& name, const D3DXMACRO* defines, LPD3DXINCLUDE include, LPD3DXEFFECT* ppEffect,
+                       LPD3DXBUFFER* ppCompilationErrors) {
+  if (effect::LooksLikeHlsl(text))
+    return CreateFromHlsl(device, text, path, name, defines, include, ppEffect, ppCompilationErrors);
+  effect::SourceError error;
+  const std::string fileName = path.substr(path.find_last_of('/') + 1);
+  HRESULT hr = effect::CreateEffectFromText(device, text, fileName, ppEffect, error);
+  if (FAILED(hr)) return Fail(hr, name + ":" + std::to_string(error.line), error.message, ppCompilationErrors);
+  return D3D_OK;
+}
+
 }  // namespace
 
 HRESULT WINAPI D3DXCreateEffectFromFileW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrcFile, const D3DXMACRO* pDefines,
@@ -103,12 +116,50 @@ HRESULT WINAPI D3DXCreateEffectFromFileW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrc
     return Fail(D3DXERR_INVALIDDATA, name, "too large for an effect file", ppCompilationErrors);
   std::string text;
   if (!ReadWholeFile(path, text)) return Fail(D3DERR_NOTFOUND, name, "cannot be read", ppCompilationErrors);
-  if (effect::LooksLikeHlsl(text))
-    return CreateFromHlsl(pDevice, text, path, name, pDefines, pInclude, ppEffect, ppCompilationErrors);
+  return CreateFromText(pDevice, text, path, name, pDefines, pInclude, ppEffect, ppCompilationErrors);
+}
 
-  effect::SourceError error;
-  const std::string fileName = path.substr(path.find_last_of('/') + 1);
-  HRESULT hr = effect::CreateEffectFromText(pDevice, text, fileName, ppEffect, error);
-  if (FAILED(hr)) return Fail(hr, name + ":" + std::to_string(error.line), error.message, ppCompilationErrors);
-  return D3D_OK;
+HRESULT WINAPI D3DXCreateEffectFromFileA(LPDIRECT3DDEVICE9 pDevice, LPCSTR pSrcFile, const D3DXMACRO* pDefines,
+                                         LPD3DXINCLUDE pInclude, DWORD Flags, LPD3DXEFFECTPOOL pPool,
+                                         LPD3DXEFFECT* ppEffect, LPD3DXBUFFER* ppCompilationErrors) {
+  if (!pSrcFile) return D3DERR_INVALIDCALL;
+  const std::string narrow(pSrcFile);
+  const std::wstring wide(narrow.begin(), narrow.end());
+  return D3DXCreateEffectFromFileW(pDevice, wide.c_str(), pDefines, pInclude, Flags, pPool, ppEffect,
+                                   ppCompilationErrors);
+}
+
+// pSkipConstants names constants the program sets itself; every program here sets its
+// constants through the effect, so it changes nothing.
+HRESULT WINAPI D3DXCreateEffectFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrcFile, const D3DXMACRO* pDefines,
+                                           LPD3DXINCLUDE pInclude, LPCSTR, DWORD Flags, LPD3DXEFFECTPOOL pPool,
+                                           LPD3DXEFFECT* ppEffect, LPD3DXBUFFER* ppCompilationErrors) {
+  return D3DXCreateEffectFromFileW(pDevice, pSrcFile, pDefines, pInclude, Flags, pPool, ppEffect, ppCompilationErrors);
+}
+
+HRESULT WINAPI D3DXCreateEffectFromFileExA(LPDIRECT3DDEVICE9 pDevice, LPCSTR pSrcFile, const D3DXMACRO* pDefines,
+                                           LPD3DXINCLUDE pInclude, LPCSTR, DWORD Flags, LPD3DXEFFECTPOOL pPool,
+                                           LPD3DXEFFECT* ppEffect, LPD3DXBUFFER* ppCompilationErrors) {
+  return D3DXCreateEffectFromFileA(pDevice, pSrcFile, pDefines, pInclude, Flags, pPool, ppEffect, ppCompilationErrors);
+}
+
+// From memory: messages name the effect "memory", and #include finds files through the
+// caller's ID3DXInclude or from the working folder.
+HRESULT WINAPI D3DXCreateEffect(LPDIRECT3DDEVICE9 pDevice, LPCVOID pSrcData, UINT SrcDataLen, const D3DXMACRO* pDefines,
+                                LPD3DXINCLUDE pInclude, DWORD, LPD3DXEFFECTPOOL, LPD3DXEFFECT* ppEffect,
+                                LPD3DXBUFFER* ppCompilationErrors) {
+  if (ppCompilationErrors) *ppCompilationErrors = nullptr;
+  if (!pDevice || !pSrcData || !ppEffect) return D3DERR_INVALIDCALL;
+  *ppEffect = nullptr;
+  if (SrcDataLen > kLargestEffectFile)
+    return Fail(D3DXERR_INVALIDDATA, "memory", "too large for an effect", ppCompilationErrors);
+  const std::string text(static_cast<const char*>(pSrcData), SrcDataLen);
+  return CreateFromText(pDevice, text, "memory", "memory", pDefines, pInclude, ppEffect, ppCompilationErrors);
+}
+
+HRESULT WINAPI D3DXCreateEffectEx(LPDIRECT3DDEVICE9 pDevice, LPCVOID pSrcData, UINT SrcDataLen,
+                                  const D3DXMACRO* pDefines, LPD3DXINCLUDE pInclude, LPCSTR, DWORD Flags,
+                                  LPD3DXEFFECTPOOL pPool, LPD3DXEFFECT* ppEffect, LPD3DXBUFFER* ppCompilationErrors) {
+  return D3DXCreateEffect(pDevice, pSrcData, SrcDataLen, pDefines, pInclude, Flags, pPool, ppEffect,
+                          ppCompilationErrors);
 }

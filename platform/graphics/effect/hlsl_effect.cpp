@@ -240,26 +240,152 @@ class HlslEffect final : public ComObject<ID3DXEffect> {
   }
 
   D3DXHANDLE GetAnnotationByName(D3DXHANDLE hObject, LPCSTR pName) override {
-    const std::vector<FxAnnotation>* annotations = nullptr;
-    if (int parameter = FindParameter(hObject); parameter >= 0)
-      annotations = &source_.parameters[parameter].annotations;
-    if (int technique = FindTechnique(hObject); !annotations && technique >= 0)
-      annotations = &source_.techniques[technique].annotations;
+    const std::vector<FxAnnotation>* annotations = AnnotationsOf(hObject);
     if (!annotations || !pName) return nullptr;
     for (const FxAnnotation& annotation : *annotations)
       if (annotation.name == pName) return annotation.name.c_str();
     return nullptr;
   }
 
-  // A string annotation (by the handle GetAnnotationByName gave) or string parameter.
+  D3DXHANDLE GetAnnotation(D3DXHANDLE hObject, UINT Index) override {
+    const std::vector<FxAnnotation>* annotations = AnnotationsOf(hObject);
+    return annotations && Index < annotations->size() ? (*annotations)[Index].name.c_str() : nullptr;
+  }
+
+  HRESULT GetVector(D3DXHANDLE hParameter, D3DXVECTOR4* pVector) override {
+    int index = FindNumeric(hParameter);
+    if (index < 0 || !pVector) return D3DERR_INVALIDCALL;
+    const FxParameter& parameter = source_.parameters[index];
+    if (parameter.typeClass == FxClass::Matrix || parameter.elements > 0) return D3DERR_INVALIDCALL;
+    *pVector = D3DXVECTOR4(0, 0, 0, 0);
+    std::memcpy(pVector, values_[index].data(), values_[index].size() * sizeof(float));
+    return D3D_OK;
+  }
+
+  HRESULT GetMatrix(D3DXHANDLE hParameter, D3DXMATRIX* pMatrix) override {
+    int index = FindNumeric(hParameter);
+    if (index < 0 || !pMatrix) return D3DERR_INVALIDCALL;
+    const FxParameter& parameter = source_.parameters[index];
+    if (parameter.typeClass != FxClass::Matrix || parameter.elements > 0) return D3DERR_INVALIDCALL;
+    D3DXMatrixIdentity(pMatrix);
+    for (unsigned r = 0; r < parameter.rows; ++r)
+      for (unsigned c = 0; c < parameter.columns; ++c) pMatrix->m[r][c] = values_[index][r * parameter.columns + c];
+    return D3D_OK;
+  }
+
+  // The first Count elements of an array of vectors or matrices.
+  HRESULT SetVectorArray(D3DXHANDLE hParameter, const D3DXVECTOR4* pVector, UINT Count) override {
+    int index = FindNumeric(hParameter);
+    if (index < 0 || !pVector) return D3DERR_INVALIDCALL;
+    const FxParameter& parameter = source_.parameters[index];
+    if (parameter.typeClass == FxClass::Matrix || Count == 0 || Count > std::max(1u, parameter.elements))
+      return D3DERR_INVALIDCALL;
+    for (UINT e = 0; e < Count; ++e)
+      std::memcpy(&values_[index][e * parameter.columns], &pVector[e], parameter.columns * sizeof(float));
+    return D3D_OK;
+  }
+
+  HRESULT SetMatrixArray(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix, UINT Count) override {
+    int index = FindNumeric(hParameter);
+    if (index < 0 || !pMatrix) return D3DERR_INVALIDCALL;
+    const FxParameter& parameter = source_.parameters[index];
+    if (parameter.typeClass != FxClass::Matrix || Count == 0 || Count > std::max(1u, parameter.elements))
+      return D3DERR_INVALIDCALL;
+    const size_t size = size_t(parameter.rows) * parameter.columns;
+    for (UINT e = 0; e < Count; ++e)
+      for (unsigned r = 0; r < parameter.rows; ++r)
+        for (unsigned c = 0; c < parameter.columns; ++c)
+          values_[index][e * size + r * parameter.columns + c] = pMatrix[e].m[r][c];
+    return D3D_OK;
+  }
+
+  HRESULT GetDesc(D3DXEFFECT_DESC* pDesc) override {
+    if (!pDesc) return D3DERR_INVALIDCALL;
+    *pDesc = {"quellbright HLSL effect", UINT(source_.parameters.size()), UINT(source_.techniques.size()), 0};
+    return D3D_OK;
+  }
+
+  HRESULT GetParameterDesc(D3DXHANDLE hParameter, D3DXPARAMETER_DESC* pDesc) override {
+    int index = FindParameter(hParameter);
+    if (index < 0 || !pDesc) return D3DERR_INVALIDCALL;
+    const FxParameter& parameter = source_.parameters[index];
+    static const D3DXPARAMETER_CLASS kClasses[] = {D3DXPC_SCALAR, D3DXPC_VECTOR, D3DXPC_MATRIX_COLUMNS, D3DXPC_OBJECT,
+                                                   D3DXPC_STRUCT};
+    static const D3DXPARAMETER_TYPE kTypes[] = {D3DXPT_BOOL,    D3DXPT_INT,    D3DXPT_FLOAT, D3DXPT_TEXTURE,
+                                                D3DXPT_SAMPLER, D3DXPT_STRING, D3DXPT_VOID};
+    const bool numeric = !values_[index].empty();
+    *pDesc = {parameter.name.c_str(),
+              parameter.semantic.empty() ? nullptr : parameter.semantic.c_str(),
+              kClasses[int(parameter.typeClass)],
+              kTypes[int(parameter.base)],
+              numeric ? parameter.rows : 0,
+              numeric ? parameter.columns : 0,
+              parameter.elements,
+              UINT(parameter.annotations.size()),
+              0,
+              0,
+              numeric ? UINT(values_[index].size() * sizeof(float)) : UINT(sizeof(void*))};
+    return D3D_OK;
+  }
+
+  HRESULT GetTechniqueDesc(D3DXHANDLE hTechnique, D3DXTECHNIQUE_DESC* pDesc) override {
+    int index = FindTechnique(hTechnique);
+    if (index < 0 || !pDesc) return D3DERR_INVALIDCALL;
+    const FxTechnique& technique = source_.techniques[index];
+    *pDesc = {technique.name.c_str(), UINT(technique.passes.size()), UINT(technique.annotations.size())};
+    return D3D_OK;
+  }
+
+  // The shaders' functions are GLSL here, not Direct3D 9 byte code: none is handed out.
+  HRESULT GetPassDesc(D3DXHANDLE hPass, D3DXPASS_DESC* pDesc) override {
+    const FxPass* pass = FindPass(hPass);
+    if (!pass || !pDesc) return D3DERR_INVALIDCALL;
+    *pDesc = {pass->name.c_str(), UINT(pass->annotations.size()), nullptr, nullptr};
+    return D3D_OK;
+  }
+
+  // Top-level parameters only: a struct's members and an array's elements have no handles.
+  D3DXHANDLE GetParameter(D3DXHANDLE hParameter, UINT Index) override {
+    if (hParameter || Index >= source_.parameters.size()) return nullptr;
+    return source_.parameters[Index].name.c_str();
+  }
+
+  D3DXHANDLE GetTechnique(UINT Index) override {
+    return Index < source_.techniques.size() ? source_.techniques[Index].name.c_str() : nullptr;
+  }
+
+  D3DXHANDLE GetPass(D3DXHANDLE hTechnique, UINT Index) override {
+    int index = FindTechnique(hTechnique);
+    if (index < 0 || Index >= source_.techniques[index].passes.size()) return nullptr;
+    return source_.techniques[index].passes[Index].name.c_str();
+  }
+
+  D3DXHANDLE GetPassByName(D3DXHANDLE hTechnique, LPCSTR pName) override {
+    int index = FindTechnique(hTechnique);
+    if (index < 0 || !pName) return nullptr;
+    for (const FxPass& pass : source_.techniques[index].passes)
+      if (pass.name == pName) return pass.name.c_str();
+    return nullptr;
+  }
+
+  // Every technique's programs were compiled and created with the effect.
+  HRESULT ValidateTechnique(D3DXHANDLE hTechnique) override {
+    return FindTechnique(hTechnique) < 0 ? D3DERR_INVALIDCALL : D3D_OK;
+  }
+
+  HRESULT FindNextValidTechnique(D3DXHANDLE hTechnique, D3DXHANDLE* pTechnique) override {
+    if (!pTechnique) return D3DERR_INVALIDCALL;
+    int index = hTechnique ? FindTechnique(hTechnique) : -1;
+    if (hTechnique && index < 0) return D3DERR_INVALIDCALL;
+    *pTechnique = size_t(index + 1) < source_.techniques.size() ? source_.techniques[index + 1].name.c_str() : nullptr;
+    return D3D_OK;
+  }
+
+  // A string annotation (by the handle GetAnnotation(ByName) gave) or string parameter.
   HRESULT GetString(D3DXHANDLE hParameter, LPCSTR* ppString) override {
     if (!hParameter || !ppString) return D3DERR_INVALIDCALL;
-    for (const FxParameter& parameter : source_.parameters)
-      for (const FxAnnotation& annotation : parameter.annotations)
-        if (annotation.name.c_str() == hParameter) return GiveString(annotation.base, annotation.text, ppString);
-    for (const FxTechnique& technique : source_.techniques)
-      for (const FxAnnotation& annotation : technique.annotations)
-        if (annotation.name.c_str() == hParameter) return GiveString(annotation.base, annotation.text, ppString);
+    if (const FxAnnotation* annotation = FindAnnotation(hParameter))
+      return GiveString(annotation->base, annotation->text, ppString);
     int index = FindParameter(hParameter);
     if (index < 0) return D3DERR_INVALIDCALL;
     return GiveString(source_.parameters[index].base, source_.parameters[index].text, ppString);
@@ -344,6 +470,37 @@ class HlslEffect final : public ComObject<ID3DXEffect> {
     for (size_t i = 0; i < source_.parameters.size(); ++i)
       if (source_.parameters[i].name == name) return int(i);
     return -1;
+  }
+
+  // A pass's handle is its name's own pointer, as no name need be unique across techniques.
+  const FxPass* FindPass(D3DXHANDLE handle) const {
+    for (const FxTechnique& technique : source_.techniques)
+      for (const FxPass& pass : technique.passes)
+        if (pass.name.c_str() == handle) return &pass;
+    return nullptr;
+  }
+
+  const std::vector<FxAnnotation>* AnnotationsOf(D3DXHANDLE handle) const {
+    if (const FxPass* pass = FindPass(handle)) return &pass->annotations;
+    if (int parameter = FindParameter(handle); parameter >= 0) return &source_.parameters[parameter].annotations;
+    if (int technique = FindTechnique(handle); technique >= 0) return &source_.techniques[technique].annotations;
+    return nullptr;
+  }
+
+  const FxAnnotation* FindAnnotation(D3DXHANDLE handle) const {
+    auto in = [handle](const std::vector<FxAnnotation>& annotations) -> const FxAnnotation* {
+      for (const FxAnnotation& annotation : annotations)
+        if (annotation.name.c_str() == handle) return &annotation;
+      return nullptr;
+    };
+    for (const FxParameter& parameter : source_.parameters)
+      if (const FxAnnotation* found = in(parameter.annotations)) return found;
+    for (const FxTechnique& technique : source_.techniques) {
+      if (const FxAnnotation* found = in(technique.annotations)) return found;
+      for (const FxPass& pass : technique.passes)
+        if (const FxAnnotation* found = in(pass.annotations)) return found;
+    }
+    return nullptr;
   }
 
   static HRESULT GiveString(FxBase base, const std::string& text, LPCSTR* ppString) {
