@@ -11,16 +11,11 @@
 #include <utility>
 
 #include "effect_layout.h"
+#include "effect_passes.h"
 #include "fx_reader.h"
 
 namespace effect {
 namespace {
-
-template <typename T>
-void ReleaseAndClear(T*& object) {
-  if (object) object->Release();
-  object = nullptr;
-}
 
 // A pass with a pixel shader alone has its vertices processed as the fixed-function
 // pipeline would, without lighting: transformed by the device's world, view and
@@ -62,46 +57,23 @@ size_t ComponentsOf(const FxParameter& parameter) {
   return size_t(parameter.rows) * parameter.columns * std::max(1u, parameter.elements);
 }
 
-// What Begin found on the device, for End to put back.
-struct SavedDeviceState {
-  std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> renderStates;
-  std::vector<std::pair<std::pair<DWORD, D3DSAMPLERSTATETYPE>, DWORD>> samplerStates;
-  std::vector<std::pair<std::pair<DWORD, D3DTEXTURESTAGESTATETYPE>, DWORD>> stageStates;
-  bool shadersSaved = false;
-  IDirect3DVertexShader9* vertexShader = nullptr;
-  IDirect3DPixelShader9* pixelShader = nullptr;
-  std::vector<std::pair<DWORD, IDirect3DBaseTexture9*>> textures;
-
-  void Forget() {
-    renderStates.clear();
-    samplerStates.clear();
-    stageStates.clear();
-    shadersSaved = false;
-    ReleaseAndClear(vertexShader);
-    ReleaseAndClear(pixelShader);
-    for (auto& [stage, texture] : textures) ReleaseAndClear(texture);
-    textures.clear();
-  }
-};
-
 template <typename Key>
 bool Holds(const std::vector<std::pair<Key, DWORD>>& saved, const Key& key) {
   return std::any_of(saved.begin(), saved.end(), [&key](const auto& entry) { return entry.first == key; });
 }
 
-class HlslEffect final : public ComObject<ID3DXEffect> {
+class HlslEffect final : public PassSequence {
  public:
   HlslEffect(IDirect3DDevice9* device, const std::string& fileName, FxSource source,
              std::vector<unsigned> samplerStages, std::vector<std::unique_ptr<CompiledProgram>> programs,
              std::vector<std::vector<PassPrograms>> passes)
-      : device_(device),
+      : PassSequence(device),
         source_(std::move(source)),
         samplerStages_(std::move(samplerStages)),
         programs_(std::move(programs)),
         passes_(std::move(passes)),
         values_(source_.parameters.size()),
         textures_(source_.parameters.size(), nullptr) {
-    device_->AddRef();
     for (size_t i = 0; i < source_.parameters.size(); ++i) {
       const FxParameter& parameter = source_.parameters[i];
       values_[i].assign(ComponentsOf(parameter), 0.0f);
@@ -119,7 +91,6 @@ class HlslEffect final : public ComObject<ID3DXEffect> {
     saved_.Forget();
     for (IDirect3DBaseTexture9*& texture : textures_) ReleaseAndClear(texture);
     for (auto& program : programs_) ReleaseAndClear(program->shader);
-    device_->Release();
   }
 
   D3DXHANDLE GetParameterByName(D3DXHANDLE hParameter, LPCSTR pName) override {
@@ -398,71 +369,31 @@ class HlslEffect final : public ComObject<ID3DXEffect> {
 
   HRESULT SetTechnique(D3DXHANDLE hTechnique) override {
     int index = FindTechnique(hTechnique);
-    if (index < 0 || begun_) return D3DERR_INVALIDCALL;
+    if (index < 0 || Begun()) return D3DERR_INVALIDCALL;
     technique_ = size_t(index);
     return D3D_OK;
   }
 
   D3DXHANDLE GetCurrentTechnique() override { return source_.techniques[technique_].name.c_str(); }
 
-  HRESULT Begin(UINT* pPasses, DWORD Flags) override {
-    if (begun_) return D3DERR_INVALIDCALL;
-    if (pPasses) *pPasses = UINT(Technique().passes.size());
-    if (!(Flags & D3DXFX_DONOTSAVESTATE))
-      SaveDeviceState(!(Flags & D3DXFX_DONOTSAVESHADERSTATE), !(Flags & D3DXFX_DONOTSAVESAMPLERSTATE));
-    begun_ = true;
-    return D3D_OK;
+ private:
+  UINT PassCount() const override { return UINT(Technique().passes.size()); }
+  void SaveState(DWORD flags) override {
+    SaveDeviceState(!(flags & D3DXFX_DONOTSAVESHADERSTATE), !(flags & D3DXFX_DONOTSAVESAMPLERSTATE));
   }
+  void RestoreState() override { saved_.Restore(device_); }
+  const char* PassLabel(UINT pass) const override { return passLabels_[technique_][pass].c_str(); }
 
-  HRESULT BeginPass(UINT Pass) override {
-    if (!begun_ || activePass_ >= 0 || Pass >= Technique().passes.size()) return D3DERR_INVALIDCALL;
-    const PassPrograms& programs = passes_[technique_][Pass];
+  void SetPass(UINT pass) override {
+    const PassPrograms& programs = passes_[technique_][pass];
     device_->SetVertexShader(programs.vertex ? static_cast<IDirect3DVertexShader9*>(programs.vertex->shader) : nullptr);
     device_->SetPixelShader(programs.pixel ? static_cast<IDirect3DPixelShader9*>(programs.pixel->shader) : nullptr);
     for (size_t s = 0; s < source_.samplers.size(); ++s)
       for (const FxSamplerState& state : source_.samplers[s].states)
         device_->SetSamplerState(samplerStages_[s], state.state, state.value);
-    const FxPass& pass = Technique().passes[Pass];
-    for (const FxStateAssignment& assignment : pass.states) Apply(assignment);
-    activePass_ = int(Pass);
-    SetDeviceDrawLabel(device_, passLabels_[technique_][Pass].c_str());
-    SendParameters();
-    return D3D_OK;
+    for (const FxStateAssignment& assignment : Technique().passes[pass].states) Apply(assignment);
   }
 
-  HRESULT CommitChanges() override {
-    if (activePass_ < 0) return D3DERR_INVALIDCALL;
-    SendParameters();
-    return D3D_OK;
-  }
-
-  HRESULT EndPass() override {
-    if (activePass_ < 0) return D3DERR_INVALIDCALL;
-    activePass_ = -1;
-    SetDeviceDrawLabel(device_, nullptr);
-    return D3D_OK;
-  }
-
-  HRESULT End() override {
-    if (!begun_) return D3DERR_INVALIDCALL;
-    activePass_ = -1;
-    begun_ = false;
-    RestoreDeviceState();
-    return D3D_OK;
-  }
-
-  HRESULT GetDevice(LPDIRECT3DDEVICE9* ppDevice) override {
-    if (!ppDevice) return D3DERR_INVALIDCALL;
-    device_->AddRef();
-    *ppDevice = device_;
-    return D3D_OK;
-  }
-
-  // Programs and values live outside the device's resettable memory.
-  HRESULT OnLostDevice() override { return D3D_OK; }
-  HRESULT OnResetDevice() override { return D3D_OK; }
-
- private:
   const FxTechnique& Technique() const { return source_.techniques[technique_]; }
 
   int FindParameter(D3DXHANDLE name) const {
@@ -584,8 +515,8 @@ class HlslEffect final : public ComObject<ID3DXEffect> {
       }
   }
 
-  void SendParameters() {
-    const PassPrograms& programs = passes_[technique_][size_t(activePass_)];
+  void SendParameters() override {
+    const PassPrograms& programs = passes_[technique_][size_t(ActivePass())];
     if (programs.vertex && programs.vertex->registerCount) {
       std::vector<float> registers = Registers(*programs.vertex);
       device_->SetVertexShaderConstantF(0, registers.data(), programs.vertex->registerCount);
@@ -606,8 +537,8 @@ class HlslEffect final : public ComObject<ID3DXEffect> {
       if (parameter >= 0 && source_.parameters[parameter].base == FxBase::Texture)
         bound.emplace_back(samplerStages_[s], size_t(parameter));
     }
-    if (activePass_ >= 0)
-      for (const FxTextureBinding& binding : Technique().passes[size_t(activePass_)].textures) {
+    if (ActivePass() >= 0)
+      for (const FxTextureBinding& binding : Technique().passes[size_t(ActivePass())].textures) {
         int parameter = FindParameter(binding.parameter.c_str());
         if (parameter >= 0 && source_.parameters[parameter].base == FxBase::Texture)
           bound.emplace_back(binding.stage, size_t(parameter));
@@ -659,19 +590,6 @@ class HlslEffect final : public ComObject<ID3DXEffect> {
     }
   }
 
-  void RestoreDeviceState() {
-    for (const auto& [state, value] : saved_.renderStates) device_->SetRenderState(state, value);
-    for (const auto& [key, value] : saved_.samplerStates) device_->SetSamplerState(key.first, key.second, value);
-    for (const auto& [key, value] : saved_.stageStates) device_->SetTextureStageState(key.first, key.second, value);
-    if (saved_.shadersSaved) {
-      device_->SetVertexShader(saved_.vertexShader);
-      device_->SetPixelShader(saved_.pixelShader);
-    }
-    for (const auto& [stage, texture] : saved_.textures) device_->SetTexture(stage, texture);
-    saved_.Forget();
-  }
-
-  IDirect3DDevice9* device_;
   FxSource source_;
   std::vector<unsigned> samplerStages_;  // per sampler of the source
   std::vector<std::unique_ptr<CompiledProgram>> programs_;
@@ -680,8 +598,6 @@ class HlslEffect final : public ComObject<ID3DXEffect> {
   std::vector<std::vector<float>> values_;            // per parameter, row by row; empty for objects
   std::vector<IDirect3DBaseTexture9*> textures_;      // per parameter; null unless a texture is set
   size_t technique_ = 0;
-  bool begun_ = false;
-  int activePass_ = -1;
   SavedDeviceState saved_;
 };
 
