@@ -141,7 +141,8 @@ CMAKE
 
 # SPIRV-Cross's C API with only its GLSL back end. Its errors are C++ exceptions that the C
 # API catches, so it is compiled with them. Upstream writes a pkg-config file only for its
-# shared library; the static one gets its own here.
+# shared library; the static one gets its own here, whose headers are found as
+# <spirv_cross_c.h> and, as in /usr/include natively, as <spirv_cross/spirv_cross_c.h>.
 recipe_spirv_cross() {
   emcmake cmake -S . -B wasm -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_CXX_FLAGS=-fexceptions -DSPIRV_CROSS_STATIC=ON -DSPIRV_CROSS_SHARED=OFF \
@@ -158,7 +159,7 @@ Name: spirv-cross-c
 Description: SPIRV-Cross's C API with its GLSL back end, static, for WebAssembly
 Version: $abi
 Libs: -L$prefix/lib -lspirv-cross-c -lspirv-cross-glsl -lspirv-cross-core
-Cflags: -I$prefix/include/spirv_cross
+Cflags: -I$prefix/include/spirv_cross -I$prefix/include
 PC
 }
 
