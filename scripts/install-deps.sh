@@ -22,7 +22,8 @@ packages=(
 )
 # `install-deps.sh web` adds what the browser build and its tests need.
 if [ "${1:-}" = web ]; then
-  packages=(emscripten dpkg-dev chromium)  # node and npm come with the machine
+  # glslang's and SPIRV-Cross's development packages name the versions built for the browser.
+  packages=(emscripten dpkg-dev chromium glslang-dev libspirv-cross-c-shared-dev)  # node and npm come with the machine
 fi
 
 missing=()

@@ -12,6 +12,21 @@ endif()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
+# The effect compilers: glslang's HLSL front end and SPIRV-Cross's GLSL back end.
+find_package(glslang CONFIG REQUIRED)
+pkg_check_modules(SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c)
+
+# A node program that compiles one HLSL shader to GLSL ES 3.00 with them (the tests run it).
+add_executable(hlsl_to_essl ${CMAKE_SOURCE_DIR}/web/hlsl_to_essl.cpp)
+target_link_libraries(hlsl_to_essl PRIVATE glslang::glslang glslang::SPIRV glslang::glslang-default-resource-limits
+                                           PkgConfig::SPIRV_CROSS)
+# It reads the files it is given from the host (NODERAWFS) and compiles its WebAssembly at
+# once: this emscripten's asynchronous start fetches the .wasm, which node's fetch refuses
+# for a file path.
+set_target_properties(hlsl_to_essl PROPERTIES SUFFIX ".js")
+target_link_options(hlsl_to_essl PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+                    -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+
 # Font files carried in the package stand in for fontconfig's look-up by family name.
 set(QB_WEB_FONTS Regular Bold Italic BoldItalic)
 
