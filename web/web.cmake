@@ -12,14 +12,11 @@ endif()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The effect compilers: glslang's HLSL front end and SPIRV-Cross's GLSL back end.
-find_package(glslang CONFIG REQUIRED)
-pkg_check_modules(SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c)
-
+# The effect compilers (glslang's HLSL front end, SPIRV-Cross's GLSL back end) are found
+# with the other libraries, in CMakeLists.txt.
 # A node program that compiles one HLSL shader to GLSL ES 3.00 with them (the tests run it).
 add_executable(hlsl_to_essl ${CMAKE_SOURCE_DIR}/web/hlsl_to_essl.cpp)
-target_link_libraries(hlsl_to_essl PRIVATE glslang::glslang glslang::SPIRV glslang::glslang-default-resource-limits
-                                           PkgConfig::SPIRV_CROSS)
+target_link_libraries(hlsl_to_essl PRIVATE ${hlsl_compiler})
 # It reads the files it is given from the host (NODERAWFS) and compiles its WebAssembly at
 # once: this emscripten's asynchronous start fetches the .wasm, which node's fetch refuses
 # for a file path.

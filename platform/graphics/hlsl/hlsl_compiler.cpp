@@ -1,24 +1,5 @@
 #include "hlsl_compiler.h"
 
-#ifdef QB_NO_HLSL_COMPILER
-
-namespace effect {
-
-bool PreprocessHlsl(std::string_view, const std::string& fileName, const std::vector<Macro>&, const IncludeReader&,
-                    std::string&, std::string& errors) {
-  errors = fileName + ": this build has no HLSL compiler";
-  return false;
-}
-
-bool CompileHlsl(const HlslCompileRequest& request, HlslProgram&, std::string& errors) {
-  errors = request.fileName + ": this build has no HLSL compiler";
-  return false;
-}
-
-}  // namespace effect
-
-#else
-
 // glslang declares its HLSL switches only for builds that say they have the HLSL front end.
 #define ENABLE_HLSL 1
 #include <glslang/Public/ResourceLimits.h>
@@ -381,5 +362,3 @@ bool CompileHlsl(const HlslCompileRequest& request, HlslProgram& program, std::s
 }
 
 }  // namespace effect
-
-#endif
