@@ -53,6 +53,9 @@ function(qb_web_page target)
     # The framework's main loop stays as it is; Asyncify lets it hand the browser a turn
     # after every presented frame, until the browser's next display frame.
     -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -sASYNCIFY_IMPORTS=WaitForBrowserFrame
+    # The effect compilers never wait for a frame: Asyncify's instrumentation of them would
+    # only grow the download (docs/web.md).
+    "-sASYNCIFY_REMOVE=[\"*glslang::*\",\"*spv::*\",\"*spirv_cross::*\",\"spvc_*\"]"
     -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
     -sEXPORTED_RUNTIME_METHODS=FS,callMain
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_functions.json
