@@ -15,9 +15,11 @@
 #                  more than its free memory holds at about 600 MB a process)
 #   THREADS        llvmpipe's rasteriser threads a process on this machine (default:
 #                  threads / JOBS, at least 1)
-#   PIECE_SECONDS  length of a piece (default: a third of each process's share, at least
-#                  2 s): several pieces a process keep every one busy to the end, as scenes
-#                  differ in cost; each piece pays the start-up (loading, compiling shaders)
+#   PIECE_SECONDS  the longest a piece may be, in seconds above 0 (default: a third of
+#                  each process's share, at least 2 s): several pieces a process keep every
+#                  one busy to the end, as scenes differ in cost; each piece pays the
+#                  start-up (loading, compiling shaders). Pieces are whole frames, shared
+#                  out evenly (scripts/video_pieces.sh); under a frame means one frame.
 #   SSHLOGIN       the machines, as GNU parallel's --sshlogin list: "8/render1,4/render2,:"
 #                  runs 8 pieces at once on render1, 4 on render2 and JOBS here (":" is this
 #                  machine); a machine without "N/" runs its own default (half its threads,
@@ -71,8 +73,17 @@ switches=("$@")
 
 [ -x "$program" ] || { say "$program: not an executable program"; exit 2; }
 command -v parallel >/dev/null || { say "parallel: not found (install GNU parallel: scripts/install-deps.sh)"; exit 1; }
-# The program refuses bad seconds, folders and switches itself, with one line.
+# The program refuses bad seconds, folders and switches itself, with one line, and the
+# split a bad PIECE_SECONDS, before any machine is asked.
 "$program" -start:"$from" -end:"$to" -capture:"$output" "${switches[@]}" -help >/dev/null || exit 2
+fps=60  # the capture's constant frame rate
+here=$(dirname "$0")
+# Every ssh of the run, GNU parallel's included, notices within 20 s a machine that stopped
+# answering (frozen, or its network gone) and gives up on it: the piece is rendered again
+# elsewhere rather than waited on for ever.
+export PARALLEL_SSH="${PARALLEL_SSH:-ssh} -o ServerAliveInterval=5 -o ServerAliveCountMax=3 -o ConnectTimeout=20"
+split_pieces() { bash "$here/video_pieces.sh" "$from" "$to" "$fps" "$1" "${PIECE_SECONDS:-}"; }  # JOBS
+split_pieces 1 >/dev/null || exit 2
 
 # Pieces are Matroska (WebM for a .webm): one cut short still plays.
 case "$output" in
@@ -80,7 +91,6 @@ case "$output" in
   *.mkv) extension=mkv audio=(-c:a aac -b:a 192k) ;;
   *) extension=mkv audio=(-c:a aac -b:a 192k -movflags +faststart) ;;
 esac
-fps=60  # the capture's constant frame rate
 
 pieces=$(realpath "$(mktemp -d "${output%.*}.pieces-XXXXXX")")
 # A stop (SIGINT, SIGTERM, SIGHUP): GNU parallel starts no new piece (SIGHUP), and render_pass
@@ -93,19 +103,15 @@ on_signal() {
 }
 trap on_signal INT TERM HUP
 
-here=$(dirname "$0")
 # shellcheck source=scripts/video_machines.sh
 source "$here/video_machines.sh"
 choose_machines "${SSHLOGIN:-:}" "$program" "$pieces" || { status=$?; rm -rf "$pieces"; exit $status; }
 total_jobs=0
 for n in "${machine_jobs[@]}"; do total_jobs=$((total_jobs + n)); done
 
-piece=${PIECE_SECONDS:-$(awk -v a="$from" -v b="$to" -v j="$total_jobs" 'BEGIN { p = (b - a) / (3 * j); print p < 2 ? 2 : p }')}
 # Piece i covers [A, B) of the show; neighbours share a boundary, so together they hold
 # exactly the frames one capture of FROM..TO holds. Each line: i A B.
-awk -v from="$from" -v to="$to" -v piece="$piece" 'BEGIN {
-  for (a = from; a < to - 1e-9; a += piece) { b = a + piece; if (b > to - 1e-9) b = to; printf "%d %.6f %.6f\n", ++i, a, b }
-}' >"$pieces/first.list"
+split_pieces "$total_jobs" >"$pieces/first.list"
 count=$(wc -l <"$pieces/first.list")
 piece_seconds() { awk -v i="$1" '$1 == i { printf "%.1f to %.1f s", $2, $3 }' "$pieces/first.list"; }
 
@@ -146,7 +152,7 @@ stop_pieces() {  # on every machine at once; back when each has been asked
     if [ "${machine_logins[m]}" = : ]; then
       bash -c "$stop_command" &
     else
-      timeout 10 parallel --nonall -S "${machine_logins[m]}" "$stop_command" >/dev/null 2>&1 &
+      timeout 3 parallel --nonall -S "${machine_logins[m]}" "$stop_command" >/dev/null 2>&1 &
     fi
     asked+=($!)
   done
@@ -203,7 +209,7 @@ render_pass() {
   # In a session of its own, so a terminal's Ctrl+C reaches only this script, which stops
   # the pieces as on_signal says.
   setsid parallel "${options[@]}" --wd "$pieces" --colsep ' ' --joblog "$pieces/$name.joblog" \
-    --results "$pieces/$name-{1}" --termseq INT,60000,TERM,10000,KILL,25 --halt never "$piece_command" \
+    --results "$pieces/$name-{1}" --termseq INT,2000,TERM,2000,KILL,25 --halt never "$piece_command" \
     <"$pieces/$name.list" >/dev/null 2>>"$parallel_lines" &
   parallel_pid=$!
   while kill -0 "$parallel_pid" 2>/dev/null; do
@@ -213,12 +219,16 @@ render_pass() {
       wait $! 2>/dev/null
       continue
     fi
-    # Stopping: ask the pieces, again every 2 s for any that had only just started; a
-    # minute on, GNU parallel itself stops what is left (its --termseq).
-    [ -n "$stopped_at" ] || stopped_at=$SECONDS
-    stop_pieces
-    [ $((SECONDS - stopped_at)) -lt 60 ] || kill -TERM "$parallel_pid" 2>/dev/null
-    sleep 2 &
+    # Stopping: ask the pieces to finish their files; 3 s on, GNU parallel itself stops
+    # what is left, with any that had only just started (its --termseq), and 9 s on
+    # whatever of it remains goes, so that a stop never waits on a machine that froze.
+    if [ -z "$stopped_at" ]; then
+      stopped_at=$SECONDS
+      stop_pieces
+    fi
+    [ $((SECONDS - stopped_at)) -lt 3 ] || kill -TERM "$parallel_pid" 2>/dev/null
+    [ $((SECONDS - stopped_at)) -lt 9 ] || kill -KILL -- -"$parallel_pid" 2>/dev/null
+    sleep 0.5 &
     wait $! 2>/dev/null
   done
   wait "$parallel_pid"
@@ -337,13 +347,44 @@ sound=()
 [ -f "$music" ] && sound=(-ss "$offset" -i "$music" -map 0:v -map 1:a -af apad -shortest -fflags +shortest
   -max_interleave_delta 100M "${audio[@]}")
 [ -f "$music" ] || say "$music: not found; the video has no sound"
-if ! ffmpeg -hide_banner -loglevel error -nostdin -y -f concat -safe 0 -i "$pieces/concat" "${sound[@]}" -c:v copy \
-  "$output"; then
-  say "ffmpeg: could not join the pieces; they are kept in $pieces"
+# The join writes beside OUTPUT under a name of its own, which becomes OUTPUT only once
+# it is finished: OUTPUT is never a file cut short without a word. In a session of its
+# own, so a terminal's Ctrl+C reaches only this script; a stop asks it once to finish the
+# file with what it has joined (ffmpeg's SIGINT).
+partial="${output%.*}.joining-$$.${output##*.}"
+ffmpeg -hide_banner -loglevel error -nostdin -y -f concat -safe 0 -i "$pieces/concat" "${sound[@]}" -c:v copy \
+  "$partial" 2>"$pieces/join.err" &
+join_pid=$! join_stopped=0
+while kill -0 "$join_pid" 2>/dev/null; do
+  if [ $interrupted -eq 1 ] && [ $join_stopped -eq 0 ]; then
+    kill -INT "$join_pid" 2>/dev/null
+    join_stopped=1
+  fi
+  wait "$join_pid"  # back early when a signal comes
+done
+wait "$join_pid"
+join_status=$?
+# What the file holds, by its own frames.
+held=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 \
+  "$partial" 2>/dev/null)
+if [ $join_stopped -eq 0 ] && { [ $join_status -ne 0 ] || [ "${held:-0}" != "$frames" ]; }; then
+  rm -f "$partial"
+  say "ffmpeg: could not join the pieces${held:+ (${held} of $frames frames)}: $(last_line "$pieces/join.err"); they are kept in $pieces"
   exit 1
 fi
+stretch=$(awk -v o="$offset" -v n="${held:-0}" -v fps="$fps" 'BEGIN { printf "%.1f to %.1f s", o, o + n / fps }')
+if [ $join_stopped -eq 1 ]; then
+  # Stopped while joining: the pieces stay, whole, as a file of the seconds held.
+  if [ "${held:-0}" -gt 0 ] 2>/dev/null && mv -f "$partial" "$output"; then
+    say "$output: $stretch, stopped early while joining; the pieces are kept in $pieces"
+  else
+    rm -f "$partial"
+    say "$output: not written: stopped while joining; the pieces are kept in $pieces"
+  fi
+  exit 4
+fi
+mv -f "$partial" "$output" || { say "$output: cannot be written (the joined video is $partial)"; exit 1; }
 
-stretch=$(awk -v o="$offset" -v n="$frames" -v fps="$fps" 'BEGIN { printf "%.1f to %.1f s", o, o + n / fps }')
 if [ $cut_short -eq 0 ] && [ ${#joined[@]} -eq "$count" ]; then
   rm -rf "$pieces"
   say "$output: $stretch"
