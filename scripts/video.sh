@@ -81,7 +81,7 @@ here=$(dirname "$0")
 # Every ssh of the run, GNU parallel's included, notices within 20 s a machine that stopped
 # answering (frozen, or its network gone) and gives up on it: the piece is rendered again
 # elsewhere rather than waited on for ever.
-export PARALLEL_SSH="${PARALLEL_SSH:-ssh} -o ServerAliveInterval=5 -o ServerAliveCountMax=3 -o ConnectTimeout=20"
+export PARALLEL_SSH="${PARALLEL_SSH:-ssh} -o ServerAliveInterval=5 -o ServerAliveCountMax=3 -o ConnectTimeout=10"
 split_pieces() { bash "$here/video_pieces.sh" "$from" "$to" "$fps" "$1" "${PIECE_SECONDS:-}"; }  # JOBS
 split_pieces 1 >/dev/null || exit 2
 
@@ -95,10 +95,10 @@ esac
 pieces=$(realpath "$(mktemp -d "${output%.*}.pieces-XXXXXX")")
 # A stop (SIGINT, SIGTERM, SIGHUP): GNU parallel starts no new piece (SIGHUP), and render_pass
 # asks every running one to finish its file and waits until they have come back.
-interrupted=0 parallel_pid=
+interrupted=0 signals=0 parallel_pid=
 # shellcheck disable=SC2317 # the trap calls it
 on_signal() {
-  interrupted=1
+  interrupted=1 signals=$((signals + 1))
   [ -z "$parallel_pid" ] || kill -HUP "$parallel_pid" 2>/dev/null
 }
 trap on_signal INT TERM HUP
@@ -260,8 +260,15 @@ piece_failure() {
   case ${piece_status[$1]:-} in
     "") line=$(last_line "$log") where+=" did not start" ;;
     "exit 0") line=$(last_line "$log") where+=" did not come back from" ;;
-    *) line=$(grep '^quellbright: ' "$log" | grep -v '^quellbright: capture: [0-9]' | tail -n 1)
-       where+=" failed on" line="${piece_status[$1]}${line:+: ${line#quellbright: }}" ;;
+    *) if [ "${piece_status[$1]}" = "exit 255" ] && [ "${piece_host[$1]:-:}" != : ]; then
+         # ssh's own status: the connection failed, not the program (which never exits
+         # 255); ssh's last line says how.
+         line=$(grep -v '^quellbright: ' "$log" | last_line /dev/stdin)
+         where+=" lost the connection to" line="ssh exit 255${line:+: $line}"
+       else
+         line=$(grep '^quellbright: ' "$log" | grep -v '^quellbright: capture: [0-9]' | tail -n 1)
+         where+=" failed on" line="${piece_status[$1]}${line:+: ${line#quellbright: }}"
+       fi ;;
   esac
   echo "$where${piece_host[$1]:+ $(machine_name "${piece_host[$1]}")}${line:+: $line}"
 }
@@ -299,8 +306,12 @@ fi
 show_progress
 [ $progress_open -eq 0 ] || { echo >&2; progress_open=0; }
 [ $interrupted -eq 0 ] || say "stopped: every piece keeps what it has rendered"
+# Each pass's joblog numbers the lines of its list; the kept one, the pieces.
 if [ "${KEEP_LOG:-}" = 1 ]; then
-  { cat "$pieces/first.joblog"; [ -f "$pieces/again.joblog" ] && tail -n +2 "$pieces/again.joblog"; } >"${output%.*}.joblog"
+  cat "$pieces/first.joblog" >"${output%.*}.joblog"
+  [ -f "$pieces/again.joblog" ] && awk 'BEGIN { OFS = "\t" } NR == FNR { piece[FNR] = $1; next }
+    FNR > 1 { split($0, f, "\t"); $0 = piece[f[1]] substr($0, length(f[1]) + 1); print }' \
+    "$pieces/again.list" "$pieces/again.joblog" >>"${output%.*}.joblog"
 fi
 
 # The unbroken run of pieces from the first: complete ones, then at most one cut short.
@@ -352,11 +363,11 @@ sound=()
 # own, so a terminal's Ctrl+C reaches only this script; a stop asks it once to finish the
 # file with what it has joined (ffmpeg's SIGINT).
 partial="${output%.*}.joining-$$.${output##*.}"
-ffmpeg -hide_banner -loglevel error -nostdin -y -f concat -safe 0 -i "$pieces/concat" "${sound[@]}" -c:v copy \
-  "$partial" 2>"$pieces/join.err" &
-join_pid=$! join_stopped=0
+setsid ffmpeg -hide_banner -loglevel error -nostdin -y -f concat -safe 0 -i "$pieces/concat" "${sound[@]}" \
+  -c:v copy "$partial" 2>"$pieces/join.err" &
+join_pid=$! join_stopped=0 signals_before=$signals
 while kill -0 "$join_pid" 2>/dev/null; do
-  if [ $interrupted -eq 1 ] && [ $join_stopped -eq 0 ]; then
+  if [ $signals -gt "$signals_before" ] && [ $join_stopped -eq 0 ]; then
     kill -INT "$join_pid" 2>/dev/null
     join_stopped=1
   fi
@@ -364,12 +375,15 @@ while kill -0 "$join_pid" 2>/dev/null; do
 done
 wait "$join_pid"
 join_status=$?
-# What the file holds, by its own frames.
-held=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 \
-  "$partial" 2>/dev/null)
+# What the file holds, by its own frames (ffprobe, too, beyond the terminal's Ctrl+C).
+held=$(setsid ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets \
+  -of csv=p=0 "$partial" 2>/dev/null </dev/null)
+# A join that had finished as the stop came is a whole video.
+[ $join_status -ne 0 ] || [ "${held:-0}" != "$frames" ] || join_stopped=0
 if [ $join_stopped -eq 0 ] && { [ $join_status -ne 0 ] || [ "${held:-0}" != "$frames" ]; }; then
   rm -f "$partial"
-  say "ffmpeg: could not join the pieces${held:+ (${held} of $frames frames)}: $(last_line "$pieces/join.err"); they are kept in $pieces"
+  reason=$(last_line "$pieces/join.err")
+  say "ffmpeg: could not join the pieces (${held:-0} of $frames frames joined${reason:+: $reason}); they are kept in $pieces"
   exit 1
 fi
 stretch=$(awk -v o="$offset" -v n="${held:-0}" -v fps="$fps" 'BEGIN { printf "%.1f to %.1f s", o, o + n / fps }')

@@ -70,9 +70,22 @@ choose_machines() {
     count='' login=$entry
     [[ $entry =~ ^([0-9]+)/(.+)$ ]] && count=${BASH_REMATCH[1]} login=${BASH_REMATCH[2]}
     [ -z "$count" ] || whole_number "$count" || { say "SSHLOGIN: $entry: not N/LOGIN with N above 0"; return 2; }
+    # A machine named twice is one machine: its counts add up (GNU parallel would keep one).
+    for ((i = 0; i < ${#logins[@]}; i++)); do
+      [ "${logins[i]}" = "$login" ] || continue
+      if [ -n "$count" ] && [ -n "${counts[i]}" ]; then
+        counts[i]=$((counts[i] + count))
+        say "SSHLOGIN: $(machine_name "$login") is named twice: it runs ${counts[i]} pieces at once, the sum"
+      else
+        say "SSHLOGIN: $(machine_name "$login") is named twice: it runs ${counts[i]:-its default} pieces at once, as first named"
+      fi
+      count=merged
+    done
+    [ "$count" != merged ] || continue
     logins+=("$login") counts+=("$count")
-    [ "$login" = : ] && here_jobs=$count || remote=1
+    [ "$login" = : ] || remote=1
   done
+  for ((i = 0; i < ${#logins[@]}; i++)); do [ "${logins[i]}" != : ] || here_jobs=${counts[i]}; done
   here_jobs=${here_jobs:-${JOBS:-$(default_jobs "$(nproc)" "$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo)")}}
   here_threads=${THREADS:-$(threads_each "$(nproc)" "$here_jobs")}
 
