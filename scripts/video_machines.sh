@@ -52,7 +52,24 @@ unfit_reason() {
     echo "$program does not run there: $(sed -n 's/^program-fails //p' "$facts")"
   elif ! grep -qx program "$facts"; then
     echo "$program is not there"
+  elif ! grep -qx "round trip" "$facts.trip-back" 2>/dev/null; then
+    local line
+    line=$(last_line "$facts.trip.err")
+    echo "a file sent there does not come back${line:+ ($line)}"
   fi
+}
+
+# A small file out to LOGIN and back, as a piece goes and comes back (the same ssh and
+# rsync, through GNU parallel's --transferfile and --return into FOLDER/back/): a machine
+# that can be reached but cannot return pieces is found before any is sent. The file
+# comes back as FOLDER/machine-I.trip-back (where the machine shares FOLDER, --cleanup
+# removes the one sent); what went wrong is in FOLDER/machine-I.trip.err.
+round_trip() {  # LOGIN FOLDER I
+  local name=machine-$3.trip
+  echo "round trip" >"$2/$name"
+  (cd "$2" && timeout 60 parallel -S "1/$1" --wd "$2" --transferfile {} --return "$2/back/./{}-back" --cleanup \
+    "cp {} {}-back" ::: "$name") >/dev/null 2>"$2/$name.err"
+  mv "$2/back/$name-back" "$2/$name-back" 2>/dev/null
 }
 
 choose_machines() {
@@ -95,8 +112,11 @@ choose_machines() {
   fi
   for ((i = 0; i < ${#logins[@]}; i++)); do
     [ "${logins[i]}" = : ] && continue
-    timeout 60 parallel --nonall -S "${logins[i]}" "$(probe_command "$program")" >"$folder/machine-$i" 2>"$folder/machine-$i.err" ||
-      [ $? -ne 124 ] || echo "no answer in 60 s" >>"$folder/machine-$i.err" &
+    {
+      timeout 60 parallel --nonall -S "${logins[i]}" "$(probe_command "$program")" >"$folder/machine-$i" \
+        2>"$folder/machine-$i.err" || [ $? -ne 124 ] || echo "no answer in 60 s" >>"$folder/machine-$i.err"
+      round_trip "${logins[i]}" "$folder" "$i"
+    } &
   done
   wait
 

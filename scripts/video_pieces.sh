@@ -4,7 +4,8 @@
 #   scripts/video_pieces.sh FROM TO FPS JOBS [PIECE_SECONDS]
 #
 # prints one line a piece, "I A B": piece I covers [A, B) of the show. The frames of
-# FROM..TO (the times k / FPS from the first at or after FROM) are shared out so that
+# FROM..TO (the times k / FPS from the first at or after FROM, and after 0: a capture
+# starts with the frame after the show's first) are shared out so that
 # every bound between pieces is a frame's own time, printed with enough digits that the
 # program lands on that frame, every piece holds at least one frame, no piece is longer
 # than PIECE_SECONDS (rounded to whole frames, at least one), the first starts at FROM and
@@ -27,6 +28,7 @@ awk -v from="$from" -v to="$to" -v fps="$fps" -v jobs="$jobs" -v piece="$piece" 
   function bound(k) { return sprintf("%.10f", k / fps) }
   BEGIN {
     first = ceiling(from * fps - 1e-6)
+    if (first < 1) first = 1  # a capture starts at the frame after the first of the show
     frames = ceiling(to * fps - 1e-6) - first  # the frames before TO; one at TO ends the show
     if (frames < 1) frames = 1
     each = piece != "" ? int(piece * fps + 0.5) : ceiling(frames / (3 * jobs))

@@ -33,9 +33,10 @@ std::vector<Piece> Split(const std::string& from, const std::string& to, int job
   return pieces;
 }
 
-// The frame a bound lands on: the first whose time is at or after it.
+// The frame a bound lands on: the first whose time is at or after it, and after the
+// show's first, which no capture holds.
 long FrameAt(const std::string& second) {
-  return std::lround(std::ceil(std::atof(second.c_str()) * kFps - 1e-6));
+  return std::max(1L, std::lround(std::ceil(std::atof(second.c_str()) * kFps - 1e-6)));
 }
 
 long FrameCount(const fs::path& video) {
@@ -108,10 +109,11 @@ void PrintTo(const SplitRun& c, std::ostream* out) {
   *out << c.name;
 }
 
+// The show's first seconds draw fastest, which keeps the longer cases short.
 const SplitRun kSplitRuns[] = {
-    {"ten_seconds_by_one_job", "150", "160", "1", 600, "150.0 to 160.0 s"},
-    {"twenty_seconds_by_two_jobs", "150", "170", "2", 1200, "150.0 to 170.0 s"},
-    {"twenty_seconds_by_three_jobs", "150", "170", "3", 1200, "150.0 to 170.0 s"},
+    {"ten_seconds_by_one_job", "0", "10", "1", 599, "0.0 to 10.0 s"},  // from the frame after 0
+    {"twenty_seconds_by_two_jobs", "0", "20", "2", 1199, "0.0 to 20.0 s"},
+    {"twenty_seconds_by_three_jobs", "0", "20", "3", 1199, "0.0 to 20.0 s"},
     {"the_show_s_last_second", "270", "271", "2", 61, "270.0 to 271.0 s"},  // with the frame at 271
     {"one_frame", "150", "150.01", "2", 1, "150.0 to 150.0 s"},
 };

@@ -32,14 +32,27 @@ class MachinesFolder {
   fs::path path_;
 };
 
-// The namespace's mounts for `hides`: a tmpfs over each folder, and over rsync the
-// program that does nothing and fails, for a machine whose pieces cannot come back.
+// Over rsync, a program that fails for pieces and runs the real rsync (kept in the
+// namespace's own /run) for anything else.
+const char kRsyncFailingPieces[] =
+    "touch /run/rsync.real && mount --bind /usr/bin/rsync /run/rsync.real && "
+    "printf '#!/bin/sh\\ncase \"$*\" in *piece-*) exit 12 ;; esac\\nexec /run/rsync.real \"$@\"\\n' "
+    ">/run/rsync-pieces && chmod +x /run/rsync-pieces && mount --bind /run/rsync-pieces /usr/bin/rsync";
+
+// The namespace's mounts for `hides`: a tmpfs over each folder; over rsync the program
+// that does nothing and fails ("rsync"), for a machine nothing can come back from, or one
+// that fails for pieces only ("rsync-pieces"), for a machine that passes the check.
 std::string Setup(const std::string& hides) {
   std::istringstream words(hides);
   std::string setup;
   for (std::string folder; words >> folder;) {
     if (!setup.empty()) setup += " && ";
-    setup += folder == "rsync" ? "mount --bind /bin/false /usr/bin/rsync" : "mount -t tmpfs tmpfs '" + folder + "'";
+    if (folder == "rsync")
+      setup += "mount --bind /bin/false /usr/bin/rsync";
+    else if (folder == "rsync-pieces")
+      setup += kRsyncFailingPieces;
+    else
+      setup += "mount -t tmpfs tmpfs '" + folder + "'";
   }
   return setup;
 }

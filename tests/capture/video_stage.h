@@ -21,7 +21,8 @@
 struct Machine {
   const char* name;
   const char* hides;  // folders covered by a tmpfs, space-separated ("rsync": a failing
-                      // rsync there); "down": not started
+                      // rsync there, "rsync-pieces": one failing for pieces only); "down":
+                      // not started
 };
 
 // `text` with `{show}` and `{out}` put in.
