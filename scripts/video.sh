@@ -128,8 +128,8 @@ done
 threads_case+=" *) t=$here_threads ;; esac"
 # A piece: the program, started by a shell that leaves its pid in piece-I.pid for a stop to
 # find (stop_pieces) and removes it after, so the folder on another machine empties and
-# GNU parallel's --cleanup removes it.
-piece_command="$threads_case; sh -c 'echo \$\$ >piece-{1}.pid && exec \"\$@\"' piece \
+# GNU parallel's --cleanup removes it. A piece that crashes may leave its core dump there.
+piece_command="$threads_case; ulimit -c unlimited 2>/dev/null; sh -c 'echo \$\$ >piece-{1}.pid && exec \"\$@\"' piece \
 env SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=\$t $(shell_word "$program") -start:{2} -end:{3} \
 -capture:$(shell_word "$pieces")/piece-{1}.$extension -noaudio -automation $quoted_switches; \
 status=\$?; rm -f piece-{1}.pid*; exit \$status"
@@ -273,6 +273,13 @@ piece_failure() {
   echo "$where${piece_host[$1]:+ $(machine_name "${piece_host[$1]}")}${line:+: $line}"
 }
 
+# What a failed run leaves to look into: every piece's full log, and any core dump.
+evidence() {
+  local cores
+  cores=$(find "$pieces" -maxdepth 2 -type f -name 'core*' 2>/dev/null | sort | tr '\n' ' ')
+  echo "each piece's lines are kept in $pieces${cores:+, core dumps: ${cores% }}"
+}
+
 sshlogins=()
 for ((m = 0; m < ${#machine_logins[@]}; m++)); do sshlogins+=("${machine_jobs[m]}/${machine_logins[m]}"); done
 render_started=$(date +%s.%N)
@@ -330,7 +337,7 @@ for ((i = ${#joined[@]} + 1; i <= count; i++)); do
   [ -s "${piece_file[$i]:-}" ] && kept+=("${piece_file[$i]}")
 done
 if [ ${#joined[@]} -eq 0 ]; then
-  [ $interrupted -eq 1 ] || { say "$output: not written; each piece's lines are in $pieces"; exit 1; }
+  [ $interrupted -eq 1 ] || { say "$output: not written; $(evidence)"; exit 1; }
   if [ ${#kept[@]} -gt 0 ]; then
     say "$output: not written: stopped before the first piece had a frame; rendered pieces are kept: ${kept[*]}"
   else
@@ -406,10 +413,10 @@ if [ $cut_short -eq 0 ] && [ ${#joined[@]} -eq "$count" ]; then
 fi
 rm -f "${joined[@]}"
 [ ${#kept[@]} -gt 0 ] && say "later pieces are kept: ${kept[*]}"
-[ ${#kept[@]} -gt 0 ] || rm -rf "$pieces"
 if [ $interrupted -eq 1 ]; then
+  [ ${#kept[@]} -gt 0 ] || rm -rf "$pieces"
   say "$output: $stretch, stopped early"
   exit 4
 fi
-say "$output: $stretch only"
+say "$output: $stretch only; $(evidence)"
 exit 1

@@ -180,28 +180,66 @@ INSTANTIATE_TEST_SUITE_P(Machines, SegmentedCapture, testing::ValuesIn(kSpread),
                          [](const testing::TestParamInfo<SpreadCase>& info) { return std::string(info.param.name); });
 
 // A piece that fails on every machine fails the video: the line names the piece, its
-// seconds, the machine and the program's own reason, and the video holds the pieces
-// before it. The program here is a wrapper that breaks the piece from 150.2 s.
-TEST(SegmentedCaptureFailed, APieceFailingEverywhereIsNamedAndTheVideoHoldsWhatCameBefore) {
-  const Stage stage("failed", {{"remote", "{out}"}});
+// seconds, the machine and the program's own reason (or the status a crash left), the
+// video holds the pieces before it, and the last line names what is kept to look into:
+// every piece's lines and, after a crash here, its core dump. The program here is a
+// wrapper that breaks the piece from 150.2 s.
+struct FailCase {
+  const char* name;
+  const char* sshlogin;
+  const char* breaks;  // what the wrapper does for that piece
+  const char* reason;
+  bool coreDump;
+};
+
+void PrintTo(const FailCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const FailCase kFailures[] = {
+    {"program_error_over_ssh_and_here", "1/remote,1/:", "echo 'quellbright: broken on purpose' >&2; exit 1",
+     ": exit 1: broken on purpose", false},
+    {"crash_here", "2/:", "kill -SEGV $$", ": exit 139", true},
+};
+
+class SegmentedCaptureFailed : public testing::TestWithParam<FailCase> {};
+
+TEST_P(SegmentedCaptureFailed, NamesThePieceAndKeepsWhatCameBeforeAndTheEvidence) {
+  const FailCase& c = GetParam();
+  const Stage stage(c.name, {{"remote", "{out}"}});
   ASSERT_EQ(stage.MachinesError(), "") << "the machine did not start";
   const fs::path breaking = stage.Show().Path() / "quellbright-breaking";
-  std::ofstream(breaking)
-      << "#!/bin/sh\n"
-         "case \" $* \" in *' -start:150.2'*) echo 'quellbright: broken on purpose' >&2; exit 1 ;; esac\n"
-         "exec \"$(dirname \"$0\")/quellbright\" \"$@\"\n";
+  std::ofstream(breaking) << "#!/bin/sh\n"
+                             "case \" $* \" in *' -start:150.2'*) "
+                          << c.breaks
+                          << " ;; esac\n"
+                             "exec \"$(dirname \"$0\")/quellbright\" \"$@\"\n";
   fs::permissions(breaking, fs::perms::owner_all);
   const ProgramOutcome outcome =
-      stage.Capture(breaking, "150.8", kPicture, {{"PIECE_SECONDS", "0.2"}, {"SSHLOGIN", "1/remote,1/:"}});
+      stage.Capture(breaking, "150.8", kPicture, {{"PIECE_SECONDS", "0.2"}, {"SSHLOGIN", c.sshlogin}});
   SCOPED_TRACE(outcome.Describe());
   EXPECT_TRUE(outcome.ExitedWith(1));
   EXPECT_TRUE(HasLineContaining(outcome, "quellbright: rendering 1 piece(s) again, on "))
       << "tried on the other machine";
   EXPECT_TRUE(HasLineContaining(outcome, "quellbright: piece 2 of 4 (150.2 to 150.4 s) failed on "));
-  EXPECT_TRUE(HasLineContaining(outcome, ": exit 1: broken on purpose"));
-  EXPECT_TRUE(HasLineContaining(outcome, stage.Joined().string() + ": 150.0 to 150.2 s only"));
+  EXPECT_TRUE(HasLineContaining(outcome, c.reason));
   EXPECT_NEAR(StreamSeconds(stage.Joined(), "v"), 0.2, 1.0 / 60);
+  ASSERT_FALSE(outcome.stderrLines.empty());
+  const std::string& last = outcome.stderrLines.back();
+  const std::string kept =
+      "quellbright: " + stage.Joined().string() + ": 150.0 to 150.2 s only; each piece's lines are kept in ";
+  ASSERT_TRUE(last.starts_with(kept)) << last;
+  const fs::path pieces = last.substr(kept.size(), last.find(',', kept.size()) - kept.size());
+  std::ifstream log(pieces / "again-2.err");
+  const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+  if (!c.coreDump) {
+    EXPECT_NE(text.find("broken on purpose"), std::string::npos) << "the failed piece's own lines";
+  }
+  EXPECT_EQ(last.find(", core dumps: " + (pieces / "core").string()) != std::string::npos, c.coreDump) << last;
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, SegmentedCaptureFailed, testing::ValuesIn(kFailures),
+                         [](const testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
 
 // A machine that freezes while it renders (every process of it stopped: its connections
 // stay open and nothing answers) is given up by ssh's keepalives, its piece is counted as
