@@ -24,15 +24,20 @@
 #                  runs 8 pieces at once on render1, 4 on render2 and JOBS here (":" is this
 #                  machine); a machine without "N/" runs its own default (half its threads,
 #                  as its memory allows). Each machine's processes get its threads / its
-#                  count. Every machine is checked once before any piece is sent: one that
-#                  cannot be reached, lacks rsync or ffmpeg, or cannot run PROGRAM (the
-#                  same path, with its content) is named and left out. Pieces render there
-#                  in a folder of the same path as here and come back by rsync. A piece
-#                  that fails or does not come back is rendered again on the machines that
-#                  lost none (here when every one did); only a piece that fails there too
-#                  fails the video. Without SSHLOGIN everything runs here.
+#                  count; a machine named twice runs the sum (one line says so). Every
+#                  machine is checked once before any piece is sent: one that cannot be
+#                  reached, lacks rsync or ffmpeg, cannot run PROGRAM (the same path, with
+#                  its content) or cannot send back a small file sent there is named and
+#                  left out. Pieces render there in a folder of the same path as here and
+#                  come back by rsync. A piece that fails, does not come back, loses its
+#                  machine (ssh gives up on one that stops answering within 20 s) or runs
+#                  past its deadline (scripts/video_deadlines.sh: four times what the
+#                  pieces done so far took, at least a minute) is rendered again on the
+#                  machines that lost none (here when every one did); only a piece that
+#                  fails there too fails the video. Without SSHLOGIN everything runs here.
 #   KEEP_LOG       1: keep GNU parallel's joblog (which machine rendered which piece, how
-#                  long it took) beside OUTPUT, as OUTPUT without its extension + .joblog
+#                  long it took; its rows numbered by piece) beside OUTPUT, as OUTPUT
+#                  without its extension + .joblog
 #
 # While the pieces render, one line on stderr says how far it is: pieces done of all,
 # seconds of the show rendered, frames of video a second and the time left. On a terminal
@@ -40,10 +45,14 @@
 # time a piece is done.
 #
 # SIGINT or SIGTERM (to the script, or Ctrl+C at its terminal) stops every piece, here and
-# on the other machines; each keeps what it rendered, and OUTPUT gets the unbroken run of
-# frames from FROM, with one line saying which seconds it holds. Later pieces that were
-# rendered stay beside it, named on stderr. Exit status: 0 done, 4 stopped early, 1
-# failed, 2 a bad argument.
+# on the other machines, within 10 s; each keeps what it rendered, and OUTPUT gets the
+# unbroken run of frames from FROM, with one line saying which seconds it holds. Later
+# pieces that were rendered stay beside it, named on stderr. The join writes beside
+# OUTPUT under a name of its own and renames it at the end, so OUTPUT is never a file cut
+# short: a stop during the join ends it early, and the line names the seconds it holds
+# and the pieces' folder, kept. A failed run keeps every piece's lines (and the core dump
+# of a piece that crashed) and names them in its last line. Exit status: 0 done, 4
+# stopped early, 1 failed, 2 a bad argument.
 set -uo pipefail
 
 progress_open=0  # the progress line is on the terminal, without its newline
@@ -105,6 +114,8 @@ trap on_signal INT TERM HUP
 
 # shellcheck source=scripts/video_machines.sh
 source "$here/video_machines.sh"
+# shellcheck source=scripts/video_deadlines.sh
+source "$here/video_deadlines.sh"
 choose_machines "${SSHLOGIN:-:}" "$program" "$pieces" || { status=$?; rm -rf "$pieces"; exit $status; }
 total_jobs=0
 for n in "${machine_jobs[@]}"; do total_jobs=$((total_jobs + n)); done
@@ -215,6 +226,7 @@ render_pass() {
   while kill -0 "$parallel_pid" 2>/dev/null; do
     if [ $interrupted -eq 0 ]; then
       show_progress
+      stop_late_pieces "$pieces" "$name"
       sleep 0.5 &
       wait $! 2>/dev/null
       continue
@@ -260,7 +272,9 @@ piece_failure() {
   case ${piece_status[$1]:-} in
     "") line=$(last_line "$log") where+=" did not start" ;;
     "exit 0") line=$(last_line "$log") where+=" did not come back from" ;;
-    *) if [ "${piece_status[$1]}" = "exit 255" ] && [ "${piece_host[$1]:-:}" != : ]; then
+    *) if [ -e "${log%.err}.late" ]; then
+         where+=" ran past its deadline on" line="stopped after $(cat "${log%.err}.late") s"
+       elif [ "${piece_status[$1]}" = "exit 255" ] && [ "${piece_host[$1]:-:}" != : ]; then
          # ssh's own status: the connection failed, not the program (which never exits
          # 255); ssh's last line says how.
          line=$(grep -v '^quellbright: ' "$log" | last_line /dev/stdin)

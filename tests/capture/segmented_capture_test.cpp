@@ -265,6 +265,32 @@ TEST(SegmentedCaptureFrozen, AFrozenMachinesPieceIsRenderedElsewhere) {
   EXPECT_EQ(std::count(frames.begin(), frames.end(), '\n'), 120);
 }
 
+// A machine whose ssh answers but whose pieces never end (each sleeps there: the
+// machine's output folder is a mount point only there) holds the video up only until the
+// piece's deadline, four times what the pieces done so far took and at least a minute:
+// the piece is stopped, counted as that machine's failure and rendered again here.
+TEST(SegmentedCaptureHung, APiecePastItsDeadlineIsRenderedElsewhere) {
+  const Stage stage("hung", {{"hung", "{out}"}});
+  ASSERT_EQ(stage.MachinesError(), "") << "the machine did not start";
+  const fs::path hanging = stage.Show().Path() / "quellbright-hanging";
+  std::ofstream(hanging) << "#!/bin/sh\n"
+                            "case \" $* \" in *' -capture:'*) mountpoint -q '"
+                         << stage.Out().string()
+                         << "' && exec sleep 201 ;; esac\n"
+                            "exec \"$(dirname \"$0\")/quellbright\" \"$@\"\n";
+  fs::permissions(hanging, fs::perms::owner_all);
+  const ProgramOutcome outcome =
+      stage.Capture(hanging, "150.8", kPicture, {{"JOBS", "1"}, {"PIECE_SECONDS", "0.2"}, {"SSHLOGIN", "1/hung,1/:"}});
+  SCOPED_TRACE(outcome.Describe());
+  EXPECT_TRUE(outcome.ExitedWith(0));
+  EXPECT_TRUE(HasLineContaining(outcome, " ran past its deadline on hung: stopped after 60 s"));
+  EXPECT_TRUE(HasLineContaining(outcome, "quellbright: rendering 1 piece(s) again, on this machine"));
+  EXPECT_TRUE(HasLineContaining(outcome, stage.Joined().string() + ": 150.0 to 150.8 s"));
+  const std::string frames = DecodedFrames(stage.Joined());
+  EXPECT_EQ(std::count(frames.begin(), frames.end(), '\n'), 48);
+  EXPECT_EQ(ProcessesNaming("sleep 201"), std::vector<std::string>{}) << "the stopped piece still runs there";
+}
+
 // Stopped halfway, as a terminal's Ctrl+C stops the script's group, or a service manager's
 // or kill's SIGTERM its own pid, while pieces render here and over ssh: every piece stops
 // within seconds, what was rendered is joined with its music, and one line says which
