@@ -28,6 +28,16 @@ std::string FileText(const fs::path& file) {
 
 }  // namespace
 
+std::string ProcFileText(const fs::path& file) {
+  std::string text;
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof(buffer))) > 0;) text.append(buffer, size_t(got));
+  close(fd);
+  return text;
+}
+
 LoopbackMachine::LoopbackMachine(const fs::path& folder, const std::string& name, const std::string& setup) {
   const fs::path errors = folder / (name + ".errors");
   int ready[2];
@@ -81,8 +91,7 @@ std::vector<pid_t> LoopbackMachine::Processes() const {
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc", none)) {
     const std::string pid = entry.path().filename().string();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string stat = ProcFileText(entry.path() / "stat");
     const size_t name = stat.rfind(')');  // the name may hold spaces; the parent is after it
     if (name == std::string::npos) continue;
     std::istringstream rest(stat.substr(name + 1));
@@ -104,8 +113,7 @@ std::vector<pid_t> LoopbackMachine::Processes() const {
 
 bool LoopbackMachine::Runs(const std::string& text) const {
   for (pid_t pid : Processes()) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
-    std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string line = ProcFileText("/proc/" + std::to_string(pid) + "/cmdline");
     std::replace(line.begin(), line.end(), '\0', ' ');
     if (line.find(text) != std::string::npos) return true;
   }

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// What a file of /proc holds; empty when its process has gone (reading one of a process
+// that ends meanwhile fails, which a stream would throw for).
+std::string ProcFileText(const std::filesystem::path& file);
+
 class LoopbackMachine {
  public:
   LoopbackMachine(const std::filesystem::path& folder, const std::string& name, const std::string& setup);

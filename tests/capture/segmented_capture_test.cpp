@@ -79,8 +79,7 @@ std::vector<std::string> ProcessesNaming(const std::string& text) {
   std::vector<std::string> found;
   std::error_code none;
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc", none)) {
-    std::ifstream in(entry.path() / "cmdline");
-    std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string line = ProcFileText(entry.path() / "cmdline");
     std::replace(line.begin(), line.end(), '\0', ' ');
     if (line.find(text) != std::string::npos) found.push_back(entry.path().filename().string() + ": " + line);
   }
