@@ -196,14 +196,14 @@ void PrintTo(const FailCase& c, std::ostream* out) {
 }
 
 const FailCase kFailures[] = {
-    {"program_error_over_ssh_and_here", "1/remote,1/:", "echo 'quellbright: broken on purpose' >&2; exit 1",
+    {"program_error_over_ssh", "1/remote,1/:", "echo 'quellbright: broken on purpose' >&2; exit 1",
      ": exit 1: broken on purpose", false},
     {"crash_here", "2/:", "kill -SEGV $$", ": exit 139", true},
 };
 
 class SegmentedCaptureFailed : public testing::TestWithParam<FailCase> {};
 
-TEST_P(SegmentedCaptureFailed, NamesThePieceAndKeepsWhatCameBeforeAndTheEvidence) {
+TEST_P(SegmentedCaptureFailed, NamesThePieceAndKeepsTheEvidence) {
   const FailCase& c = GetParam();
   const Stage stage(c.name, {{"remote", "{out}"}});
   ASSERT_EQ(stage.MachinesError(), "") << "the machine did not start";
