@@ -129,7 +129,11 @@ enum D3DXIMAGE_FILEFORMAT {
   D3DXIFF_JPG = 1,
   D3DXIFF_TGA = 2,
   D3DXIFF_PNG = 3,
-  D3DXIFF_DDS = 4
+  D3DXIFF_DDS = 4,
+  D3DXIFF_PPM = 5,
+  D3DXIFF_DIB = 6,
+  D3DXIFF_HDR = 7,
+  D3DXIFF_PFM = 8
 };
 
 struct D3DXIMAGE_INFO {
@@ -146,17 +150,22 @@ struct D3DXIMAGE_INFO {
 HRESULT WINAPI D3DXCreateTexture(LPDIRECT3DDEVICE9 pDevice, UINT Width, UINT Height, UINT MipLevels, DWORD Usage,
                                  D3DFORMAT Format, D3DPOOL Pool, LPDIRECT3DTEXTURE9* ppTexture);
 
-// Reads .jpg, .png, .bmp and uncompressed .dds files. D3DX_DEFAULT sizes round the file's
+// What a picture file holds, without making a texture: its size, its pixel format, its own
+// mip levels (DDS) and its file format; D3DXERR_INVALIDDATA when it cannot be read.
+HRESULT WINAPI D3DXGetImageInfoFromFileW(LPCWSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo);
+HRESULT WINAPI D3DXGetImageInfoFromFileA(LPCSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo);
+
+// Reads the files D3DXGetImageInfoFromFile knows, found by their content: JPEG, PNG,
+// BMP/DIB, TGA, PPM/PGM, HDR, PFM and DDS (DXT1/3/5 and uncompressed; with
+// D3DX_FROM_FILE or D3DX_DEFAULT mip levels a DDS's own levels are used). D3DX_DEFAULT sizes round the file's
 // size up to powers of two; D3DX_DEFAULT mip levels make the whole chain; D3DFMT_UNKNOWN
 // keeps the file's alpha (A8R8G8B8) or its absence (X8R8G8B8). The path is found by the
 // platform's media search (backslashes and any case allowed).
 HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrcFile, UINT Width, UINT Height,
-                                            UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                            DWORD Filter, DWORD MipFilter, D3DCOLOR ColorKey,
-                                            D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
-                                            LPDIRECT3DTEXTURE9* ppTexture);
-HRESULT WINAPI D3DXCreateTextureFromFileW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrcFile,
-                                          LPDIRECT3DTEXTURE9* ppTexture);
+                                            UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter,
+                                            DWORD MipFilter, D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo,
+                                            PALETTEENTRY* pPalette, LPDIRECT3DTEXTURE9* ppTexture);
+HRESULT WINAPI D3DXCreateTextureFromFileW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrcFile, LPDIRECT3DTEXTURE9* ppTexture);
 
 // ---- Render to surface ---------------------------------------------------------------
 struct D3DXRTS_DESC {
@@ -252,8 +261,8 @@ struct ID3DXBaseMesh : public IUnknown {
 struct ID3DXMesh : public ID3DXBaseMesh {
   virtual HRESULT LockAttributeBuffer(DWORD Flags, DWORD** ppData) = 0;
   virtual HRESULT UnlockAttributeBuffer() = 0;
-  virtual HRESULT OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut,
-                                  DWORD* pFaceRemap, LPD3DXBUFFER* ppVertexRemap) = 0;
+  virtual HRESULT OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut, DWORD* pFaceRemap,
+                                  LPD3DXBUFFER* ppVertexRemap) = 0;
 };
 typedef ID3DXBaseMesh* LPD3DXBASEMESH;
 typedef ID3DXMesh* LPD3DXMESH;
@@ -264,8 +273,8 @@ HRESULT WINAPI D3DXCreateMeshFVF(DWORD NumFaces, DWORD NumVertices, DWORD Option
 // Reads text and binary .X files. Positions, texture coordinates and winding are the
 // file's own; subset 0 is the faces of the file's first material.
 HRESULT WINAPI D3DXLoadMeshFromXW(LPCWSTR pFilename, DWORD Options, LPDIRECT3DDEVICE9 pD3DDevice,
-                                  LPD3DXBUFFER* ppAdjacency, LPD3DXBUFFER* ppMaterials,
-                                  LPD3DXBUFFER* ppEffectInstances, DWORD* pNumMaterials, LPD3DXMESH* ppMesh);
+                                  LPD3DXBUFFER* ppAdjacency, LPD3DXBUFFER* ppMaterials, LPD3DXBUFFER* ppEffectInstances,
+                                  DWORD* pNumMaterials, LPD3DXMESH* ppMesh);
 HRESULT WINAPI D3DXComputeNormals(LPD3DXBASEMESH pMesh, const DWORD* pAdjacency);
 
 // ---- Effects -------------------------------------------------------------------------
@@ -369,5 +378,5 @@ typedef ID3DXFont* LPD3DXFONT;
 // The face name resolves through fontconfig ("Arial" finds a metric-compatible face);
 // Height is the character height in pixels.
 HRESULT WINAPI D3DXCreateFontW(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT Width, UINT Weight, UINT MipLevels,
-                               BOOL Italic, DWORD CharSet, DWORD OutputPrecision, DWORD Quality,
-                               DWORD PitchAndFamily, LPCWSTR pFaceName, LPD3DXFONT* ppFont);
+                               BOOL Italic, DWORD CharSet, DWORD OutputPrecision, DWORD Quality, DWORD PitchAndFamily,
+                               LPCWSTR pFaceName, LPD3DXFONT* ppFont);
