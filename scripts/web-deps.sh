@@ -103,8 +103,11 @@ recipe_meshoptimizer() {
 }
 
 # zlib's own configure: its CMake file wants a Windows resource file Debian's source lacks.
+# Its names are prefixed (z_inflate...; zconf.h says so to whoever includes zlib.h), and its
+# internal table of messages renamed, as the FreeType above carries zlib's inflate of its
+# own under the plain names and that table's.
 recipe_zlib() {
-  emconfigure ./configure --static --prefix="$prefix" &&
+  CFLAGS="-O2 -Dz_errmsg=z_errmsg_of_zlib" emconfigure ./configure --static --zprefix --prefix="$prefix" &&
     emmake make -j "$jobs" libz.a &&
     emmake make install
 }

@@ -575,4 +575,55 @@ TEST_F(TextureFileTest, BrokenFilesOfEveryKindAreRefusedWithTheirFault) {
   }
 }
 
+TEST_F(TextureFileTest, AnAskedFormatIsConvertedToAndDrawsWhatThePictureHolds) {
+  // Four greys in one block: a DXT block holds them within its error (DXT1 with its
+  // transparent texel has three colours from black to white, DXT5's eight alphas are 36
+  // apart).
+  const std::vector<uint32_t> greys = {0xff000000, 0xff555555, 0x00aaaaaa, 0x80ffffff};
+  WriteBytes("greys.dds", ArgbDds(2, 2, greys));
+  device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  struct Case {
+    D3DFORMAT format;
+    bool keepsAlpha, alphaOneBit;
+    int tolerance;
+  } cases[] = {{D3DFMT_R5G6B5, false, false, 5},       {D3DFMT_A1R5G5B5, true, true, 5},
+               {D3DFMT_A4R4G4B4, true, false, 9},      {D3DFMT_L8, false, false, 1},
+               {D3DFMT_A8L8, true, false, 1},          {D3DFMT_DXT1, true, true, 43},
+               {D3DFMT_DXT3, true, false, 9},          {D3DFMT_DXT5, true, false, 18},
+               {D3DFMT_A16B16G16R16F, true, false, 1}, {D3DFMT_A32B32G32R32F, true, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(
+        D3DXCreateTextureFromFileExW(device, PathOf("greys.dds").c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, c.format,
+                                     D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
+        D3D_OK);
+    D3DSURFACE_DESC desc;
+    texture->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Format, c.format);
+    device->SetTexture(0, texture);
+    for (bool alpha : {false, true}) {
+      device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE | (alpha ? D3DTA_ALPHAREPLICATE : 0));
+      device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
+      device->BeginScene();
+      DrawScreenQuad(device, 0, 0, 16, 16, 0xffffffff);
+      device->EndScene();
+      const std::vector<uint32_t> pixels = ReadBackBuffer(device);
+      for (int i = 0; i < 4; ++i) {
+        int expected = int(greys[i] >> (alpha ? 24 : 0) & 0xff);
+        if (alpha && !c.keepsAlpha) expected = 255;
+        if (alpha && c.alphaOneBit) expected = expected >= 128 ? 255 : 0;
+        if (!alpha && c.format == D3DFMT_DXT1 && greys[i] >> 24 < 128) expected = 0;  // transparent black
+        EXPECT_NEAR(Channel(pixels[(i / 2 * 8 + 4) * 16 + i % 2 * 8 + 4], 'r'), expected, c.tolerance)
+            << (alpha ? "alpha" : "grey") << " of texel " << i;
+      }
+    }
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTexture(0, nullptr);
+    texture->Release();
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <platform/report.h>
 
 #include "image_file.h"
+#include "texel_encode.h"
 
 #define STB_IMAGE_RESIZE_STATIC
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
@@ -73,12 +74,12 @@ void HalfSize(const uint8_t* pixels, UINT width, UINT height, uint8_t* half) {
 }
 
 HRESULT FillLevel(IDirect3DTexture9* texture, UINT level, const uint8_t* pixels, UINT width, UINT height) {
+  D3DSURFACE_DESC desc;
+  HRESULT result = texture->GetLevelDesc(level, &desc);
   D3DLOCKED_RECT locked;
-  HRESULT result = texture->LockRect(level, &locked, nullptr, 0);
+  if (SUCCEEDED(result)) result = texture->LockRect(level, &locked, nullptr, 0);
   if (FAILED(result)) return result;
-  size_t rowBytes = size_t(width) * 4;
-  for (UINT y = 0; y < height; ++y)
-    std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * size_t(locked.Pitch), pixels + y * rowBytes, rowBytes);
+  EncodeLevel(desc.Format, pixels, width, height, static_cast<uint8_t*>(locked.pBits), size_t(locked.Pitch));
   return texture->UnlockRect(level);
 }
 
@@ -156,7 +157,9 @@ HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR p
   }
   UINT width = ResolveSize(Width, image.width), height = ResolveSize(Height, image.height);
   UINT levels = MipLevels == D3DX_DEFAULT ? 0 : MipLevels == D3DX_FROM_FILE ? UINT(image.levels.size()) : MipLevels;
-  D3DFORMAT format = StoredFormat(Format, image.hasAlpha || keyed);
+  // The asked format where the device keeps it, else the nearest 32-bit one.
+  const D3DFORMAT nearest = StoredFormat(Format, image.hasAlpha || keyed);
+  const bool asked = Format != D3DFMT_UNKNOWN && Format != D3DFORMAT(D3DX_FROM_FILE);
 
   const uint8_t* pixels = image.levels[0].data();
   std::unique_ptr<uint8_t[]> scaled;
@@ -168,7 +171,9 @@ HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR p
     pixels = scaled.get();
   }
   IDirect3DTexture9* texture = nullptr;
-  result = pDevice->CreateTexture(width, height, levels, Usage, format, Pool, &texture, nullptr);
+  result = pDevice->CreateTexture(width, height, levels, Usage, asked ? Format : nearest, Pool, &texture, nullptr);
+  if (FAILED(result) && asked && Format != nearest)
+    result = pDevice->CreateTexture(width, height, levels, Usage, nearest, Pool, &texture, nullptr);
   if (FAILED(result)) {
     Report(name, "the device cannot make a texture of this size and format");
     return result;

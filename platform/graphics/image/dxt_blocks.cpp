@@ -1,5 +1,7 @@
 #include "dxt_blocks.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -63,7 +65,93 @@ void DecodeInterpolatedAlpha(const uint8_t* block, uint8_t* pixels) {
   for (int i = 0; i < 16; ++i) pixels[i * 4 + 3] = uint8_t(values[indices >> (3 * i) & 7]);
 }
 
+uint32_t Narrow565(const uint8_t* bgra) {
+  return uint32_t(bgra[2] >> 3) << 11 | uint32_t(bgra[1] >> 2) << 5 | uint32_t(bgra[0] >> 3);
+}
+
+int Distance(const uint8_t* a, const uint8_t* b) {
+  int sum = 0;
+  for (int c = 0; c < 3; ++c) sum += (a[c] - b[c]) * (a[c] - b[c]);
+  return sum;
+}
+
+void EncodeColours(const uint8_t* bgra, bool threeColourMode, uint8_t* block) {
+  uint8_t low[4] = {255, 255, 255, 255}, high[4] = {0, 0, 0, 255};
+  bool transparent = false;
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t* pixel = bgra + i * 4;
+    if (threeColourMode && pixel[3] < 128) {
+      transparent = true;
+      continue;
+    }
+    for (int c = 0; c < 3; ++c) low[c] = std::min(low[c], pixel[c]), high[c] = std::max(high[c], pixel[c]);
+  }
+  uint32_t c0 = Narrow565(high), c1 = Narrow565(low);
+  // Four colours need c0 above c1, three c0 not above it.
+  if (transparent ? c0 > c1 : c0 < c1) std::swap(c0, c1);
+  block[0] = uint8_t(c0), block[1] = uint8_t(c0 >> 8), block[2] = uint8_t(c1), block[3] = uint8_t(c1 >> 8);
+  uint8_t palette[16 * 4];
+  block[4] = block[5] = block[6] = block[7] = 0;
+  DecodeColours(block, threeColourMode, palette);  // indices 0: every pixel is colour 0
+  uint8_t colours[4][4];
+  std::memcpy(colours[0], palette, 4);
+  for (uint32_t index = 1; index < 4; ++index) {
+    uint32_t indices = 0;
+    for (int i = 0; i < 16; ++i) indices |= index << (2 * i);
+    for (int b = 0; b < 4; ++b) block[4 + b] = uint8_t(indices >> (8 * b));
+    DecodeColours(block, threeColourMode, palette);
+    std::memcpy(colours[index], palette, 4);
+  }
+  // Equal end points in DXT1 read as three colours: the one colour is all there is.
+  const uint32_t usable = transparent ? 3 : threeColourMode && c0 == c1 ? 1 : 4;
+  uint32_t indices = 0;
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t* pixel = bgra + i * 4;
+    uint32_t best = 0;
+    if (transparent && pixel[3] < 128) {
+      best = 3;
+    } else {
+      for (uint32_t index = 1; index < usable; ++index)
+        if (Distance(pixel, colours[index]) < Distance(pixel, colours[best])) best = index;
+    }
+    indices |= best << (2 * i);
+  }
+  for (int b = 0; b < 4; ++b) block[4 + b] = uint8_t(indices >> (8 * b));
+}
+
+void EncodeInterpolatedAlpha(const uint8_t* bgra, uint8_t* block) {
+  uint8_t low = 255, high = 0;
+  for (int i = 0; i < 16; ++i) low = std::min(low, bgra[i * 4 + 3]), high = std::max(high, bgra[i * 4 + 3]);
+  block[0] = high, block[1] = low;
+  for (int b = 2; b < 8; ++b) block[b] = 0;
+  uint8_t values[16 * 4];
+  uint32_t alphas[8];
+  for (uint32_t index = 0; index < 8; ++index) {
+    uint64_t indices = 0;
+    for (int i = 0; i < 16; ++i) indices |= uint64_t(index) << (3 * i);
+    for (int b = 0; b < 6; ++b) block[2 + b] = uint8_t(indices >> (8 * b));
+    DecodeInterpolatedAlpha(block, values);
+    alphas[index] = values[3];
+  }
+  uint64_t indices = 0;
+  for (int i = 0; i < 16; ++i) {
+    const int alpha = bgra[i * 4 + 3];
+    uint32_t best = 0;
+    for (uint32_t index = 1; index < 8; ++index)
+      if (std::abs(alpha - int(alphas[index])) < std::abs(alpha - int(alphas[best]))) best = index;
+    indices |= uint64_t(best) << (3 * i);
+  }
+  for (int b = 0; b < 6; ++b) block[2 + b] = uint8_t(indices >> (8 * b));
+}
+
 }  // namespace
+
+void EncodeDxtBlock(D3DFORMAT format, const uint8_t* bgra, uint8_t* block) {
+  if (format == D3DFMT_DXT1) return EncodeColours(bgra, true, block);
+  EncodeColours(bgra, false, block + 8);
+  if (format == D3DFMT_DXT5) return EncodeInterpolatedAlpha(bgra, block);
+  for (int i = 0; i < 16; i += 2) block[i / 2] = uint8_t(bgra[i * 4 + 3] >> 4 | (bgra[i * 4 + 7] >> 4) << 4);
+}
 
 bool IsDxtFormat(D3DFORMAT format) {
   return format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
