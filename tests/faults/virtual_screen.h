@@ -1,10 +1,13 @@
 // virtual_screen.h — an X server of the test's own, for a program in a real window.
 //
-// VirtualScreen starts Xvfb on a display number no other server holds, at the given size,
-// and waits until xdotool can reach it; Run runs a command (xdotool, ffmpeg) on it and says
-// whether it succeeded; Grab takes the whole screen as a PNG through ffmpeg's x11grab and
-// gives its pixels. The server is stopped by its pid when the object goes. Installed tells
-// whether a tool the test needs is on PATH.
+// VirtualScreen starts Xvfb at the given size on a display number the server picks itself
+// (-displayfd: it takes the first free one, so two tests starting at once never share
+// one) and waits until it says it listens, at most its deadline (deadline.h); Problem()
+// says why it could not be had. Run runs a command (xdotool, ffmpeg) on it, for at most
+// its deadline, and says whether it succeeded; Grab takes the whole screen as a PNG
+// through ffmpeg's x11grab and gives its pixels. Window asks the server whether a window
+// of a name exists, and whether it is mapped. The server is stopped by its pid when the
+// object goes. Installed tells whether a tool the test needs is on PATH.
 #pragma once
 
 #include <sys/types.h>
@@ -15,6 +18,8 @@
 
 bool Installed(const char* tool);
 
+enum class WindowState { kNone, kUnmapped, kMapped };
+
 class VirtualScreen {
  public:
   VirtualScreen(int width, int height);
@@ -22,12 +27,15 @@ class VirtualScreen {
   VirtualScreen(const VirtualScreen&) = delete;
   VirtualScreen& operator=(const VirtualScreen&) = delete;
 
+  const std::string& Problem() const { return problem_; }
   const std::string& Display() const { return display_; }
   bool Run(const std::string& command) const;
   std::vector<unsigned char> Grab(const std::filesystem::path& png) const;
+  WindowState Window(const std::string& name) const;
 
  private:
   int width_, height_;
   std::string display_;
+  std::string problem_;
   pid_t pid_ = -1;
 };
