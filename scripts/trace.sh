@@ -31,17 +31,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A window system for the run: the one there is, or an Xvfb started here.
+# A window system for the run: the one there is, or an Xvfb started here. Xvfb writes its
+# display number once it accepts connections, which takes seconds on two loaded cores (the
+# tests' QB_TEST_TIME_SCALE stretches the wait as it does their own).
 use_display() {
   if [ -n "${DISPLAY:-}" ]; then return; fi
+  mkfifo "$work/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(cat "$work/display")"
+  local number='' limit
+  limit=$(awk -v scale="${QB_TEST_TIME_SCALE:-1}" 'BEGIN { print 60 * scale }')
+  read -r -t "$limit" number <"$work/display" || true
+  [ -n "$number" ] || fail "Xvfb did not say its display number within $limit s: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$number"
 }
 
 # A picture's RGB bytes, through ffmpeg.
