@@ -17,6 +17,8 @@ namespace {
 // Xvfb compiles its keymap and opens its sockets before it answers: a second alone, far
 // more on two loaded cores.
 constexpr double kStartSeconds = 30;
+// Display numbers tried, one after another when a server already holds one.
+constexpr int kAttempts = 5;
 // No tool run on the screen may hang the test: xdotool's --sync waits without end for a
 // window that never comes.
 constexpr double kCommandSeconds = 30;
@@ -28,41 +30,53 @@ bool Installed(const char* tool) {
 }
 
 VirtualScreen::VirtualScreen(int width, int height) : width_(width), height_(height) {
-  int said[2];
-  if (pipe(said) != 0) {
-    problem_ = "Xvfb: no pipe for its display number";
-    return;
+  // A number no server has locked, then the next if another took it first: Xvfb locks its
+  // number before it listens, and ends at once when it cannot.
+  int number = 90 + getpid() % 200;
+  for (int attempt = 0; attempt < kAttempts && display_.empty(); ++attempt, ++number) {
+    while (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
+    problem_ = Start(number);
   }
+}
+
+// Starts Xvfb on :number and waits for it to write the number back (-displayfd), which it
+// does once it accepts connections; gives why not, or nothing.
+std::string VirtualScreen::Start(int number) {
+  int said[2];
+  if (pipe(said) != 0) return "Xvfb: no pipe for its answer";
+  const std::string display = std::string(1, ':').append(std::to_string(number));
   pid_ = fork();
   if (pid_ == 0) {
     close(said[0]);
     const std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
     const std::string fd = std::to_string(said[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
+    execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+           "tcp", nullptr);
     _exit(127);
   }
   close(said[1]);
-  // The server writes its display number and a newline once it accepts connections.
-  const Deadline answered("Xvfb to say its display number", kStartSeconds);
-  std::string number;
-  while (number.empty() || number.back() != '\n') {
+  const Deadline answered("Xvfb to answer on " + display, kStartSeconds);
+  std::string answer, problem;
+  while (problem.empty() && answer.find('\n') == std::string::npos) {
     pollfd wait{said[0], POLLIN, 0};
     char buffer[16];
     if (poll(&wait, 1, answered.MillisecondsLeft()) <= 0) {
-      problem_ = answered.Missed();
+      problem = answered.Missed();
       break;
     }
     const ssize_t got = read(said[0], buffer, sizeof buffer);
-    if (got <= 0) {
-      problem_ = "Xvfb ended before it answered (is it installed? scripts/install-deps.sh installs it)";
-      break;
-    }
-    number.append(buffer, size_t(got));
+    if (got <= 0) problem = "Xvfb ended on " + display + " before it answered (another server there, or not installed?)";
+    else answer.append(buffer, size_t(got));
   }
   close(said[0]);
-  if (!problem_.empty()) return;
-  number.pop_back();
-  display_ = std::string(1, ':').append(number);
+  if (problem.empty()) {
+    display_ = display;
+    return "";
+  }
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  return problem;
 }
 
 VirtualScreen::~VirtualScreen() {

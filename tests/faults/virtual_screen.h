@@ -1,9 +1,10 @@
 // virtual_screen.h — an X server of the test's own, for a program in a real window.
 //
-// VirtualScreen starts Xvfb at the given size on a display number the server picks itself
-// (-displayfd: it takes the first free one, so two tests starting at once never share
-// one) and waits until it says it listens, at most its deadline (deadline.h); Problem()
-// says why it could not be had. Run runs a command (xdotool, ffmpeg) on it, for at most
+// VirtualScreen starts Xvfb at the given size on a display number no server holds (the
+// next one when another server takes it first) and waits until Xvfb says it listens
+// (-displayfd), at most its deadline (deadline.h); Problem() says why it could not be
+// had. (Left to choose the number itself, Xvfb tries each in turn by opening its sockets,
+// and one starting at the same time can take a socket from under another.) Run runs a command (xdotool, ffmpeg) on it, for at most
 // its deadline, and says whether it succeeded; Grab takes the whole screen as a PNG
 // through ffmpeg's x11grab and gives its pixels. Window asks the server whether a window
 // of a name exists, and whether it is mapped. The server is stopped by its pid when the
@@ -34,6 +35,8 @@ class VirtualScreen {
   WindowState Window(const std::string& name) const;
 
  private:
+  std::string Start(int number);
+
   int width_, height_;
   std::string display_;
   std::string problem_;

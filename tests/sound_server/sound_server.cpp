@@ -16,6 +16,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kAnswerSeconds = 10;
+// pactl waits without end for a server that took its connection and never answers.
+constexpr double kPactlSeconds = 10;
+
+std::string PactlLimit() {
+  return std::to_string(int(kPactlSeconds * TestTimeScale() + 0.5));
+}
 
 void Wait(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -43,7 +49,7 @@ SoundServer::SoundServer() {
            "--disallow-exit", "--log-target=stderr", "-L", sink.c_str(), "-L", socket.c_str(), nullptr);
     _exit(127);
   }
-  const std::string ask = "PULSE_SERVER=" + Address() + " pactl info >/dev/null 2>&1";
+  const std::string ask = "PULSE_SERVER=" + Address() + " timeout " + PactlLimit() + " pactl info >/dev/null 2>&1";
   const Deadline answered("pulseaudio to answer pactl", kAnswerSeconds);
   bool ended = false;
   const bool ready = answered.Until(
@@ -88,6 +94,7 @@ double SoundServer::SinkBlockSeconds() const {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return -1;
   const std::string address = Address();
+  const std::string limit = PactlLimit();
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(pipeFds[1], STDOUT_FILENO);
@@ -96,7 +103,7 @@ double SoundServer::SinkBlockSeconds() const {
     freopen("/dev/null", "w", stderr);
     setenv("PULSE_SERVER", address.c_str(), 1);
     setenv("LC_ALL", "C", 1);
-    execlp("pactl", "pactl", "list", "sinks", nullptr);
+    execlp("timeout", "timeout", limit.c_str(), "pactl", "list", "sinks", nullptr);
     _exit(127);
   }
   close(pipeFds[1]);

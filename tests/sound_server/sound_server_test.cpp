@@ -41,7 +41,10 @@ constexpr double kTolerance = 0.05;
 // does not change.
 constexpr double kHeardTolerance = 0.005;
 constexpr double kTwoFrames = 2.0 / 60.0;
-constexpr int kTimeoutSeconds = 120;
+// A case plays at most ten seconds of the show after loading; with the server's start and
+// the last sound, its deadlines at the slowest scale (6: sanitizers on two cores) stay
+// within CTest's limit (CMakeLists.txt), so a case that hangs says where.
+constexpr int kTimeoutSeconds = 60;
 
 void Wait(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
