@@ -31,17 +31,20 @@ bool Installed(const char* tool) {
 
 VirtualScreen::VirtualScreen(int width, int height) : width_(width), height_(height) {
   // A number no server has locked, then the next if another took it first: Xvfb locks its
-  // number before it listens, and ends at once when it cannot.
+  // number before it listens, and ends at once when it cannot. A slow server is not tried
+  // again.
   int number = 90 + getpid() % 200;
-  for (int attempt = 0; attempt < kAttempts && display_.empty(); ++attempt, ++number) {
+  bool ended = true;
+  for (int attempt = 0; attempt < kAttempts && ended && display_.empty(); ++attempt, ++number) {
     while (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
-    problem_ = Start(number);
+    problem_ = Start(number, ended);
   }
 }
 
 // Starts Xvfb on :number and waits for it to write the number back (-displayfd), which it
-// does once it accepts connections; gives why not, or nothing.
-std::string VirtualScreen::Start(int number) {
+// does once it accepts connections; gives why not (`ended`: it ended first), or nothing.
+std::string VirtualScreen::Start(int number, bool& ended) {
+  ended = false;
   int said[2];
   if (pipe(said) != 0) return "Xvfb: no pipe for its answer";
   const std::string display = std::string(1, ':').append(std::to_string(number));
@@ -65,8 +68,11 @@ std::string VirtualScreen::Start(int number) {
       break;
     }
     const ssize_t got = read(said[0], buffer, sizeof buffer);
-    if (got <= 0) problem = "Xvfb ended on " + display + " before it answered (another server there, or not installed?)";
-    else answer.append(buffer, size_t(got));
+    ended = got <= 0;
+    if (ended)
+      problem = "Xvfb ended on " + display + " before it answered (another server there, or not installed?)";
+    else
+      answer.append(buffer, size_t(got));
   }
   close(said[0]);
   if (problem.empty()) {

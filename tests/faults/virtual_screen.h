@@ -4,11 +4,12 @@
 // next one when another server takes it first) and waits until Xvfb says it listens
 // (-displayfd), at most its deadline (deadline.h); Problem() says why it could not be
 // had. (Left to choose the number itself, Xvfb tries each in turn by opening its sockets,
-// and one starting at the same time can take a socket from under another.) Run runs a command (xdotool, ffmpeg) on it, for at most
-// its deadline, and says whether it succeeded; Grab takes the whole screen as a PNG
-// through ffmpeg's x11grab and gives its pixels. Window asks the server whether a window
-// of a name exists, and whether it is mapped. The server is stopped by its pid when the
-// object goes. Installed tells whether a tool the test needs is on PATH.
+// and one starting at the same time can take a socket from under another.) Run runs a
+// command (xdotool, ffmpeg) on it, for at most its deadline, and says whether it
+// succeeded; Grab takes the whole screen as a PNG through ffmpeg's x11grab and gives its
+// pixels. Window asks the server whether a window of a name exists, and whether it is
+// mapped. The server is stopped by its pid when the object goes. Installed tells whether
+// a tool the test needs is on PATH.
 #pragma once
 
 #include <sys/types.h>
@@ -35,7 +36,7 @@ class VirtualScreen {
   WindowState Window(const std::string& name) const;
 
  private:
-  std::string Start(int number);
+  std::string Start(int number, bool& ended);
 
   int width_, height_;
   std::string display_;
