@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 inline double TestTimeScale() {
   const char* text = getenv("QB_TEST_TIME_SCALE");
@@ -39,7 +40,6 @@ class Deadline {
         end_(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds_))) {}
 
   bool Passed() const { return Clock::now() >= end_; }
-  double Seconds() const { return seconds_; }
   // Milliseconds left, for poll(2) and the like; 0 once passed.
   int MillisecondsLeft() const {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - Clock::now()).count();
@@ -58,7 +58,6 @@ class Deadline {
     return "waited " + std::to_string(int(seconds_ + 0.5)) + " s for " + step_ + " (QB_TEST_TIME_SCALE " +
            Trimmed(TestTimeScale()) + ")";
   }
-  const std::string& Step() const { return step_; }
 
  private:
   static std::string Trimmed(double value) {
