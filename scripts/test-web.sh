@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The browser build's tests: headless Chromium (Debian's, from PATH) driven by
-# playwright-core, which downloads no browser of its own.
+# The browser build's tests: its effect compilers under node, then the page in headless
+# Chromium (Debian's, from PATH) driven by playwright-core, which downloads no browser of its own.
 # Use: bash scripts/test-web.sh WEB_BUILD NATIVE_BUILD
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The deadlines' factor, as CTest sets it for the native tests.
 QB_TEST_TIME_SCALE=$(bash scripts/test-time-scale.sh)
 export QB_TEST_TIME_SCALE
+node web/test/compilers_test.mjs "$1"
 (cd web/test && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 node web/test/browser_test.mjs "$1" "$2"
