@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The sanitizer pass: builds the program and the tests with AddressSanitizer,
-# UndefinedBehaviorSanitizer and LeakSanitizer in their own folder, runs every test there,
-# then the whole show headless on a constant frame time of 0.1 s with the GL error guard on
-# (QUELLBRIGHT_GL_DEBUG=1). Any sanitizer report or GL error fails the pass.
+# UndefinedBehaviorSanitizer and LeakSanitizer in their own folder, runs there every test
+# that drives our code along a path of its own, then the whole show headless on a constant
+# frame time of 0.1 s with the GL error guard on (QUELLBRIGHT_GL_DEBUG=1). Any sanitizer
+# report or GL error fails the pass. The tests labelled not_sanitized are left out: CMake
+# scripts, and checks whose verdict is on what other tests' runs of the same code produce
+# (drivers compared, a trace replayed, GLSL judged by glslang, video.sh spreading a capture,
+# the generator run again, the whole show at a coarser step); their CMakeLists say which.
 # Usage: scripts/ci-sanitize.sh [BUILD_FOLDER] (default build-asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,7 +33,8 @@ bash scripts/install-deps.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 status=0
-(cd "$build" && LD_PRELOAD="$gl_stack" ctest --output-on-failure -j "$jobs" --output-junit Testing/results.xml) || status=$?
+(cd "$build" && LD_PRELOAD="$gl_stack" ctest --output-on-failure -j "$jobs" -LE not_sanitized \
+  --output-junit Testing/results.xml) || status=$?
 bash scripts/skipped-tests.sh "$build"
 [ "$status" -eq 0 ] || exit "$status"
 
