@@ -33,6 +33,8 @@ bash scripts/install-deps.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 status=0
+left_out=$(cd "$build" && ctest -N -L not_sanitized | sed -n 's/^Total Tests: //p')
+echo "sanitize: $left_out tests labelled not_sanitized are left out" >&2
 (cd "$build" && LD_PRELOAD="$gl_stack" ctest --output-on-failure -j "$jobs" -LE not_sanitized \
   --output-junit Testing/results.xml) || status=$?
 bash scripts/skipped-tests.sh "$build"
