@@ -30,7 +30,11 @@ libs=/usr/lib/x86_64-linux-gnu
 gl_stack="$libs/libEGL.so.1 $libs/libEGL_mesa.so.0 $libs/dri/swrast_dri.so"
 
 bash scripts/install-deps.sh
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=ON >/dev/null
+# A report needs functions, files and lines: line tables (-g1) give them, and compile and
+# link a fifth faster than the full debugging information.
+flags="-O2 -g1 -DNDEBUG"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" -DQB_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 status=0
 left_out=$(cd "$build" && ctest -N -L not_sanitized | sed -n 's/^Total Tests: //p')
