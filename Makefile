@@ -92,7 +92,8 @@ flash-report: build
 	@bash tools/flashes/flash_report.sh $(BUILD) docs
 
 # The program and the tests with AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer: every test, then the whole show on 0.1 s frames; any report fails.
+# LeakSanitizer: every test that runs our code on a path of its own (all but those labelled
+# not_sanitized), then the whole show on 0.1 s frames; any report fails.
 sanitize:
 	@bash scripts/ci-sanitize.sh $(ASAN_BUILD)
 

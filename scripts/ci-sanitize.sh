@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The sanitizer pass: builds the program and the tests with AddressSanitizer,
-# UndefinedBehaviorSanitizer and LeakSanitizer in their own folder, runs every test there,
-# then the whole show headless on a constant frame time of 0.1 s with the GL error guard on
-# (QUELLBRIGHT_GL_DEBUG=1). Any sanitizer report or GL error fails the pass.
+# UndefinedBehaviorSanitizer and LeakSanitizer in their own folder, runs there every test
+# that drives our code along a path of its own, then the whole show headless on a constant
+# frame time of 0.1 s with the GL error guard on (QUELLBRIGHT_GL_DEBUG=1). Any sanitizer
+# report or GL error fails the pass. The tests labelled not_sanitized or ssh are left out: CMake
+# scripts, and checks whose verdict is on what other tests' runs of the same code produce
+# (drivers compared, a trace replayed, GLSL judged by glslang, video.sh spreading a capture,
+# the generator run again, the whole show at a coarser step); their CMakeLists say which.
 # Usage: scripts/ci-sanitize.sh [BUILD_FOLDER] (default build-asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,10 +30,18 @@ libs=/usr/lib/x86_64-linux-gnu
 gl_stack="$libs/libEGL.so.1 $libs/libEGL_mesa.so.0 $libs/dri/swrast_dri.so"
 
 bash scripts/install-deps.sh
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=ON >/dev/null
+# A report needs functions, files and lines: line tables (-g1) give them, and compile and
+# link a fifth faster than the full debugging information.
+flags="-O2 -g1 -DNDEBUG"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" -DQB_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 status=0
-(cd "$build" && LD_PRELOAD="$gl_stack" ctest --output-on-failure -j "$jobs" --output-junit Testing/results.xml) || status=$?
+unsanitized='^(not_sanitized|ssh)$'
+left_out=$(cd "$build" && ctest -N -L "$unsanitized" | sed -n 's/^Total Tests: //p')
+echo "sanitize: $left_out tests labelled not_sanitized or ssh are left out" >&2
+(cd "$build" && LD_PRELOAD="$gl_stack" ctest --output-on-failure -j "$jobs" -LE "$unsanitized" \
+  --output-junit Testing/results.xml) || status=$?
 bash scripts/skipped-tests.sh "$build"
 [ "$status" -eq 0 ] || exit "$status"
 

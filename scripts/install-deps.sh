@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git ccache
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libmpg123-dev libmp3lame-dev libfftw3-dev libasound2-dev libpulse-dev libebur128-dev
   libmeshoptimizer-dev

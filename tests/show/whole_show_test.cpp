@@ -2,6 +2,9 @@
 // quarter second, every GL error reported. A good run says nothing on stderr but the one
 // line about the missing audio device; a line mid-show (a texture that stopped loading,
 // an effect that fails to begin, a GL error) is a fault even when the run still ends well.
+// It plays at 320 x 240: the show makes the same calls at any size, and the rasteriser's
+// tenth of the fragments of the window's own 1024 x 768 takes the run from 136 to 52 s of
+// processor time. The sanitizer pass plays the whole show at the window's own size.
 #include <gtest/gtest.h>
 
 #include "program_run.h"
@@ -16,8 +19,9 @@ bool SaysThereIsNoAudioDevice(const std::string& line) {
 }
 
 TEST(WholeShow, PlaysToTheEndSayingNothingButThatItHasNoAudioDevice) {
-  const ProgramOutcome outcome = RunProgram(kProgram, kProgram.parent_path(),
-                                            {"-constantframetime:0.25", "-automation"}, HeadlessEnvironment(), 900);
+  const ProgramOutcome outcome =
+      RunProgram(kProgram, kProgram.parent_path(),
+                 {"-constantframetime:0.25", "-automation", "-width:320", "-height:240"}, HeadlessEnvironment(), 900);
   SCOPED_TRACE(outcome.Describe());
   EXPECT_TRUE(outcome.ExitedWith(0));
   std::vector<std::string> said = outcome.stderrLines;
