@@ -142,6 +142,36 @@ TEST(Switches, EachCommandLineEndsBeforeAnythingOpensAsItsRowSays) {
        2,
        "quellbright: -screenshots:20@0: \"20@0\" is neither a second from 0 to 271 nor loadingN",
        nullptr},
+      // Stills the run could never take, refused before it plays the show without them.
+      {{L"-screenshots:loading60"},
+       2,
+       "quellbright: -screenshots:loading60: the loading screen has 41 frames (loading0 to loading40)",
+       nullptr},
+      {{L"-screenshots:loading41"},
+       2,
+       "quellbright: -screenshots:loading41: the loading screen has 41 frames (loading0 to loading40)",
+       nullptr},
+      {{L"-screenshots:30", L"-end:25"},
+       2,
+       "quellbright: -screenshots:30: not before -end:25 (the run ends before that frame)",
+       nullptr},
+      {{L"-screenshots:20,25", L"-end:25"},
+       2,
+       "quellbright: -screenshots:25: not before -end:25 (the run ends before that frame)",
+       nullptr},
+      {{L"-screenshots:20@2"},
+       2,
+       "quellbright: -screenshots:20@2: a later pass needs -loop (without it the show plays once)",
+       nullptr},
+      {{L"-screenshots:20@2", L"-loop", L"-end:30"},
+       2,
+       "quellbright: -screenshots:20@2: the run ends at -end:30 in the first pass",
+       nullptr},
+      {{L"-start:30", L"-screenshots:20"},
+       2,
+       "quellbright: -screenshots:20: before -start:30 (nothing before the start is drawn; -screenshots alone runs "
+       "fast to each still)",
+       nullptr},
       {{L"-capture:a.mp4", L"-videosize:1921x1080"},
        2,
        "quellbright: -videosize:1921x1080: not WxH with even numbers from 16 to 8192",
@@ -196,12 +226,22 @@ TEST(Switches, VersionIsTheProgramsNameAndItsReleaseOnOneLine) {
 }
 
 // A good command line leaves the run to the program.
+// Among them stills at the edges of what the run reaches: the start itself, the last
+// loading frame, a later pass of -loop, a loading frame before a -start.
 TEST(Switches, AGoodCommandLineLetsTheProgramRun) {
-  SetCommandLineArguments({L"-windowed", L"-start:20", L"-screenshots:20"});
-  ReportCapture reports;
-  EXPECT_EQ(ExitCodeBeforeStart(), std::nullopt);
-  SetCommandLineArguments({});
-  EXPECT_TRUE(reports.lines.empty());
+  const std::vector<std::wstring> commandLines[] = {
+      {L"-windowed", L"-start:20", L"-screenshots:20"},
+      {L"-screenshots:loading0,loading40"},
+      {L"-start:20", L"-end:30", L"-screenshots:loading3,29.9"},
+      {L"-loop", L"-start:30", L"-screenshots:20@2,40"},
+  };
+  for (const std::vector<std::wstring>& arguments : commandLines) {
+    SetCommandLineArguments(arguments);
+    ReportCapture reports;
+    EXPECT_EQ(ExitCodeBeforeStart(), std::nullopt) << NarrowString(arguments.back());
+    SetCommandLineArguments({});
+    EXPECT_TRUE(reports.lines.empty()) << NarrowString(arguments.back());
+  }
 }
 
 TEST(Switches, LaterSwitchesOverrideEarlierOnes) {

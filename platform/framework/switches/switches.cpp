@@ -288,7 +288,8 @@ constexpr SwitchRule kRules[] = {
      "write shot-ITEM.png for each item, say each file written and quit after the last: a second of the show "
      "(SECOND@PASS in a later pass of -loop) or loadingN for loading frame N; without -constantframetime or "
      "-capture the frames before each still run undrawn as -start's do, so stills come fast and every run gives "
-     "the same frames",
+     "the same frames; a still the run cannot reach (past the loading frames, from -end on, before -start, a "
+     "later pass without -loop) is refused",
      Kind::kUser, [](FrameworkSwitches& s, std::string_view v) { return ParseStills(v, s.stills); }},
     {"screenshotdir", Takes::kValue, "-screenshotdir:DIR", "folder for the stills (default: the working directory)",
      Kind::kUser,
@@ -456,6 +457,28 @@ std::string WritableFolderProblem(const std::string& file) {
   return "the folder " + folder.string() + " cannot be written (" + std::strerror(errno) + ")";
 }
 
+// Why a still can never be taken in this run, judged before anything runs: a run that
+// cannot reach it would otherwise play on (the whole show, in real time) and only say so
+// at its end. A still before -start is refused rather than taken by running from the
+// show's start: -start asks for a run that shows nothing before it.
+std::string StillProblem(const StillRequest& still, const FrameworkSwitches& switches) {
+  const int loadingFrames = GetProgramFacts().loadingFrames;
+  if (still.isLoadingFrame) {
+    if (loadingFrames <= 0 || still.loadingFrame < loadingFrames) return {};
+    return "the loading screen has " + std::to_string(loadingFrames) + " frames (loading0 to loading" +
+           std::to_string(loadingFrames - 1) + ")";
+  }
+  if (still.pass > 1 && !switches.loop) return "a later pass needs -loop (without it the show plays once)";
+  if (still.pass > 1 && switches.end)
+    return "the run ends at -end:" + NumberText(*switches.end) + " in the first pass";
+  if (switches.end && still.second >= *switches.end)
+    return "not before -end:" + NumberText(*switches.end) + " (the run ends before that frame)";
+  if (still.pass == 1 && switches.start && still.second < *switches.start)
+    return "before -start:" + NumberText(*switches.start) +
+           " (nothing before the start is drawn; -screenshots alone runs fast to each still)";
+  return {};
+}
+
 // Our switches that only make sense together, checked once every switch is read.
 void CheckCombinations(FrameworkSwitches& switches) {
   auto refuse = [&switches](const std::string& subject, const std::string& reason) {
@@ -464,6 +487,10 @@ void CheckCombinations(FrameworkSwitches& switches) {
   if (switches.end && *switches.end <= switches.start.value_or(0))
     refuse("-end:" + NumberText(*switches.end),
            "not after the start (" + NumberText(switches.start.value_or(0)) + " s); the end must be a later second");
+  for (const StillRequest& still : switches.stills) {
+    const std::string problem = StillProblem(still, switches);
+    if (!problem.empty()) refuse("-screenshots:" + still.item, problem);
+  }
   if (!switches.capture.empty()) {
     const std::string problem = WritableFolderProblem(switches.capture);
     if (!problem.empty()) refuse("-capture:" + switches.capture, problem);
