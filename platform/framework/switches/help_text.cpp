@@ -23,7 +23,8 @@ constexpr HelpEntry kKeys[] = {
     {"Home", "back to the show's start"},
     {"Period", "while paused, one frame (1/60 s) on"},
     {"F1",
-     "show or hide the display: show time and scene, the music's beat and spectrum bins, frame times, "
+     "show or hide the display: show time and scene (or the loading frame), the music's beat and spectrum bins, "
+     "frame times (catch-up frames and pauses left out), "
      "the renderer"},
 };
 

@@ -365,7 +365,8 @@ constexpr SwitchRule kRules[] = {
     {"inject", Takes::kValue, "-inject:LIST",
      "before frame N, press a key (altenterN, escapeN, spaceN, f1N, leftN, rightN, "
      "shiftleftN, shiftrightN, homeN, periodN) or re-create the device (recreateN); frames count "
-     "from 0, loading included; the player takes one key a pass of the main loop",
+     "from 0, loading included, and stand still while paused; the player takes one key a pass of the main loop; "
+     "with -automation a run left paused with no key to come ends (status 1, one line)",
      Kind::kTesting, [](FrameworkSwitches& s, std::string_view v) { return ParseInjectedList(v, s.injected); }},
     {"passreport", Takes::kValue, "-passreport:N",
      "after each pass through the show (ended by -loop, Home or a seek back starting it over) say on stdout what "
@@ -469,8 +470,7 @@ std::string StillProblem(const StillRequest& still, const FrameworkSwitches& swi
            std::to_string(loadingFrames - 1) + ")";
   }
   if (still.pass > 1 && !switches.loop) return "a later pass needs -loop (without it the show plays once)";
-  if (still.pass > 1 && switches.end)
-    return "the run ends at -end:" + NumberText(*switches.end) + " in the first pass";
+  if (still.pass > 1 && switches.end) return "the run ends at -end:" + NumberText(*switches.end) + " in the first pass";
   if (switches.end && still.second >= *switches.end)
     return "not before -end:" + NumberText(*switches.end) + " (the run ends before that frame)";
   if (still.pass == 1 && switches.start && still.second < *switches.start)
