@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <regex>
+#include <sstream>
 
 #include "report_capture.h"
+#include "switches/help_text.h"
 
 namespace {
 
@@ -188,12 +190,12 @@ TEST(Switches, EachCommandLineEndsBeforeAnythingOpensAsItsRowSays) {
       {{L"-start:-1", L"-bogus"}, 2, "quellbright: -start:-1: not a number from 0 to 271", nullptr},
       {{L"-bogus", L"-help"}, 2, "quellbright: -bogus: unknown switch (-help lists the switches)", nullptr},
       // Questions the program answers instead of running.
-      {{L"-help"}, 0, nullptr, "Switches ("},
-      {{L"--help"}, 0, nullptr, "Switches ("},
-      {{L"-h"}, 0, nullptr, "Switches ("},
-      {{L"-?"}, 0, nullptr, "Switches ("},
-      {{L"/?"}, 0, nullptr, "Switches ("},
-      {{L"-windowed", L"-HELP"}, 0, nullptr, "Switches ("},
+      {{L"-help"}, 0, nullptr, "Switches:\n  \"-\" or \"/\""},
+      {{L"--help"}, 0, nullptr, "Switches:\n  \"-\" or \"/\""},
+      {{L"-h"}, 0, nullptr, "Switches:\n  \"-\" or \"/\""},
+      {{L"-?"}, 0, nullptr, "Switches:\n  \"-\" or \"/\""},
+      {{L"/?"}, 0, nullptr, "Switches:\n  \"-\" or \"/\""},
+      {{L"-windowed", L"-HELP"}, 0, nullptr, "Switches:\n  \"-\" or \"/\""},
       {{L"-version"}, 0, nullptr, "quellbright "},
       {{L"--version"}, 0, nullptr, "quellbright "},
   };
@@ -316,6 +318,50 @@ TEST(Switches, HelpListsThePersonsSwitchesThenCompatibilityThenTesting) {
   EXPECT_GT(at("-inject:LIST"), testing);
   EXPECT_NE(help.find("back-buffer width in pixels (default 1024)"), std::string::npos);
   EXPECT_NE(help.find("back-buffer height in pixels (default 768)"), std::string::npos);
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// -help fits the terminal's width (80 columns when stdout is none, as here), losing no
+// word, and keeps the layout the manual page is read by: every row still begins "  TERM  "
+// and its wrapped lines are indented deeper, a paragraph's under its first line.
+TEST(Switches, HelpIsWrappedToTheColumnsWithItsLayoutKept) {
+  SetCommandLineArguments({L"-help"});
+  testing::internal::CaptureStdout();
+  ExitCodeBeforeStart();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  SetCommandLineArguments({});
+  const std::regex rowStart("  [^ ].*?  .*");
+  const std::string help = WrapHelpText(ProgramHelpText(), 100000);
+  size_t rows = 0;
+  for (const std::string& line : Lines(help)) rows += std::regex_match(line, rowStart);
+  for (const size_t columns : {size_t(80), size_t(48), size_t(24)}) {
+    const std::string wrapped = columns == 80 ? printed : WrapHelpText(help, columns);
+    EXPECT_EQ(Words(wrapped), Words(help)) << columns;
+    size_t wrappedRows = 0;
+    for (const std::string& line : Lines(wrapped)) {
+      // Too long only where one word of text (after a row's term) is longer than the room.
+      const bool row = std::regex_match(line, rowStart);
+      const std::string text = row ? line.substr(line.find_first_not_of(' ', line.find("  ", 2))) : line;
+      if (line.size() > columns) {
+        EXPECT_EQ(Words(text).size(), 1u) << columns << ": " << line;
+      }
+      wrappedRows += std::regex_match(line, rowStart);
+    }
+    EXPECT_EQ(wrappedRows, rows) << columns;
+  }
 }
 
 TEST(Switches, HelpListsEverySwitch) {

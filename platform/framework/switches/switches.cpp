@@ -515,18 +515,20 @@ std::string SwitchHelpText() {
   const struct {
     Kind kind;
     const char* title;
+    const char* note;  // a paragraph under the title, or null
   } kLists[] = {
-      {Kind::kUser,
-       "Switches (\"-\" or \"/\", any case, a value after \":\"; an unknown one or a bad value "
-       "stops the run with exit status 2):"},
+      {Kind::kUser, "Switches:",
+       "\"-\" or \"/\", any case, a value after \":\"; an unknown one or a bad value stops the run with exit "
+       "status 2."},
       {Kind::kCompatibility,
-       "Switches for compatibility (the sample framework's, accepted so that its scripts run; no effect here):"},
-      {Kind::kTesting, "Switches for testing:"},
+       "Switches for compatibility:", "The sample framework's, accepted so that its scripts run; no effect here."},
+      {Kind::kTesting, "Switches for testing:", nullptr},
   };
   std::string text;
   for (const auto& list : kLists) {
     text += text.empty() ? "" : "\n";
     text += std::string(list.title) + "\n";
+    if (list.note) text += HelpParagraph(list.note);
     for (const SwitchRule& rule : kRules) {
       if (rule.kind != list.kind) continue;
       std::string help = rule.help;
