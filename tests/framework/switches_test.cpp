@@ -91,6 +91,18 @@ TEST(Switches, EachCommandLineEndsBeforeAnythingOpensAsItsRowSays) {
       {{L"-constant"}, 2, "quellbright: -constant: unknown switch (did you mean -constantframetime?)", nullptr},
       {{L"windowed"}, 2, "quellbright: windowed: not a switch (did you mean -windowed?)", nullptr},
       {{L"-"}, 2, "quellbright: -: not a switch (-help lists the switches)", nullptr},
+      {{L"start:150"}, 2, "quellbright: start:150: not a switch (did you mean -start:150?)", nullptr},
+      {{L"stary"}, 2, "quellbright: stary: not a switch (a switch begins with \"-\"; -help lists them)", nullptr},
+      {{L"party"}, 2, "quellbright: party: not a switch (a switch begins with \"-\"; -help lists them)", nullptr},
+      {{L"-stary"}, 2, "quellbright: -stary: unknown switch (-help lists the switches)", nullptr},  // start, starty
+      {{L"--start=150"},
+       2,
+       "quellbright: --start=150: unknown switch (write -start:150: a value follows \":\")",
+       nullptr},
+      {{L"/Width=800"},
+       2,
+       "quellbright: /Width=800: unknown switch (write -Width:800: a value follows \":\")",
+       nullptr},
       // Bad values of the sample framework's switches.
       {{L"-width:abc"}, 2, "quellbright: -width:abc: not a whole number from 1 to 16,384", nullptr},
       {{L"-width:800x"}, 2, "quellbright: -width:800x: not a whole number from 1 to 16,384", nullptr},

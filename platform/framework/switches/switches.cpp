@@ -404,11 +404,14 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 std::string NearestSwitchHint(std::string_view name) {
   const SwitchRule* nearest = nullptr;
   size_t best = std::numeric_limits<size_t>::max();
+  bool tied = false;  // two switches as near: no guess between them
   for (const SwitchRule& rule : kRules) {
     const size_t distance = EditDistance(name, rule.name);
+    tied = distance == best || (tied && distance > best);
     if (distance < best) best = distance, nearest = &rule;
   }
   const bool close = nearest && best <= 2 && 2 * best < name.size();
+  if (close && tied) return {};
   if (!close) {
     nearest = nullptr;
     for (const SwitchRule& rule : kRules)
@@ -427,10 +430,24 @@ void Refuse(FrameworkSwitches& switches, std::string_view subject, const std::st
   switches.refused = true;
 }
 
+// " (write -start:150: ...)" for "--start=150", the way other programs take a value.
+std::string ValueSpellingHint(std::string_view name, std::string_view argument) {
+  const size_t equals = name.find('=');
+  if (equals == std::string_view::npos || !FindRule(name.substr(0, equals))) return {};
+  return " (write -" + std::string(name.substr(0, equals)) + ":" +
+         std::string(argument.substr(argument.find('=') + 1)) + ": a value follows \":\")";
+}
+
 void ApplyArgument(FrameworkSwitches& switches, const std::string& argument) {
   if (argument.size() < 2 || (argument[0] != '-' && argument[0] != '/')) {
-    const std::string hint = NearestSwitchHint(argument.substr(0, argument.find(':')));
-    return Refuse(switches, argument, "not a switch" + (hint.empty() ? " (-help lists the switches)" : hint));
+    // A word without "-" is taken for a switch only when it names one exactly ("windowed"):
+    // any other stray word looks like nothing the program knows.
+    const bool bare = !argument.empty() && argument[0] != '-' && argument[0] != '/';
+    const bool names = FindRule(argument.substr(0, argument.find(':'))) != nullptr;
+    return Refuse(switches, argument,
+                  names  ? "not a switch (did you mean -" + argument + "?)"
+                  : bare ? std::string("not a switch (a switch begins with \"-\"; -help lists them)")
+                         : std::string("not a switch (-help lists the switches)"));
   }
   std::string_view body = std::string_view(argument).substr(1);
   if (argument[0] == '-' && body.starts_with('-')) body.remove_prefix(1);  // --help, as GNU programs spell it
@@ -440,7 +457,8 @@ void ApplyArgument(FrameworkSwitches& switches, const std::string& argument) {
   const std::string_view value = hasValue ? body.substr(colon + 1) : std::string_view();
   const SwitchRule* rule = FindRule(name);
   if (!rule) {
-    const std::string hint = NearestSwitchHint(name);
+    std::string hint = ValueSpellingHint(name, argument);
+    if (hint.empty()) hint = NearestSwitchHint(name);
     return Refuse(switches, argument, "unknown switch" + (hint.empty() ? " (-help lists the switches)" : hint));
   }
   if (rule->takes == Takes::kNothing && hasValue) return Refuse(switches, argument, "takes no value");
