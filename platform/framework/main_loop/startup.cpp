@@ -54,6 +54,8 @@ std::optional<int> ExitCodeBeforeStart() {
   const FrameworkSwitches switches = ParseSwitches(CommandLineArguments());
   if (switches.refused) return kExitBadSwitch;
   if (AnswerInstead(switches)) return kExitSuccess;
+  // A video without music needs no sound at all: no audio device is opened, then or later.
+  if (switches.noAudio) AudioUseVirtualClock(true);
   return std::nullopt;
 }
 

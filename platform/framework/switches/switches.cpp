@@ -315,8 +315,9 @@ constexpr SwitchRule kRules[] = {
      "with -capture: encode without loss (H.264 4:4:4 at quantiser 0, or lossless VP9): large files for editing",
      Kind::kUser, Set<&FrameworkSwitches::lossless>},
     {"noaudio", Takes::kNothing, "-noaudio",
-     "with -capture: a video without the music (for pieces joined later, the music added once)", Kind::kUser,
-     Set<&FrameworkSwitches::noAudio>},
+     "with -capture: a video without the music (for pieces joined later, the music added once); no audio device is "
+     "opened",
+     Kind::kUser, Set<&FrameworkSwitches::noAudio>},
     {"profile", Takes::kValue, "-profile:SECONDS[,N]",
      "run the show to SECONDS as -start does, draw that frame N times (default 7) with every draw completed on its "
      "own, print a table of its draws (render target, primitives, program, textures, fragments, median time and "
