@@ -1,7 +1,6 @@
 #include "app/program_facts.h"
 
 #include "app/loader.h"
-
 #include "audio/soundtrack.h"
 #include "frame/dispatch.h"
 

@@ -10,8 +10,9 @@
 //                    .loadingFrames = 41});
 //
 // -version prints the name and version; -help states the screen size as the default of
-// -width and -height; -screenshots refuses a loading frame the loading screen never has. Until then there is no name (report lines start with their
-// subject), no version, no length, no soundtrack and no default size.
+// -width and -height; -screenshots refuses a loading frame the loading screen never has.
+// Until then there is no name (report lines start with their subject), no version, no
+// length, no soundtrack, no default size and no count of loading frames.
 #pragma once
 
 #include <string>
@@ -23,7 +24,7 @@ struct ProgramFacts {
   std::string soundtrack;  // the music file, as the program names it ("data\music.mp3")
   int screenWidth = 0;     // the back buffer the program asks DXUTCreateDevice for
   int screenHeight = 0;
-  int loadingFrames = 0;   // frames before the show's first (loading0 ..), one a loading step
+  int loadingFrames = 0;  // frames before the show's first (loading0 ..), one a loading step
 };
 
 void SetProgramFacts(ProgramFacts facts);
