@@ -129,5 +129,14 @@ serve-web:
 test-web: web
 	@bash scripts/test-web.sh $(WEB_BUILD) $(BUILD)
 
+# The flake finder, not in CI: the tests that hang on time, windows, sound servers and ssh
+# run SOAK_ROUNDS times on two cores (SOAK_CORES) that stress-ng keeps busy, and each
+# one's failures out of SOAK_ROUNDS; SOAK_WEB=1 adds the browser tests. docs/flakes.md.
+SOAK_ROUNDS ?= 10
+SOAK_CORES ?= 0,1
+.PHONY: soak-tests
+soak-tests: quiet-build $(if $(SOAK_WEB),web)
+	@bash scripts/soak-tests.sh $(BUILD) $(SOAK_ROUNDS) $(SOAK_CORES) '' $(if $(SOAK_WEB),$(WEB_BUILD))
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -18,6 +18,7 @@
 # the last by more than 2 MB or SOAK_MEMORY_NOISE percent, default 2, as allocators settle
 # during the first) or when a run cannot be made (no pulseaudio, say), with the reason.
 set -euo pipefail
+source "$(dirname "$0")/../tests/support/deadline.sh"
 
 build=$(cd "$1" && pwd)
 passes=${2:-20}
@@ -86,11 +87,8 @@ HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse pulseaudio --daemonize=no --exit-id
   --load="module-null-sink sink_name=soak" --load="module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" \
   --log-level=error >"$work/pulse.log" 2>&1 &
 server_pid=$!
-for _ in $(seq 100); do
-  PULSE_SERVER=unix:$work/pulse/native pactl info >/dev/null 2>&1 && break
-  sleep 0.05
-done
-PULSE_SERVER=unix:$work/pulse/native pactl info >/dev/null 2>&1 ||
+server_answers() { PULSE_SERVER=unix:$work/pulse/native pactl info >/dev/null 2>&1; }
+wait_for "the sound server to answer pactl" 10 server_answers ||
   { echo "soak: the sound server did not start: $(cat "$work/pulse.log")" >&2; exit 1; }
 # Home every 12 frames once the loading's 42 frames are done: each pass plays the show's
 # first frames with their music.

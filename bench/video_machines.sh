@@ -13,6 +13,7 @@ set -euo pipefail
 build=$(realpath "$1")
 from=${2:-0} to=${3:-271} sshlogin=${4:-4/remote,3/:}
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/tests/support/deadline.sh"
 work=$(mktemp -d)
 mkdir "$work/machines" "$work/out"
 helper=
@@ -21,11 +22,9 @@ trap '[ -z "$helper" ] || { kill "$helper"; wait "$helper"; }; rm -rf "$work"' E
 bash "$here/tests/support/loopback_sshd.sh" "$work/machines" remote "mount -t tmpfs tmpfs '$work/out'" \
   >"$work/ready" &
 helper=$!
-for ((i = 0; i < 300; i++)); do
-  grep -q ready "$work/ready" && break
-  kill -0 "$helper" 2>/dev/null || { echo "video_machines: the loopback machine did not start" >&2; exit 1; }
-  sleep 0.1
-done
+ready_or_gone() { grep -q ready "$work/ready" || ! kill -0 "$helper" 2>/dev/null; }
+wait_for "the loopback machine to be ready" 30 ready_or_gone && grep -q ready "$work/ready" ||
+  { echo "video_machines: the loopback machine did not start" >&2; exit 1; }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 start=$(date +%s.%N)

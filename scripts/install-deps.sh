@@ -10,7 +10,7 @@ packages=(
   libmpg123-dev libmp3lame-dev libfftw3-dev libasound2-dev libpulse-dev libebur128-dev
   libmeshoptimizer-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
-  libstb-dev
+  libstb-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg sox parallel rsync openssh-server openssh-client
   xvfb xdotool

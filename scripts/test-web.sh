@@ -4,6 +4,9 @@
 # Use: bash scripts/test-web.sh WEB_BUILD NATIVE_BUILD
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The deadlines' factor, as CTest sets it for the native tests.
+QB_TEST_TIME_SCALE=$(bash scripts/test-time-scale.sh)
+export QB_TEST_TIME_SCALE
 node web/test/compilers_test.mjs "$1"
 (cd web/test && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 node web/test/browser_test.mjs "$1" "$2"

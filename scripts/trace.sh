@@ -31,17 +31,29 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A window system for the run: the one there is, or an Xvfb started here.
+# A window system for the run: the one there is, or an Xvfb started here on a number no
+# server holds (the next when another takes it first: Xvfb locks its number, and ends at
+# once when it cannot). It writes the number back once it accepts connections
+# (-displayfd), which takes seconds on two loaded cores; the tests' QB_TEST_TIME_SCALE
+# stretches the wait as it does their own.
 use_display() {
   if [ -n "${DISPLAY:-}" ]; then return; fi
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
+  mkfifo "$work/display"
+  local number=$((90 + $$ % 200)) answer='' limit
+  limit=$(awk -v scale="${QB_TEST_TIME_SCALE:-1}" 'BEGIN { print 60 * scale }')
+  for _ in 1 2 3 4 5; do
+    while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+    Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    read -r -t "$limit" answer <"$work/display" || true
+    [ -z "$answer" ] || break
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+    number=$((number + 1))
   done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(cat "$work/display")"
+  [ -n "$answer" ] || fail "Xvfb did not answer within $limit s: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$answer"
 }
 
 # A picture's RGB bytes, through ffmpeg.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links (SDL2, FreeType, meshoptimizer, mpg123 with
-# syn123, FFTW, glslang, SPIRV-Cross) for WebAssembly, from Debian's source packages of the
-# versions this machine has installed, and prints the prefix they were installed into.
+# Builds the libraries the browser build links (SDL2, FreeType, meshoptimizer, zlib, mpg123
+# with syn123, FFTW, glslang, SPIRV-Cross) for WebAssembly, from Debian's source packages of
+# the versions this machine has installed, and prints the prefix they were installed into.
 #
 # The sources come through a private apt configuration whose deb-src entries are derived
 # from the machine's own apt sources, so the system's apt state is left alone. Each build is
@@ -103,6 +103,16 @@ recipe_meshoptimizer() {
   cmake --install wasm
 }
 
+# zlib's own configure: its CMake file wants a Windows resource file Debian's source lacks.
+# Its names are prefixed (z_inflate...; zconf.h says so to whoever includes zlib.h), and its
+# internal table of messages renamed, as the FreeType above carries zlib's inflate of its
+# own under the plain names and that table's.
+recipe_zlib() {
+  CFLAGS="-O2 -Dz_errmsg=z_errmsg_of_zlib" emconfigure ./configure --static --zprefix --prefix="$prefix" &&
+    emmake make -j "$jobs" libz.a &&
+    emmake make install
+}
+
 recipe_mpg123() {
   emconfigure ./configure --host=i686-pc-linux-gnu --prefix="$prefix" --with-cpu=generic_fpu \
     --enable-modules=no --with-audio=dummy --disable-shared --enable-static \
@@ -190,6 +200,7 @@ PC
 build sdl2 libsdl2-dev libsdl2 recipe_sdl2
 build freetype libfreetype-dev freetype recipe_freetype
 build meshoptimizer libmeshoptimizer-dev meshoptimizer recipe_meshoptimizer
+build zlib zlib1g-dev zlib recipe_zlib
 build mpg123 libmpg123-dev mpg123 recipe_mpg123
 build fftw libfftw3-dev fftw3 recipe_fftw
 build glslang glslang-dev glslang recipe_glslang

@@ -19,12 +19,11 @@
 #define D3DADAPTER_DEFAULT 0
 
 typedef DWORD D3DCOLOR;
-#define D3DCOLOR_ARGB(a, r, g, b) \
-  ((D3DCOLOR)((((a) & 0xff) << 24) | (((r) & 0xff) << 16) | (((g) & 0xff) << 8) | ((b) & 0xff)))
+#define D3DCOLOR_ARGB(a, r, g, b) ((D3DCOLOR)((((a)&0xff) << 24) | (((r)&0xff) << 16) | (((g)&0xff) << 8) | ((b)&0xff)))
 #define D3DCOLOR_RGBA(r, g, b, a) D3DCOLOR_ARGB(a, r, g, b)
 #define D3DCOLOR_XRGB(r, g, b) D3DCOLOR_ARGB(0xff, r, g, b)
 #define D3DCOLOR_COLORVALUE(r, g, b, a) \
-  D3DCOLOR_RGBA((DWORD)((r) * 255.f), (DWORD)((g) * 255.f), (DWORD)((b) * 255.f), (DWORD)((a) * 255.f))
+  D3DCOLOR_RGBA((DWORD)((r)*255.f), (DWORD)((g)*255.f), (DWORD)((b)*255.f), (DWORD)((a)*255.f))
 
 #define MAKEFOURCC(a, b, c, d) \
   ((DWORD)(BYTE)(a) | ((DWORD)(BYTE)(b) << 8) | ((DWORD)(BYTE)(c) << 16) | ((DWORD)(BYTE)(d) << 24))
@@ -62,6 +61,7 @@ enum D3DFORMAT {
   D3DFMT_A8 = 28,
   D3DFMT_A8B8G8R8 = 32,
   D3DFMT_X8B8G8R8 = 33,
+  D3DFMT_P8 = 41,
   D3DFMT_L8 = 50,
   D3DFMT_A8L8 = 51,
   D3DFMT_D32 = 71,
@@ -70,6 +70,12 @@ enum D3DFORMAT {
   D3DFMT_D16 = 80,
   D3DFMT_INDEX16 = 101,
   D3DFMT_INDEX32 = 102,
+  D3DFMT_R16F = 111,
+  D3DFMT_G16R16F = 112,
+  D3DFMT_A16B16G16R16F = 113,
+  D3DFMT_R32F = 114,
+  D3DFMT_G32R32F = 115,
+  D3DFMT_A32B32G32R32F = 116,
   D3DFMT_DXT1 = MAKEFOURCC('D', 'X', 'T', '1'),
   D3DFMT_DXT3 = MAKEFOURCC('D', 'X', 'T', '3'),
   D3DFMT_DXT5 = MAKEFOURCC('D', 'X', 'T', '5'),
@@ -347,12 +353,7 @@ enum D3DTEXTUREADDRESS {
   D3DTADDRESS_MIRRORONCE = 5
 };
 
-enum D3DTEXTUREFILTERTYPE {
-  D3DTEXF_NONE = 0,
-  D3DTEXF_POINT = 1,
-  D3DTEXF_LINEAR = 2,
-  D3DTEXF_ANISOTROPIC = 3
-};
+enum D3DTEXTUREFILTERTYPE { D3DTEXF_NONE = 0, D3DTEXF_POINT = 1, D3DTEXF_LINEAR = 2, D3DTEXF_ANISOTROPIC = 3 };
 
 enum D3DLIGHTTYPE { D3DLIGHT_POINT = 1, D3DLIGHT_SPOT = 2, D3DLIGHT_DIRECTIONAL = 3 };
 
@@ -599,9 +600,8 @@ struct IDirect3DDevice9 : public IUnknown {
                                      IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) = 0;
   virtual HRESULT CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                     IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) = 0;
-  virtual HRESULT CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
-                                            D3DMULTISAMPLE_TYPE MultiSample, DWORD MultisampleQuality,
-                                            BOOL Discard, IDirect3DSurface9** ppSurface,
+  virtual HRESULT CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
+                                            DWORD MultisampleQuality, BOOL Discard, IDirect3DSurface9** ppSurface,
                                             HANDLE* pSharedHandle) = 0;
   virtual HRESULT CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
                                               IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) = 0;
@@ -616,8 +616,7 @@ struct IDirect3DDevice9 : public IUnknown {
   // Scenes and clearing.
   virtual HRESULT BeginScene() = 0;
   virtual HRESULT EndScene() = 0;
-  virtual HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z,
-                        DWORD Stencil) = 0;
+  virtual HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil) = 0;
 
   // Fixed-function state.
   virtual HRESULT SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) = 0;
@@ -662,20 +661,18 @@ struct IDirect3DDevice9 : public IUnknown {
   virtual HRESULT CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader) = 0;
   virtual HRESULT SetVertexShader(IDirect3DVertexShader9* pShader) = 0;
   virtual HRESULT GetVertexShader(IDirect3DVertexShader9** ppShader) = 0;
-  virtual HRESULT SetVertexShaderConstantF(UINT StartRegister, const float* pConstantData,
-                                           UINT Vector4fCount) = 0;
+  virtual HRESULT SetVertexShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) = 0;
   virtual HRESULT CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader) = 0;
   virtual HRESULT SetPixelShader(IDirect3DPixelShader9* pShader) = 0;
   virtual HRESULT GetPixelShader(IDirect3DPixelShader9** ppShader) = 0;
-  virtual HRESULT SetPixelShaderConstantF(UINT StartRegister, const float* pConstantData,
-                                          UINT Vector4fCount) = 0;
+  virtual HRESULT SetPixelShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) = 0;
 };
 
 struct IDirect3D9 : public IUnknown {
   virtual UINT GetAdapterCount() = 0;
   virtual HRESULT GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode) = 0;
-  virtual HRESULT CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT AdapterFormat,
-                                  D3DFORMAT BackBufferFormat, BOOL bWindowed) = 0;
+  virtual HRESULT CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT AdapterFormat, D3DFORMAT BackBufferFormat,
+                                  BOOL bWindowed) = 0;
   virtual HRESULT CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat, DWORD Usage,
                                     D3DRESOURCETYPE RType, D3DFORMAT CheckFormat) = 0;
   virtual HRESULT GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9* pCaps) = 0;

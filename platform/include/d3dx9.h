@@ -124,7 +124,17 @@ typedef ID3DXBuffer* LPD3DXBUFFER;
 
 HRESULT WINAPI D3DXCreateBuffer(DWORD NumBytes, LPD3DXBUFFER* ppBuffer);
 
-enum D3DXIMAGE_FILEFORMAT { D3DXIFF_BMP = 0, D3DXIFF_JPG = 1, D3DXIFF_TGA = 2, D3DXIFF_PNG = 3, D3DXIFF_DDS = 4 };
+enum D3DXIMAGE_FILEFORMAT {
+  D3DXIFF_BMP = 0,
+  D3DXIFF_JPG = 1,
+  D3DXIFF_TGA = 2,
+  D3DXIFF_PNG = 3,
+  D3DXIFF_DDS = 4,
+  D3DXIFF_PPM = 5,
+  D3DXIFF_DIB = 6,
+  D3DXIFF_HDR = 7,
+  D3DXIFF_PFM = 8
+};
 
 struct D3DXIMAGE_INFO {
   UINT Width;
@@ -140,10 +150,19 @@ struct D3DXIMAGE_INFO {
 HRESULT WINAPI D3DXCreateTexture(LPDIRECT3DDEVICE9 pDevice, UINT Width, UINT Height, UINT MipLevels, DWORD Usage,
                                  D3DFORMAT Format, D3DPOOL Pool, LPDIRECT3DTEXTURE9* ppTexture);
 
-// Reads .jpg, .png, .bmp and uncompressed .dds files. D3DX_DEFAULT sizes round the file's
-// size up to powers of two; D3DX_DEFAULT mip levels make the whole chain; D3DFMT_UNKNOWN
-// keeps the file's alpha (A8R8G8B8) or its absence (X8R8G8B8). The path is found by the
-// platform's media search (backslashes and any case allowed).
+// What a picture file holds, without making a texture: its size, its pixel format, its own
+// mip levels (DDS) and its file format; D3DXERR_INVALIDDATA when it cannot be read.
+HRESULT WINAPI D3DXGetImageInfoFromFileW(LPCWSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo);
+HRESULT WINAPI D3DXGetImageInfoFromFileA(LPCSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo);
+
+// Reads the files D3DXGetImageInfoFromFile knows, found by their content: JPEG, PNG,
+// BMP/DIB, TGA, PPM/PGM, HDR, PFM and DDS (DXT1/3/5 and uncompressed; with D3DX_FROM_FILE
+// or D3DX_DEFAULT mip levels a DDS's own levels are used). D3DX_DEFAULT sizes round the
+// file's size up to powers of two; D3DX_DEFAULT mip levels make the whole chain;
+// D3DFMT_UNKNOWN keeps the file's alpha (A8R8G8B8) or its absence (X8R8G8B8); an asked
+// format the device keeps is converted to (DXT1/3/5 by a block encoder), any other gives
+// its nearest 32-bit one. The path is found by the platform's media search (backslashes
+// and any case allowed).
 HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrcFile, UINT Width, UINT Height,
                                             UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter,
                                             DWORD MipFilter, D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo,

@@ -11,14 +11,16 @@
 #include <thread>
 
 #include "audio_test_base.h"
+#include "deadline.h"
 
 namespace {
 
-// The device plays at its own pace; waits (at most two seconds) until `frames` were heard.
-void WaitUntilHeard(HSTREAM stream, QWORD frames) {
-  for (int i = 0; i < 200 && BASS_ChannelGetPosition(stream) < frames * 4; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+// The device plays at its own pace; waits until `frames` were heard.
+testing::AssertionResult WaitUntilHeard(HSTREAM stream, QWORD frames) {
+  const Deadline heard("the device to play " + std::to_string(frames) + " frames", 2);
+  if (heard.Until([&] { return BASS_ChannelGetPosition(stream) >= frames * 4; }, 0.01))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << heard.Missed();
 }
 
 class OutputTest : public testing::Test {
@@ -74,8 +76,7 @@ TEST_F(OutputTest, DeviceReceivesTheDecodedFramesInOrder) {
   const HSTREAM sine = BASS_StreamCreateFile(FALSE, "sine8.mp3", 0, 0, 0);
   ASSERT_TRUE(BASS_ChannelPlay(sine, FALSE));
   AudioAdvanceVirtualClock(10.0);  // no effect on a device
-  WaitUntilHeard(sine, 4096);
-  EXPECT_GE(BASS_ChannelGetPosition(sine), 4096u * 4);
+  ASSERT_TRUE(WaitUntilHeard(sine, 4096));
   EXPECT_LT(BASS_ChannelGetPosition(sine), BASS_ChannelGetLength(sine));
   BASS_Free();
 
@@ -97,9 +98,10 @@ TEST_F(OutputTest, PausedTimeHaltsTheDeviceAndPlayResumesWhereItWasHeard) {
   ASSERT_TRUE(BASS_Init(-1, kRate, 0, nullptr, nullptr));
   const HSTREAM sine = BASS_StreamCreateFile(FALSE, "sine8.mp3", 0, 0, 0);
   BASS_ChannelPlay(sine, FALSE);
-  WaitUntilHeard(sine, 2048);
+  ASSERT_TRUE(WaitUntilHeard(sine, 2048));
   AudioSetPaused(true);
   const QWORD held = BASS_ChannelGetPosition(sine);
+  // A pause is judged over time: the position stays while the device would have played on.
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_EQ(BASS_ChannelGetPosition(sine), held);
   AudioSetPaused(false);

@@ -7,17 +7,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 
+#include "deadline.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kStartSeconds = 30;
+// The helper's own wait for sshd to listen (30 s), then a first login.
+constexpr double kStartSeconds = 60;
 
 std::string FileText(const fs::path& file) {
   std::ifstream in(file);
@@ -60,15 +62,13 @@ LoopbackMachine::LoopbackMachine(const fs::path& folder, const std::string& name
   }
   close(ready[1]);
   std::string said;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
+  const Deadline answered(name + "'s sshd to say it is ready", kStartSeconds);
   while (said.find("ready\n") == std::string::npos) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd wait{ready[0], POLLIN, 0};
     char buffer[64];
     ssize_t got = 0;
-    if (left.count() <= 0 || poll(&wait, 1, int(left.count())) <= 0) {
-      error_ = name + ": sshd gave no answer in " + std::to_string(kStartSeconds) + " s";
+    if (answered.Passed() || poll(&wait, 1, answered.MillisecondsLeft()) <= 0) {
+      error_ = answered.Missed();
       break;
     }
     if ((got = read(ready[0], buffer, sizeof(buffer))) <= 0) {

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "deadline.h"
+
 namespace {
 
 std::string Lower(std::string text) {
@@ -84,7 +86,7 @@ std::vector<std::string> ProgramOutcome::GlErrors() const {
 std::string ProgramOutcome::Describe() const {
   std::ostringstream text;
   if (hung)
-    text << "hung (killed)";
+    text << "hung (killed): " << hangNote;
   else if (signal)
     text << "killed by signal " << signal << " (" << strsignal(signal) << ")";
   else
@@ -108,14 +110,15 @@ ProgramOutcome RunProgram(const std::filesystem::path& executable, const std::fi
   if (pid == 0) BecomeProgram(executable, workingDirectory, switches, environment, logFd);
   close(logFd);
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  const Deadline ended("the program to end", timeoutSeconds);
   int status = 0;
   while (pid > 0 && waitpid(pid, &status, WNOHANG) == 0) {
     if (whileRunning) whileRunning(pid);
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (ended.Passed()) {
       kill(-pid, SIGKILL);  // the whole group: a script and what it started
       waitpid(pid, &status, 0);
       outcome.hung = true;
+      outcome.hangNote = ended.Missed();
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

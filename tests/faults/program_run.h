@@ -1,9 +1,9 @@
 // program_run.h — runs the real program as a person would, and reads what it said.
 //
 // RunProgram starts the executable in a working directory with the given switches and
-// environment changes, waits for it at most `timeoutSeconds` (then kills it and says it
-// hung) and gives back its exit code and its stderr, line by line. Its stdout is dropped.
-// The program leads a process group of its own with SIGINT and SIGTERM at their defaults,
+// environment changes, waits for it at most `timeoutSeconds` on an idle machine, scaled as
+// every deadline is (deadline.h; then kills it and says it hung) and gives back its exit code and its stderr, line by
+// line. Its stdout is dropped. The program leads a process group of its own with SIGINT and SIGTERM at their defaults,
 // as a command started at a terminal; `whileRunning`, when given, is called with its id
 // every few milliseconds until it ends (to signal it, or the group, as a person would).
 // It does not build folders or judge the output: content_tree.h and the tests do that.
@@ -25,8 +25,9 @@ struct EnvironmentChange {
 
 struct ProgramOutcome {
   bool hung = false;
-  int signal = 0;     // the signal that ended the program, 0 if it exited
-  int exitCode = -1;  // valid when it exited
+  std::string hangNote;  // how long it was waited for
+  int signal = 0;        // the signal that ended the program, 0 if it exited
+  int exitCode = -1;     // valid when it exited
   std::vector<std::string> stderrLines;
 
   bool ExitedWith(int code) const { return !hung && signal == 0 && exitCode == code; }

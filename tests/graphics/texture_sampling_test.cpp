@@ -1,6 +1,8 @@
 // Sampling by readback: what D3DCAPS9.TextureCaps promises, each promise shown by the
 // pixels it governs (mip chains and D3DSAMP_MAXMIPLEVEL, any size, texel alpha,
-// projected and perspective-correct coordinates), and D3DXCreateTexture's sizes of 0.
+// projected and perspective-correct coordinates), D3DXCreateTexture's sizes of 0, and
+// every format a texture keeps: its lock's rows, pitch and blocks as Direct3D 9 lays them
+// out, and sampling that gives what the format holds.
 #include <d3dx9.h>
 #include <gtest/gtest.h>
 
@@ -189,6 +191,122 @@ TEST_F(TextureSamplingTest, D3DXCreateTextureMakesZeroSizesOne) {
     for (UINT y = 0; y < c.madeHeight; ++y)
       for (UINT x = 0; x < c.madeWidth; ++x)
         EXPECT_EQ(pixels[y * kSize + x], 0xff102030u + (x << 16) + (y << 8)) << c.width << " x " << c.height;
+    texture->Release();
+  }
+}
+
+struct KeptFormat {
+  const char* name;
+  D3DFORMAT format;
+  UINT pitch;                  // of a level 4 texels wide
+  std::vector<uint8_t> texel;  // a pixel, or for DXT a block of 16 alike
+  uint32_t rgb, alpha;         // as sampled
+  int tolerance;
+};
+
+std::vector<uint8_t> Halves(std::initializer_list<uint16_t> halves) {
+  std::vector<uint8_t> bytes;
+  for (uint16_t half : halves) {
+    bytes.push_back(uint8_t(half));
+    bytes.push_back(uint8_t(half >> 8));
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> Floats(std::initializer_list<float> floats) {
+  std::vector<uint8_t> bytes;
+  for (float value : floats) {
+    uint32_t word;
+    std::memcpy(&word, &value, 4);
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(word >> shift));
+  }
+  return bytes;
+}
+
+TEST_F(TextureSamplingTest, EveryKeptFormatLocksInItsOwnLayoutAndSamplesWhatItHolds) {
+  const KeptFormat formats[] = {
+      {"A8R8G8B8", D3DFMT_A8R8G8B8, 16, {0x40, 0x80, 0xc0, 0x20}, 0xc08040, 0x20, 0},
+      {"X8R8G8B8", D3DFMT_X8R8G8B8, 16, {0x40, 0x80, 0xc0, 0x20}, 0xc08040, 0xff, 0},
+      {"R5G6B5", D3DFMT_R5G6B5, 8, {0x10, 0xf8}, 0xff0084, 0xff, 0},
+      {"X1R5G5B5", D3DFMT_X1R5G5B5, 8, {0xe8, 0x03}, 0x00ff42, 0xff, 0},
+      {"A1R5G5B5", D3DFMT_A1R5G5B5, 8, {0xe8, 0x03}, 0x00ff42, 0x00, 0},
+      {"A4R4G4B4", D3DFMT_A4R4G4B4, 8, {0x40, 0x8f}, 0xff4400, 0x88, 0},
+      {"L8", D3DFMT_L8, 4, {0x60}, 0x606060, 0xff, 0},
+      {"A8L8", D3DFMT_A8L8, 8, {0x60, 0x30}, 0x606060, 0x30, 0},
+      {"A8", D3DFMT_A8, 4, {0x70}, 0x000000, 0x70, 0},
+      {"DXT1", D3DFMT_DXT1, 8, {0x00, 0xf8, 0, 0, 0, 0, 0, 0}, 0xff0000, 0xff, 0},
+      {"DXT3",
+       D3DFMT_DXT3,
+       16,
+       {0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0xe0, 0x07, 0, 0, 0, 0, 0, 0},
+       0x00ff00,
+       0x88,
+       0},
+      {"DXT5", D3DFMT_DXT5, 16, {0x50, 0, 0, 0, 0, 0, 0, 0, 0x1f, 0, 0, 0, 0, 0, 0, 0}, 0x0000ff, 0x50, 0},
+      {"A16B16G16R16F", D3DFMT_A16B16G16R16F, 32, Halves({0x3c00, 0x3800, 0, 0x3800}), 0xff8000, 0x80, 1},
+      {"A32B32G32R32F", D3DFMT_A32B32G32R32F, 64, Floats({0.25f, 1, 0.5f, 1}), 0x40ff80, 0xff, 1},
+  };
+  for (const KeptFormat& f : formats) {
+    SCOPED_TRACE(f.name);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, f.format, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DSURFACE_DESC desc;
+    texture->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Format, f.format);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(UINT(locked.Pitch), f.pitch);
+    const bool blocks = f.texel.size() == f.pitch;  // one block a row of blocks
+    const UINT rows = blocks ? 1 : 4, across = blocks ? 1 : 4;
+    for (UINT row = 0; row < rows; ++row)
+      for (UINT i = 0; i < across; ++i)
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch + i * f.texel.size(), f.texel.data(),
+                    f.texel.size());
+    // A rect from (x, y) starts where Direct3D puts it: a marker at texel (2, 1) of the
+    // whole level is where the lock of the rect from there begins. Block formats lock whole
+    // blocks.
+    const uint8_t marker[] = {0xa5};
+    const size_t markerAt = f.pitch + 2 * f.texel.size();
+    if (!blocks) std::memcpy(static_cast<uint8_t*>(locked.pBits) + markerAt, marker, 1);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    const RECT inner{2, 1, 4, 2};
+    D3DLOCKED_RECT part;
+    if (blocks) {
+      EXPECT_EQ(texture->LockRect(0, &part, &inner, 0), D3DERR_INVALIDCALL);
+    } else {
+      ASSERT_EQ(texture->LockRect(0, &part, &inner, D3DLOCK_READONLY), D3D_OK);
+      EXPECT_EQ(static_cast<uint8_t*>(part.pBits)[0], marker[0]);
+      EXPECT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3DERR_INVALIDCALL);  // already locked
+      texture->UnlockRect(0);
+    }
+    const uint32_t colour = Draw(texture, kSize, kSize)[kSize * kSize / 2 + kSize / 2];
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE);
+    const uint32_t alpha = Draw(texture, kSize, kSize)[kSize * kSize / 2 + kSize / 2];
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    for (char channel : {'r', 'g', 'b'})
+      EXPECT_NEAR(Channel(colour, channel), Channel(0xff000000 | f.rgb, channel), f.tolerance) << channel;
+    EXPECT_NEAR(Channel(alpha, 'r'), int(f.alpha), f.tolerance) << "alpha";
+    texture->Release();
+  }
+}
+
+TEST_F(TextureSamplingTest, FormatsTheDeviceDoesNotKeepAreRefusedAndD3DXTakesTheNearest) {
+  IDirect3DTexture9* texture = nullptr;
+  for (D3DFORMAT format : {D3DFMT_R8G8B8, D3DFMT_P8, D3DFMT_A8B8G8R8, D3DFMT_D16}) {
+    EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr), D3DERR_INVALIDCALL)
+        << format;
+    EXPECT_EQ(texture, nullptr);
+  }
+  EXPECT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5, D3DPOOL_DEFAULT, &texture, nullptr),
+            D3DERR_INVALIDCALL);
+  struct Case {
+    D3DFORMAT asked, made;
+  } cases[] = {{D3DFMT_R8G8B8, D3DFMT_X8R8G8B8}, {D3DFMT_A8B8G8R8, D3DFMT_A8R8G8B8}, {D3DFMT_R5G6B5, D3DFMT_R5G6B5}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(D3DXCreateTexture(device, 4, 4, 1, 0, c.asked, D3DPOOL_MANAGED, &texture), D3D_OK) << c.asked;
+    D3DSURFACE_DESC desc;
+    texture->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Format, c.made) << c.asked;
     texture->Release();
   }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "binary_xfile.h"
+#include "compressed_xfile.h"
 #include "mesh_test.h"
 
 namespace {
@@ -283,13 +284,24 @@ std::vector<BadFile> BadFiles() {
   nan.Name("Mesh").Open().Integers({3}).Floats({0, 0, 0, 1, 0, 0, 0, std::nanf(""), 0});
   BinaryXFile hugeName;
   hugeName.Name("Mesh").Word(1).Dword(0xFFFFFFF0u);
+  const std::string packed = CompressedXFile(TextMesh(kTriangle));
+  std::string corrupt = packed, noSignature = packed, lyingSize = packed, hugeBlock = packed;
+  corrupt[26] = char(0xff);  // the first deflate bytes: a block type that does not exist
+  noSignature[24] = 'X';
+  lyingSize.replace(16, 4, std::string("\x0a\0\0\0", 4));
+  hugeBlock.replace(20, 2, std::string("\x40\x9c", 2));
   std::string deep = "xof 0303txt 0032\n";
   for (int i = 0; i < 100; ++i) deep += "Frame {";
   return {
       {"empty.x", "", "not a .X file"},
       {"short_header.x", "xof 0303t", "not a .X file"},
       {"png.x", "\x89PNG\r\n\x1a\n................", "not a .X file"},
-      {"compressed.x", "xof 0303tzip0032 ....", "compressed"},
+      {"compressed_short.x", "xof 0303tzip0032 ....", "compressed .X: truncated block header"},
+      {"compressed_cut.x", packed.substr(0, packed.size() - 5), "compressed .X: truncated block"},
+      {"compressed_corrupt.x", corrupt, "is corrupt"},
+      {"compressed_no_ck.x", noSignature, "does not start with \"CK\""},
+      {"compressed_lying_size.x", lyingSize, "more than the header's size"},
+      {"compressed_block_size.x", hugeBlock, "block size 40000 is not 1 to 32768"},
       {"float_size.x", "xof 0303txt 0016\n", "float size"},
       {"no_faces.x", TextMesh("3; 0;0;0;, 1;0;0;, 0;1;0;; 0;;"), "no mesh with faces"},
       {"no_mesh.x", "xof 0303txt 0032\nHeader { 1; 0; 1; }\n", "no mesh with faces"},

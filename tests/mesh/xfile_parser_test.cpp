@@ -1,10 +1,11 @@
 // The .X parser on hand-written files: the file's own numbers come out untouched, text and
-// binary files read alike, frames flatten into transforms.
+// binary files read alike, compressed or not, frames flatten into transforms.
 #include "xfile/xfile_parser.h"
 
 #include <gtest/gtest.h>
 
 #include "binary_xfile.h"
+#include "compressed_xfile.h"
 #include "mesh_test_files.h"
 
 namespace {
@@ -21,7 +22,10 @@ std::string BinaryQuad(int floatBits) {
 }
 
 TEST(XFileParser, TextAndBinaryQuadsGiveTheFilesOwnNumbers) {
-  for (const std::string& bytes : {ReadTestFile("quad.x"), BinaryQuad(32), BinaryQuad(64)}) {
+  // Blocks of 40 bytes: each compressed block refers back into the one before.
+  for (const std::string& bytes :
+       {ReadTestFile("quad.x"), BinaryQuad(32), BinaryQuad(64), CompressedXFile(ReadTestFile("quad.x")),
+        CompressedXFile(ReadTestFile("quad.x"), 40), CompressedXFile(BinaryQuad(32), 40)}) {
     XFileScene scene = ParseXFile(bytes);
     ASSERT_EQ(scene.meshes.size(), 1u);
     const XFileMesh& mesh = scene.meshes[0];
@@ -41,6 +45,22 @@ TEST(XFileParser, TextAndBinaryQuadsGiveTheFilesOwnNumbers) {
     EXPECT_TRUE(mesh.normals.empty());
     EXPECT_TRUE(mesh.faceMaterials.empty());
   }
+}
+
+TEST(XFileParser, ACompressedFileOfManyFullBlocksReadsAsItsPlainSelf) {
+  std::string text = "xof 0303txt 0032\nMesh {\n6000;\n";
+  for (int i = 0; i < 6000; ++i)
+    text += std::to_string(i % 97) + ".25;" + std::to_string(i / 97) + ";-1.5;" + (i < 5999 ? "," : ";");
+  text += "\n1;\n3; 0, 2999, 5999;;\n}\n";
+  ASSERT_GT(text.size(), 2 * 32768u);  // three blocks, two of them full
+  const XFileScene plain = ParseXFile(text), compressed = ParseXFile(CompressedXFile(text));
+  ASSERT_EQ(compressed.meshes.size(), 1u);
+  ASSERT_EQ(compressed.meshes[0].positions.size(), 6000u);
+  for (size_t i : {size_t(0), size_t(2999), size_t(5999)}) {
+    EXPECT_EQ(compressed.meshes[0].positions[i].x, plain.meshes[0].positions[i].x) << i;
+    EXPECT_EQ(compressed.meshes[0].positions[i].y, plain.meshes[0].positions[i].y) << i;
+  }
+  EXPECT_EQ(compressed.meshes[0].faceCorners, std::vector<uint32_t>({0, 2999, 5999}));
 }
 
 TEST(XFileParser, NormalsKeepTheirOwnTableAndCornerIndices) {

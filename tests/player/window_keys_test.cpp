@@ -3,20 +3,21 @@
 // draws the display over the top of that same frame and leaves the rest as it was; Escape
 // ends the run. A missing Xvfb, xdotool or ffmpeg fails it with the reason.
 //
-// Each step waits for what the screen shows, not for a fixed time: loading and running up
-// to -start take seconds under the sanitizers, and a key pressed during loading would pause
-// the show on its first frame, before the test has seen it move.
+// Each step waits for what the X server says or the screen shows, not for a fixed time,
+// until its deadline (deadline.h): first the window mapped (a window that never comes is
+// told apart from one that comes late: created but never mapped, or none of that name on
+// the display at all), then loading and running up to -start, which take seconds under the
+// sanitizers; a key pressed during loading would pause the show on its first frame,
+// before the test has seen it move.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <thread>
 
+#include "deadline.h"
 #include "player_run.h"
 #include "virtual_screen.h"
 
@@ -26,10 +27,6 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-void Wait(double seconds) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
 // Pixels that differ between two grabs, in rows [top, bottom).
 size_t Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int top, int bottom) {
   size_t count = 0;
@@ -38,31 +35,44 @@ size_t Differing(const std::vector<unsigned char>& a, const std::vector<unsigned
   return count;
 }
 
-// Grabs every `interval` seconds until `until(previous, latest)` holds or `seconds` pass;
-// gives the last grab when it held, and nothing when time ran out.
+// Grabs every `interval` seconds until `until(previous, latest)` holds or the deadline
+// passes; gives the last grab when it held, and nothing when time ran out.
 std::optional<std::vector<unsigned char>> GrabUntil(
-    const VirtualScreen& screen, const fs::path& png, double interval, double seconds,
+    const VirtualScreen& screen, const fs::path& png, double interval, const Deadline& deadline,
     const std::function<bool(const std::vector<unsigned char>&, const std::vector<unsigned char>&)>& until) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   std::vector<unsigned char> previous = screen.Grab(png);
-  while (std::chrono::steady_clock::now() < deadline) {
-    Wait(interval);
-    std::vector<unsigned char> latest = screen.Grab(png);
-    if (until(previous, latest)) return latest;
-    previous = std::move(latest);
-  }
-  return std::nullopt;
+  std::vector<unsigned char> latest;
+  const bool held = deadline.Until(
+      [&] {
+        latest = screen.Grab(png);
+        if (until(previous, latest)) return true;
+        previous = std::move(latest);
+        return false;
+      },
+      interval);
+  if (!held) return std::nullopt;
+  return latest;
 }
 
 TEST(WindowKeys, SpacePausesAndF1DrawsTheDisplayOverThePausedFrame) {
   for (const char* tool : {"Xvfb", "xdotool", "ffmpeg"})
     if (!Installed(tool)) GTEST_FAIL() << tool << " is not installed (scripts/install-deps.sh installs it)";
   const VirtualScreen screen(kWidth, kHeight);
+  ASSERT_EQ(screen.Problem(), "");
   std::vector<unsigned char> paused, pausedLater, withDisplay;
   bool pressed = false;
   std::string stuck;  // the step that never came, if one did not
-  const auto pressKeys = [&](const ShowFolder& folder) {
-    if (pressed || !screen.Run("xdotool search --name Quellbright")) return;
+  const Deadline mapped("the program's window to be mapped on " + screen.Display(), 60);
+  const auto pressKeys = [&](const ShowFolder& folder, pid_t program) {
+    if (pressed || !stuck.empty()) return;
+    const WindowState window = screen.Window("Quellbright");
+    if (window != WindowState::kMapped) {
+      if (!mapped.Passed()) return;
+      stuck = mapped.Missed() + (window == WindowState::kNone ? ": the display has no window of that name"
+                                                              : ": the window was made but never shown");
+      kill(program, SIGTERM);  // nothing more to see
+      return;
+    }
     pressed = true;
     const fs::path grab = folder.Path() / "grab.png";
     // The show is under way when most of the lower half changes in two grabs running: the
@@ -79,19 +89,27 @@ TEST(WindowKeys, SpacePausesAndF1DrawsTheDisplayOverThePausedFrame) {
     const auto displayShown = [&](const auto&, const auto& latest) {
       return Differing(paused, latest, 0, kHeight / 2) > 5000;
     };
-    if (!GrabUntil(screen, grab, 0.3, 90, showMoves)) stuck = "the show never started moving";
+    const Deadline moving("the show to start moving", 90);
+    if (!GrabUntil(screen, grab, 0.3, moving, showMoves)) stuck = moving.Missed();
     screen.Run("xdotool search --name Quellbright windowfocus --sync");
     screen.Run("xdotool key space");
     if (stuck.empty()) {
-      if (auto grabbed = GrabUntil(screen, grab, 1.0, 10, still)) paused = *grabbed;
-      else stuck = "the window never held still after Space";
+      const Deadline held("the window to hold still after Space", 10);
+      if (auto grabbed = GrabUntil(screen, grab, 1.0, held, still))
+        paused = *grabbed;
+      else
+        stuck = held.Missed();
     }
     if (stuck.empty()) {
-      Wait(0.5);
+      // What a pause holds is judged over time: the same picture half a second on.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
       pausedLater = screen.Grab(folder.Path() / "paused-later.png");
       screen.Run("xdotool key F1");
-      if (auto grabbed = GrabUntil(screen, grab, 0.3, 10, displayShown)) withDisplay = *grabbed;
-      else stuck = "F1 never drew the display";
+      const Deadline shown("F1 to draw the display", 10);
+      if (auto grabbed = GrabUntil(screen, grab, 0.3, shown, displayShown))
+        withDisplay = *grabbed;
+      else
+        stuck = shown.Missed();
     }
     screen.Run("xdotool key Escape");
   };
@@ -100,10 +118,10 @@ TEST(WindowKeys, SpacePausesAndF1DrawsTheDisplayOverThePausedFrame) {
                                             {"-windowed", "-width:" + std::to_string(kWidth),
                                              "-height:" + std::to_string(kHeight), "-start:60", "-automation"},
                                             {{"DISPLAY", screen.Display()}, {"SDL_VIDEODRIVER", std::nullopt}}, 120,
-                                            [&](pid_t) { pressKeys(folder); });
-  ASSERT_TRUE(pressed) << outcome.Describe();
-  EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
+                                            [&](pid_t program) { pressKeys(folder, program); });
   ASSERT_EQ(stuck, "") << outcome.Describe();
+  ASSERT_TRUE(pressed) << "the program ended before its window was shown; " << outcome.Describe();
+  EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
   ASSERT_EQ(paused.size(), size_t(kWidth) * kHeight * 3);
   EXPECT_TRUE(pausedLater == paused) << "the paused window changed";
   // The display sits at the top left, well inside the upper half.

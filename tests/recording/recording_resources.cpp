@@ -1,6 +1,7 @@
 #include "recording_resources.h"
 
 #include <d3d9.h>
+#include <platform/texture_layout.h>
 
 #include <algorithm>
 
@@ -20,16 +21,24 @@ D3DSURFACE_DESC SurfaceDesc(D3DFORMAT format, DWORD usage, D3DPOOL pool, UINT wi
   return desc;
 }
 
+// Rows (or rows of DXT blocks) as Direct3D lays them out; the depth and index formats,
+// which no texture has, as rows of their own size.
+TextureLayout LayoutFor(D3DFORMAT format) {
+  TextureLayout layout = LayoutOf(format);
+  if (!layout.blockBytes) layout.blockBytes = BytesPerPixel(format);
+  return layout;
+}
+
 PixelMemory NewPixels(const D3DSURFACE_DESC& desc) {
-  return std::make_shared<std::vector<uint8_t>>(size_t{desc.Width} * desc.Height * BytesPerPixel(desc.Format));
+  return std::make_shared<std::vector<uint8_t>>(LayoutFor(desc.Format).Bytes(desc.Width, desc.Height));
 }
 
 HRESULT LockPixels(const D3DSURFACE_DESC& desc, std::vector<uint8_t>& pixels, D3DLOCKED_RECT* locked,
                    const RECT* rect) {
   if (!locked) return D3DERR_INVALIDCALL;
-  UINT bytes = BytesPerPixel(desc.Format);
-  locked->Pitch = static_cast<INT>(desc.Width * bytes);
-  size_t offset = rect ? size_t(rect->top) * locked->Pitch + size_t(rect->left) * bytes : 0;
+  const TextureLayout layout = LayoutFor(desc.Format);
+  locked->Pitch = static_cast<INT>(layout.Pitch(desc.Width));
+  size_t offset = rect ? layout.Offset(size_t(locked->Pitch), UINT(rect->left), UINT(rect->top)) : 0;
   locked->pBits = pixels.data() + offset;
   return D3D_OK;
 }

@@ -79,6 +79,11 @@ std::vector<float> MonitorRecording::Samples() const {
   return MonoOf(interleaved_);
 }
 
+double MonitorRecording::LastArrival() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return arrivals_.empty() ? 0.0 : arrivals_.back().recorded + arrivals_.back().lateness;
+}
+
 // The sink's clock runs a little apart from the machine's (about 0.2 ms a second here: 11 ms
 // over a minute), so no one start serves a whole run: the soonest pieces are taken within a
 // few seconds of the moment asked.

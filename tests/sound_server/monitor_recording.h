@@ -6,7 +6,8 @@
 // tells which second of the recording was played at a moment. A null sink renders a block
 // ahead of what it plays and hands the monitor each block as it renders it, so a piece
 // comes one block before its last sample is played: the moment is found from the pieces
-// that came soonest around it, one block later. parec asks for 2 ms, less than any client
+// that came soonest around it, one block later. LastArrival says when the latest piece
+// came, for a test waiting for what was played by a moment to be recorded. parec asks for 2 ms, less than any client
 // of the sink asks, so the block stays the same all along; Stop asks the server for it
 // (the sink's configured latency). It does not judge what it recorded.
 #pragma once
@@ -32,6 +33,7 @@ class MonitorRecording {
   const std::string& Problem() const { return problem_; }
   std::vector<float> Samples() const;
   double RecordedSecondAt(double monotonic) const;
+  double LastArrival() const;
 
  private:
   void Read(int fd);

@@ -9,11 +9,19 @@
 #include <cstdlib>
 #include <thread>
 
+#include "deadline.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kAnswerTries = 100;  // 10 s
+constexpr double kAnswerSeconds = 10;
+// pactl waits without end for a server that took its connection and never answers.
+constexpr double kPactlSeconds = 10;
+
+std::string PactlLimit() {
+  return std::to_string(int(kPactlSeconds * TestTimeScale() + 0.5));
+}
 
 void Wait(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -41,19 +49,23 @@ SoundServer::SoundServer() {
            "--disallow-exit", "--log-target=stderr", "-L", sink.c_str(), "-L", socket.c_str(), nullptr);
     _exit(127);
   }
-  const std::string ask = "PULSE_SERVER=" + Address() + " pactl info >/dev/null 2>&1";
-  for (int i = 0; i < kAnswerTries; ++i) {
-    if (std::system(ask.c_str()) == 0) return;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      problem_ =
-          "pulseaudio ended at once (is it installed? scripts/install-deps.sh installs it; its log: " + log + ")";
-      return;
-    }
-    Wait(0.1);
+  const std::string ask = "PULSE_SERVER=" + Address() + " timeout " + PactlLimit() + " pactl info >/dev/null 2>&1";
+  const Deadline answered("pulseaudio to answer pactl", kAnswerSeconds);
+  bool ended = false;
+  const bool ready = answered.Until(
+      [&] {
+        if (std::system(ask.c_str()) == 0) return true;
+        int status = 0;
+        ended = waitpid(pid_, &status, WNOHANG) == pid_;
+        return ended;
+      },
+      0.1);
+  if (ended) {
+    pid_ = -1;
+    problem_ = "pulseaudio ended at once (is it installed? scripts/install-deps.sh installs it; its log: " + log + ")";
+  } else if (!ready) {
+    problem_ = answered.Missed() + " (its log: " + log + ")";
   }
-  problem_ = "pulseaudio did not answer pactl within 10 s (its log: " + log + ")";
 }
 
 SoundServer::~SoundServer() {
@@ -82,6 +94,7 @@ double SoundServer::SinkBlockSeconds() const {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return -1;
   const std::string address = Address();
+  const std::string limit = PactlLimit();
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(pipeFds[1], STDOUT_FILENO);
@@ -90,13 +103,14 @@ double SoundServer::SinkBlockSeconds() const {
     freopen("/dev/null", "w", stderr);
     setenv("PULSE_SERVER", address.c_str(), 1);
     setenv("LC_ALL", "C", 1);
-    execlp("pactl", "pactl", "list", "sinks", nullptr);
+    execlp("timeout", "timeout", limit.c_str(), "pactl", "list", "sinks", nullptr);
     _exit(127);
   }
   close(pipeFds[1]);
   std::string listing;
   char buffer[4096];
-  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;) listing.append(buffer, static_cast<size_t>(got));
+  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    listing.append(buffer, static_cast<size_t>(got));
   close(pipeFds[0]);
   waitpid(pid, nullptr, 0);
   // "\tLatency: 2693 usec, configured 5333 usec" (the server has the one sink)

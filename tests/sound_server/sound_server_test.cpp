@@ -21,6 +21,7 @@
 
 #include "av_offsets.h"
 #include "content_tree.h"
+#include "deadline.h"
 #include "monitor_recording.h"
 #include "music_match.h"
 #include "program_run.h"
@@ -40,7 +41,10 @@ constexpr double kTolerance = 0.05;
 // does not change.
 constexpr double kHeardTolerance = 0.005;
 constexpr double kTwoFrames = 2.0 / 60.0;
-constexpr int kTimeoutSeconds = 120;
+// A case plays at most ten seconds of the show after loading; with the server's start and
+// the last sound, its deadlines at the slowest scale (6: sanitizers on two cores) stay
+// within CTest's limit (CMakeLists.txt), so a case that hangs says where.
+constexpr int kTimeoutSeconds = 60;
 
 void Wait(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -175,7 +179,7 @@ const SoundCase kCases[] = {
        const std::optional<double> shown = session.ShowTime();
        if (session.step == 0 && shown && *shown > 61.0) {
          session.screen->Run("xdotool search --name Quellbright windowfocus --sync key space");
-         Wait(0.7);
+         Wait(0.7);  // the pause a viewer holds: the time itself is under test
          session.screen->Run("xdotool search --name Quellbright windowfocus --sync key space");
          session.step = 1;
        }
@@ -260,6 +264,7 @@ TEST_P(ThroughSoundServer, PictureAndMusicMeet) {
   if (c.inWindow) {
     for (const char* tool : {"Xvfb", "xdotool"}) ASSERT_TRUE(Installed(tool)) << tool << " is not installed";
     screen.emplace(640, 480);
+    ASSERT_EQ(screen->Problem(), "");
   }
   ShowFolder folder(QB_PROGRAM, std::string("sound-") + c.name);
   Session session{server, screen ? &*screen : nullptr, folder.Path() / "av.log"};
@@ -281,16 +286,20 @@ TEST_P(ThroughSoundServer, PictureAndMusicMeet) {
     session.pid = pid;
     if (c.whileRunning) c.whileRunning(session);
   });
-  heard.wallSeconds = MonotonicSeconds() - began;
-  Wait(0.2);  // the last sound through the server
+  const double ended = MonotonicSeconds();
+  heard.wallSeconds = ended - began;
+  // The last sound through the server: the monitor goes on with silence, so a piece that
+  // came 0.2 s after the end follows all the program played.
+  const Deadline lastSound("the sink's monitor to give what was played before the program ended", 10);
+  ASSERT_TRUE(lastSound.Until([&] { return recording.LastArrival() > ended + 0.2; })) << lastSound.Missed();
   recording.Stop();
   ASSERT_EQ(recording.Problem(), "");
   ASSERT_TRUE(heard.outcome.ExitedWith(0)) << heard.outcome.Describe();
   heard.runs = FollowRecording(ShowMusic(), recording.Samples(), c.musicFrom, c.musicTo);
   heard.frames = ReadPresentedFrames(session.log.string());
   heard.frameInterval = MeanInterval(heard.frames);
-  heard.offsets = OffsetsAgainstRecording(heard.frames, heard.runs,
-                                          [&recording](double monotonic) { return recording.RecordedSecondAt(monotonic); });
+  heard.offsets = OffsetsAgainstRecording(
+      heard.frames, heard.runs, [&recording](double monotonic) { return recording.RecordedSecondAt(monotonic); });
   const OffsetSummary summary = Summarise(heard.offsets);
   std::printf(
       "%s: %.1f s of wall time; %s\n  picture less music over %zu frames (%.1f ms apart): median %.1f ms, 95 %% "

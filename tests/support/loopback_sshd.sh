@@ -15,6 +15,7 @@
 # When it cannot start the sshd it says why in one line on stderr and exits 1. It needs
 # root (the namespace) and openssh-server; it touches no system sshd or its files.
 set -uo pipefail
+source "$(dirname "$0")/deadline.sh"
 
 say() { echo "loopback_sshd: $*" >&2; }
 [ $# -ge 2 ] || { say "usage: loopback_sshd.sh FOLDER NAME [SETUP]"; exit 2; }
@@ -66,11 +67,13 @@ EOF
   unshare -m sh -c "mount -t tmpfs -o mode=755 tmpfs /run && mkdir /run/sshd && $setup${setup:+ && }
     exec $sshd -D -e -f '$folder/$name.sshd_config'" 2>"$folder/$name.log" 9>&- &
   pid=$!
-  for ((wait = 0; wait < 100; wait++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    grep -q "Server listening" "$folder/$name.log" && break
-    sleep 0.05
-  done
+  # Until it says it listens, or ends (its port taken, or worse).
+  listening_or_gone() { ! kill -0 "$pid" 2>/dev/null || grep -q "Server listening" "$folder/$name.log"; }
+  if ! wait_for "sshd to listen on 127.0.0.1:$port" 30 listening_or_gone; then
+    kill "$pid"
+    wait "$pid"
+    exit 1
+  fi
   kill -0 "$pid" 2>/dev/null && break
   wait "$pid"
   pid=

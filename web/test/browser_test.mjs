@@ -1,7 +1,8 @@
 // The browser build in headless Chromium, against the native build on the same machine:
 // - the start panel, before Start: the poster, the length, the credits of the closing
 //   roll, the player's keys, the second an address starts from, loading in bytes, preview
-//   tags that name no host, the photosensitivity line and an unticked "calm";
+//   tags that name no host, the photosensitivity line and an unticked "calm"; and the
+//   same panel arriving slowly, its page in parts and the program's script late;
 // - a package that cannot be fetched (a 404, the server gone) gives one line;
 // - the player's keys, started with "calm" ticked: Space holds the picture, Right moves the
 //   time 5 s on, neither takes the page full screen, Alt+Enter does, Escape ends the show;
@@ -21,7 +22,7 @@
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { launch, pageTimeoutMs, readPageFile, runPage, serve } from './page_driver.mjs';
+import { launch, readPageFile, runPage, scaledMs, serve } from './page_driver.mjs';
 
 const [webBuild, nativeBuild] = process.argv.slice(2).map(p => resolve(p));
 if (!webBuild || !nativeBuild) {
@@ -100,22 +101,27 @@ async function checkCalm(dir) {
 }
 
 // Waits in the page for `test` (polled on a timer: the show's frames leave few animation
-// frames to poll on); true when it held within `ms`.
+// frames to poll on); true when it held within `ms` (on an idle machine; scaled).
 async function waitInPage(page, test, argument, ms = 60_000) {
-  return page.waitForFunction(test, argument, { timeout: ms, polling: 100 }).then(() => true, () => false);
+  return page.waitForFunction(test, argument, { timeout: scaledMs(ms), polling: 100 }).then(() => true, () => false);
 }
 
 const panelText = page => page.evaluate(() => document.getElementById('panel').innerText);
 const statusLine = page => page.evaluate(() => document.getElementById('status').textContent);
 const addressSecond = page => page.evaluate(() => Number(/-start:(\d+)/.exec(location.search)?.[1]));
 
+// Every text the status line shows, in window.statusLines. The observer starts before the
+// page is parsed, and the status line is there only once the parser has reached it.
+const recordStatus = page => page.addInitScript(() => {
+  window.statusLines = [];
+  new MutationObserver(() => {
+    const status = document.getElementById('status');
+    if (status) window.statusLines.push(status.textContent);
+  }).observe(document, { subtree: true, childList: true, characterData: true });
+});
+
 // The panel before Start, as a viewer opening a shared link finds it.
 async function checkStartPanel(browser, address, stills) {
-  const recordStatus = page => page.addInitScript(() => {
-    window.statusLines = [];
-    new MutationObserver(() => window.statusLines.push(document.getElementById('status').textContent))
-      .observe(document, { subtree: true, childList: true, characterData: true });
-  });
   const run = await runPage(browser, address, ['-start:90'], { onPage: recordStatus, waitMs: 0 });
   const { page } = run;
   const ready = await waitInPage(page, () => !document.getElementById('start').disabled);
@@ -156,6 +162,27 @@ async function checkStartPanel(browser, address, stills) {
   await page.close();
 }
 
+// The panel as a slow machine on a slow line gets it: the page in two parts, the second
+// (from the status line on) a second late, and the program's script two seconds after the
+// downloads. What runs meanwhile finds only what has arrived, and the status line goes
+// from "Starting…" to "Ready" once the script has come.
+async function checkSlowStart(browser) {
+  const slowServer = await serve(webBuild, { 'index.html': { before: '<div id="status"', ms: 1000 },
+                                             'quellbright.js': { ms: 2000 } });
+  try {
+    const run = await runPage(browser, `http://127.0.0.1:${slowServer.address().port}`, ['-start:90'],
+                              { onPage: recordStatus, waitMs: 0 });
+    const ready = await waitInPage(run.page, () => !document.getElementById('start').disabled);
+    const lines = await run.page.evaluate(() => window.statusLines);
+    check(ready && lines.includes('Starting…') && lines.at(-1) === 'Ready',
+          `the panel arriving slowly gets ready to start (status: ${lines.slice(-2).join(', then ')})`);
+    checkConsole(run, 'the panel arriving slowly');
+    await run.page.close();
+  } finally {
+    slowServer.close();
+  }
+}
+
 // What a viewer sees when the package cannot be had: one line, and no Start.
 // The browser says what it could not load on the console too: that line and no other.
 const failedDownloads = [
@@ -168,7 +195,7 @@ const failedDownloads = [
 async function checkFailedDownloads(browser, address) {
   for (const { name, answer, line, console: browserLine } of failedDownloads) {
     const missingPackage = page => page.route('**/quellbright.data', answer);
-    const run = await runPage(browser, address, [], { onPage: missingPackage, waitMs: 20_000 });
+    const run = await runPage(browser, address, [], { onPage: missingPackage, waitMs: scaledMs(20_000) });
     const { page, status } = run;
     const said = await statusLine(page);
     const startShown = await page.evaluate(() => !document.getElementById('start').hidden);
@@ -178,10 +205,27 @@ async function checkFailedDownloads(browser, address) {
   }
 }
 
+// Each frame the program shows of the show tells the page its show time (window.showTime);
+// when each came is kept in window.shownAt too (performance.now()), so that a test can
+// tell frames that stopped from frames that are slow.
+const countFrames = page => page.addInitScript(() => {
+  window.shownAt = [];
+  let time = null;
+  Object.defineProperty(window, 'showTime', {
+    configurable: true,
+    get: () => time,
+    set: seconds => {
+      time = seconds;
+      if (seconds !== null) window.shownAt.push(performance.now());
+    },
+  });
+});
+
 // The player's keys as a viewer presses them, and the address following the show, started
 // with "calm" ticked (a small back buffer keeps the frames cheap; the keys do not mind).
 async function checkKeys(browser, address) {
-  const run = await runPage(browser, address, ['-start:20', '-width:320', '-height:240'], { waitMs: 0 });
+  const run = await runPage(browser, address, ['-start:20', '-width:320', '-height:240'],
+                            { onPage: countFrames, waitMs: 0 });
   const { page } = run;
   const time = () => page.evaluate(() => window.showTime);
   await waitInPage(page, () => !document.getElementById('start').disabled);
@@ -198,12 +242,18 @@ async function checkKeys(browser, address) {
   check(calmKept, `"calm" ticked at Start runs -calm, and the address keeps it (${
     await page.evaluate(() => location.search)})`);
 
+  // A paused show tells no more show times: paused once none came for five of the run's
+  // frame intervals (half a second at least), then none for 1.5 s more.
   await page.keyboard.press('Space');
-  await page.waitForTimeout(300);
+  const stopped = await waitInPage(page, () => {
+    const at = window.shownAt;
+    const interval = at.length > 10 ? (at.at(-1) - at.at(-11)) / 10 : 100;
+    return performance.now() - at.at(-1) > Math.max(500, 5 * interval);
+  }, null, 10_000);
   const paused = await time();
-  await page.waitForTimeout(1500);
+  await page.waitForTimeout(1500);  // what a pause holds is judged over time
   const held = await time();
-  check(held === paused, `Space holds the picture: no frame for 1.5 s (${paused} then ${held})`);
+  check(stopped && held === paused, `Space holds the picture: no frame for 1.5 s (${paused} then ${held})`);
 
   await page.keyboard.press('ArrowRight');
   const moved = await waitInPage(page, t => window.showTime >= t + 5 - 1e-6, held, 60_000);
@@ -222,7 +272,7 @@ async function checkKeys(browser, address) {
 
   await page.keyboard.press('Escape');
   const ended = await Promise.race([page.evaluate(() => window.showResult),
-                                    new Promise(done => setTimeout(() => done({ status: 'timeout' }), 20_000))]);
+                                    new Promise(done => setTimeout(() => done({ status: 'timeout' }), scaledMs(20_000)))]);
   check(ended.status === 0, `Escape ends the show (status ${ended.status})`);
   checkConsole(run, 'the keys');
   await page.close();
@@ -236,6 +286,7 @@ try {
   const stills = join(webBuild, 'test-stills');
   mkdirSync(stills, { recursive: true });
   await checkStartPanel(browser, address, stills);
+  await checkSlowStart(browser);
   await checkFailedDownloads(browser, address);
   await checkKeys(browser, address);
   await nativeStills(stills);
@@ -277,11 +328,8 @@ try {
   });
   // From the start on the real clock, loading screen and all, as a viewer opens the page.
   const heard = await runPage(browser, address, ['-automation'], { onPage: listen, waitMs: 0 });
-  let loudest = 0;
-  for (let waited = 0; waited < pageTimeoutMs && loudest <= 0.05; waited += 500) {
-    await new Promise(done => setTimeout(done, 500));
-    loudest = await heard.page.evaluate(() => window.loudestSample);
-  }
+  await waitInPage(heard.page, () => window.loudestSample > 0.05, null, 180_000);
+  const loudest = await heard.page.evaluate(() => window.loudestSample);
   check(loudest > 0.05, `the music is heard while the show plays (loudest sample ${loudest.toFixed(3)})`);
   checkConsole(heard, 'the show with its music');
   await heard.page.close();

@@ -6,7 +6,12 @@ import { existsSync, readFileSync, statSync } from 'node:fs';
 import { extname, join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 
-export const pageTimeoutMs = 180_000;
+// Every wait's deadline is its figure for an idle machine times the one factor the test run
+// sets (scripts/test-time-scale.sh: larger under the sanitizers and on two cores).
+const timeScale = Number(process.env.QB_TEST_TIME_SCALE) > 0 ? Number(process.env.QB_TEST_TIME_SCALE) : 1;
+export const scaledMs = ms => ms * timeScale;
+
+const pageTimeoutMs = scaledMs(180_000);
 
 // The rasterisers WebGL can run on here: SwiftShader, or Mesa's llvmpipe through ANGLE.
 export const backends = {
@@ -29,7 +34,9 @@ const mimeTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'ap
                     '.data': 'application/octet-stream' };
 
 // Serves ROOT's files, and nothing outside it, on a loopback port; resolves to the server.
-export function serve(root) {
+// `slowly` names files sent as a slow network sends them: { 'index.html': { before: TEXT,
+// ms } } sends the file up to TEXT, then the rest `ms` later (no TEXT: the whole file late).
+export function serve(root, slowly = {}) {
   const server = createServer((request, response) => {
     const name = new URL(request.url, 'http://127.0.0.1').pathname.replace(/^\/+/, '') || 'index.html';
     const path = resolve(root, name);
@@ -38,7 +45,15 @@ export function serve(root) {
       return;
     }
     response.writeHead(200, { 'Content-Type': mimeTypes[extname(path)] || 'application/octet-stream' });
-    response.end(readFileSync(path));
+    const body = readFileSync(path);
+    const slow = slowly[name];
+    if (!slow) {
+      response.end(body);
+      return;
+    }
+    const at = slow.before ? Math.max(0, body.indexOf(slow.before)) : 0;
+    response.write(body.subarray(0, at));
+    setTimeout(() => response.end(body.subarray(at)), slow.ms);
   });
   return new Promise(done => server.listen(0, '127.0.0.1', () => done(server)));
 }

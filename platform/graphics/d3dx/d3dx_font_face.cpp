@@ -23,8 +23,7 @@ struct FaceFile {
 #ifdef __EMSCRIPTEN__
 // The browser has no fontconfig: the package carries Liberation Sans in /fonts, and the
 // faces it stands in for are named here, as fontconfig's own aliases name them.
-bool FindFaceFile(const std::string& faceName, int, UINT weight, bool italic, FaceFile& found,
-                  std::string& reason) {
+bool FindFaceFile(const std::string& faceName, int, UINT weight, bool italic, FaceFile& found, std::string& reason) {
   static const char* const kSansNames[] = {"Arial", "Helvetica", "Liberation Sans", "Tahoma", "Verdana"};
   bool known = false;
   for (const char* name : kSansNames) known = known || strcasecmp(name, faceName.c_str()) == 0;

@@ -1,12 +1,13 @@
 // D3DXCreateTexture, D3DXCreateTextureFromFileExW and D3DXCreateTextureFromFileW, built on
 // the public device interface: the picture is decoded, scaled to the texture's size with
-// stb_image_resize, its mip levels made by box filtering, and each level locked and filled.
+// stb_image_resize, its mip levels taken from the file (a DDS's own, at the file's size) or
+// made by box filtering, and each level locked and filled.
 #include <platform/device_control.h>
-#include <platform/media_path.h>
 #include <platform/object_factory.h>
 #include <platform/report.h>
 
-#include "image_decode.h"
+#include "image_file.h"
+#include "texel_encode.h"
 
 #define STB_IMAGE_RESIZE_STATIC
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
@@ -18,8 +19,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace {
@@ -75,39 +74,38 @@ void HalfSize(const uint8_t* pixels, UINT width, UINT height, uint8_t* half) {
 }
 
 HRESULT FillLevel(IDirect3DTexture9* texture, UINT level, const uint8_t* pixels, UINT width, UINT height) {
+  D3DSURFACE_DESC desc;
+  HRESULT result = texture->GetLevelDesc(level, &desc);
   D3DLOCKED_RECT locked;
-  HRESULT result = texture->LockRect(level, &locked, nullptr, 0);
+  if (SUCCEEDED(result)) result = texture->LockRect(level, &locked, nullptr, 0);
   if (FAILED(result)) return result;
-  size_t rowBytes = size_t(width) * 4;
-  for (UINT y = 0; y < height; ++y)
-    std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * size_t(locked.Pitch), pixels + y * rowBytes, rowBytes);
+  EncodeLevel(desc.Format, pixels, width, height, static_cast<uint8_t*>(locked.pBits), size_t(locked.Pitch));
   return texture->UnlockRect(level);
 }
 
-// Level 0 from `pixels`, each further level a box-filtered half of the one before. One
-// buffer holds level 1 and then each smaller level in turn, halved in place: a pixel is
-// written only after the last read of every byte it overwrites.
-HRESULT FillTexture(IDirect3DTexture9* texture, const uint8_t* pixels, UINT width, UINT height) {
+// Level 0 from `pixels`, the next levels from `fileLevels` (a DDS's own, when the texture
+// has the file's size), each further level a box-filtered half of the one before. One
+// buffer holds each made level in turn, halved in place: a pixel is written only after
+// the last read of every byte it overwrites.
+HRESULT FillTexture(IDirect3DTexture9* texture, const uint8_t* pixels, UINT width, UINT height,
+                    const std::vector<std::vector<uint8_t>>& fileLevels) {
   HRESULT result = FillLevel(texture, 0, pixels, width, height);
   DWORD levels = texture->GetLevelCount();
   if (FAILED(result) || levels == 1) return result;
   // Left uninitialised: every byte is written before it is read.
-  std::unique_ptr<uint8_t[]> chain(new uint8_t[size_t(std::max(1u, width / 2)) * std::max(1u, height / 2) * 4]);
+  std::unique_ptr<uint8_t[]> made(new uint8_t[size_t(std::max(1u, width / 2)) * std::max(1u, height / 2) * 4]);
   for (DWORD level = 1; level < levels && SUCCEEDED(result); ++level) {
-    HalfSize(pixels, width, height, chain.get());
-    pixels = chain.get();
+    if (level < fileLevels.size()) {
+      pixels = fileLevels[level].data();
+    } else {
+      HalfSize(pixels, width, height, made.get());
+      pixels = made.get();
+    }
     width = std::max(1u, width / 2);
     height = std::max(1u, height / 2);
     result = FillLevel(texture, level, pixels, width, height);
   }
   return result;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
 }
 
 }  // namespace
@@ -140,52 +138,47 @@ HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR p
                                             ColorKey, pSrcInfo, pPalette, ppTexture);
   if (!pDevice || !pSrcFile || !ppTexture) return D3DERR_INVALIDCALL;
   *ppTexture = nullptr;
-  const std::string name = MediaFileName(std::wstring_view(pSrcFile));
-  const std::string path = FindMediaFile(std::wstring_view(pSrcFile));
-  std::vector<uint8_t> bytes;
-  if (path.empty() || !ReadWholeFile(path, bytes)) {
-    Report(name, path.empty() ? "file not found" : "file cannot be read");
-    return D3DERR_INVALIDCALL;
-  }
   DecodedImage image;
-  std::string reason = DecodeImage(bytes.data(), bytes.size(), image);
-  if (!reason.empty()) {
-    Report(name, reason);
-    return D3DXERR_INVALIDDATA;
-  }
+  std::string name;
+  HRESULT result = LoadImageFile(pSrcFile, image, name);
+  if (FAILED(result)) return result;
 
   // A colour key turns matching pixels into transparent black.
   bool keyed = false;
-  if (ColorKey != 0) {
-    for (size_t i = 0; i < image.bgra.size(); i += 4) {
-      uint32_t argb = uint32_t(image.bgra[i + 3]) << 24 | uint32_t(image.bgra[i + 2]) << 16 |
-                      uint32_t(image.bgra[i + 1]) << 8 | image.bgra[i];
+  for (std::vector<uint8_t>& level : image.levels) {
+    for (size_t i = 0; ColorKey != 0 && i < level.size(); i += 4) {
+      uint32_t argb =
+          uint32_t(level[i + 3]) << 24 | uint32_t(level[i + 2]) << 16 | uint32_t(level[i + 1]) << 8 | level[i];
       if (argb == ColorKey) {
-        std::memset(&image.bgra[i], 0, 4);
+        std::memset(&level[i], 0, 4);
         keyed = true;
       }
     }
   }
   UINT width = ResolveSize(Width, image.width), height = ResolveSize(Height, image.height);
-  UINT levels = MipLevels == D3DX_DEFAULT ? 0 : MipLevels == D3DX_FROM_FILE ? 1 : MipLevels;
-  D3DFORMAT format = StoredFormat(Format, image.hasAlpha || keyed);
+  UINT levels = MipLevels == D3DX_DEFAULT ? 0 : MipLevels == D3DX_FROM_FILE ? UINT(image.levels.size()) : MipLevels;
+  // The asked format where the device keeps it, else the nearest 32-bit one.
+  const D3DFORMAT nearest = StoredFormat(Format, image.hasAlpha || keyed);
+  const bool asked = Format != D3DFMT_UNKNOWN && Format != D3DFORMAT(D3DX_FROM_FILE);
 
-  const uint8_t* pixels = image.bgra.data();
+  const uint8_t* pixels = image.levels[0].data();
   std::unique_ptr<uint8_t[]> scaled;
-  if (width != image.width || height != image.height) {
+  const bool fileSize = width == image.width && height == image.height;
+  if (!fileSize) {
     scaled.reset(new uint8_t[size_t(width) * height * 4]);
-    stbir_resize_uint8_generic(image.bgra.data(), int(image.width), int(image.height), 0, scaled.get(), int(width),
-                               int(height), 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE,
-                               STBIR_COLORSPACE_LINEAR, nullptr);
+    stbir_resize_uint8_generic(pixels, int(image.width), int(image.height), 0, scaled.get(), int(width), int(height), 0,
+                               4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr);
     pixels = scaled.get();
   }
   IDirect3DTexture9* texture = nullptr;
-  HRESULT result = pDevice->CreateTexture(width, height, levels, Usage, format, Pool, &texture, nullptr);
+  result = pDevice->CreateTexture(width, height, levels, Usage, asked ? Format : nearest, Pool, &texture, nullptr);
+  if (FAILED(result) && asked && Format != nearest)
+    result = pDevice->CreateTexture(width, height, levels, Usage, nearest, Pool, &texture, nullptr);
   if (FAILED(result)) {
     Report(name, "the device cannot make a texture of this size and format");
     return result;
   }
-  result = FillTexture(texture, pixels, width, height);
+  result = FillTexture(texture, pixels, width, height, fileSize ? image.levels : decltype(image.levels)());
   if (FAILED(result)) {
     texture->Release();
     Report(name, "the texture's levels cannot be filled");
@@ -193,9 +186,7 @@ HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR p
   }
   const std::string file = name.substr(name.find_last_of('/') + 1);
   LabelDeviceTexture(pDevice, texture, file + " " + std::to_string(width) + "x" + std::to_string(height));
-  if (pSrcInfo)
-    *pSrcInfo = {image.width,      image.height,    1, 1, image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
-                 D3DRTYPE_TEXTURE, image.fileFormat};
+  if (pSrcInfo) *pSrcInfo = ImageInfoOf(image);
   *ppTexture = texture;
   return D3D_OK;
 }

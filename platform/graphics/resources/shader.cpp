@@ -5,8 +5,8 @@
 
 #include "device/device.h"
 #include "fixed_function/fixed_function.h"
-#include "gl/gl_program.h"
 #include "gl/gl_objects.h"
+#include "gl/gl_program.h"
 
 namespace {
 

@@ -1,10 +1,14 @@
 #include "texture.h"
 
+#include <platform/texture_layout.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "device/device.h"
 #include "gl/gl_objects.h"
+#include "image/dxt_blocks.h"
+#include "texel_formats.h"
 
 namespace {
 
@@ -28,8 +32,8 @@ GlTexture* GlTexture::Create(GlDevice& device, UINT width, UINT height, UINT lev
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   bool renderTarget = (usage & D3DUSAGE_RENDERTARGET) != 0;
-  if (width == 0 || height == 0 || width > UINT(maxSize) || height > UINT(maxSize) || !ColorFormatBytes(format) ||
-      (renderTarget && pool != D3DPOOL_DEFAULT)) {
+  if (width == 0 || height == 0 || width > UINT(maxSize) || height > UINT(maxSize) || !KeepsTextureFormat(format) ||
+      (renderTarget && (pool != D3DPOOL_DEFAULT || !ColorFormatBytes(format)))) {
     *result = D3DERR_INVALIDCALL;
     return nullptr;
   }
@@ -43,12 +47,15 @@ GlTexture* GlTexture::Create(GlDevice& device, UINT width, UINT height, UINT lev
   GlObjectsMade(GlObject::kTexture);
   device.Cache().BindTexture(0, texture->name_);
   // Render targets without alpha store none, so blending reads destination alpha as 1.
+  // Every other format is widened to 8-bit RGBA as it is uploaded, but the floats.
+  const GLenum floats = FloatSampleType(format);
   GLenum internalFormat = renderTarget && format == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
+  if (floats) internalFormat = floats == GL_HALF_FLOAT ? GL_RGBA16F : GL_RGBA32F;
   GLenum uploadFormat = internalFormat == GL_RGB8 ? GL_RGB : GL_RGBA;
   texture->storageFormat_ = internalFormat;
   for (UINT level = 0; level < glLevels; ++level)
     glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(internalFormat), GLsizei(std::max(1u, width >> level)),
-                 GLsizei(std::max(1u, height >> level)), 0, uploadFormat, GL_UNSIGNED_BYTE, nullptr);
+                 GLsizei(std::max(1u, height >> level)), 0, uploadFormat, floats ? floats : GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(glLevels - 1));
   texture->levels_.resize(exposed);
@@ -104,12 +111,18 @@ HRESULT GlTexture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT*
   if (rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom ||
       rect.right > LONG(level.width) || rect.bottom > LONG(level.height))
     return D3DERR_INVALIDCALL;
+  // A block format locks whole blocks: each edge on a block's edge or the level's.
+  const TextureLayout layout = LayoutOf(format_);
+  const LONG side = LONG(layout.blockSide);
+  if (rect.left % side || rect.top % side || (rect.right % side && rect.right != LONG(level.width)) ||
+      (rect.bottom % side && rect.bottom != LONG(level.height)))
+    return D3DERR_INVALIDCALL;
   if (!level.memory && !FillMemory(Level)) return E_OUTOFMEMORY;
   level.locked = true;
   level.readOnly = (Flags & D3DLOCK_READONLY) != 0;
   level.rect = rect;
-  pLockedRect->Pitch = INT(level.width * 4);
-  pLockedRect->pBits = level.memory.get() + (size_t(rect.top) * level.width + size_t(rect.left)) * 4;
+  pLockedRect->Pitch = INT(layout.Pitch(level.width));
+  pLockedRect->pBits = level.memory.get() + layout.Offset(layout.Pitch(level.width), UINT(rect.left), UINT(rect.top));
   return D3D_OK;
 }
 
@@ -118,14 +131,15 @@ HRESULT GlTexture::UnlockRect(UINT Level) {
   auto& level = levels_[Level];
   level.locked = false;
   if (!level.readOnly) Upload(Level);
-  // GL ES cannot read a texture back, so there the memory copy stays for the next lock.
-  if (pool_ == D3DPOOL_MANAGED && level.uploaded && GlIsDesktop()) level.memory.reset();
+  // GL ES cannot read a texture back, and GL holds the other formats widened, so for
+  // them the memory copy stays for the next lock.
+  if (pool_ == D3DPOOL_MANAGED && level.uploaded && GlIsDesktop() && ColorFormatBytes(format_)) level.memory.reset();
   return D3D_OK;
 }
 
 bool GlTexture::FillMemory(UINT levelIndex) {
   Level& level = levels_[levelIndex];
-  level.memory.reset(static_cast<uint8_t*>(std::calloc(size_t(level.width) * level.height, 4)));
+  level.memory.reset(static_cast<uint8_t*>(std::calloc(LayoutOf(format_).Bytes(level.width, level.height), 1)));
   if (!level.memory) return false;
   if (level.uploaded) {
     device_.Cache().BindTexture(0, name_);
@@ -137,24 +151,28 @@ bool GlTexture::FillMemory(UINT levelIndex) {
 void GlTexture::Upload(UINT levelIndex) {
   Level& level = levels_[levelIndex];
   const RECT& r = level.rect;
-  size_t width = size_t(r.right - r.left), height = size_t(r.bottom - r.top);
-  bool opaque = format_ == D3DFMT_X8R8G8B8;
-  std::vector<uint8_t>& rgba = device_.Scratch();
-  rgba.resize(width * height * 4);
-  for (size_t y = 0; y < height; ++y) {
-    const uint8_t* source = level.memory.get() + ((size_t(r.top) + y) * level.width + size_t(r.left)) * 4;
-    uint8_t* target = rgba.data() + y * width * 4;
-    for (size_t x = 0; x < width; ++x, source += 4, target += 4) {
-      target[0] = source[2];
-      target[1] = source[1];
-      target[2] = source[0];
-      target[3] = opaque ? 0xff : source[3];  // X8 formats read alpha 1, whatever the byte holds
-    }
+  const size_t width = size_t(r.right - r.left), height = size_t(r.bottom - r.top);
+  const TextureLayout layout = LayoutOf(format_);
+  const size_t pitch = layout.Pitch(level.width);
+  const uint8_t* first = level.memory.get() + layout.Offset(pitch, UINT(r.left), UINT(r.top));
+  const GLenum floats = FloatSampleType(format_);
+  std::vector<uint8_t>& texels = device_.Scratch();
+  texels.resize(width * height * (floats ? layout.blockBytes : 4));
+  if (floats) {  // Direct3D's R, G, B, A samples are GL's RGBA as they stand
+    for (size_t y = 0; y < height; ++y)
+      std::memcpy(texels.data() + y * width * layout.blockBytes, first + y * pitch, width * layout.blockBytes);
+  } else if (IsDxtFormat(format_)) {  // a row of blocks at a time, four rows of texels
+    for (size_t y = 0; y < height; y += 4)
+      DecodeDxtLevel(format_, first + y / 4 * pitch, width, std::min<size_t>(4, height - y),
+                     texels.data() + y * width * 4);
+    for (size_t i = 0; i < texels.size(); i += 4) std::swap(texels[i], texels[i + 2]);  // B, G, R, A to R, G, B, A
+  } else {
+    for (size_t y = 0; y < height; ++y) RowToRgba8(format_, first + y * pitch, width, texels.data() + y * width * 4);
   }
   device_.Cache().BindTexture(0, name_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexSubImage2D(GL_TEXTURE_2D, GLint(levelIndex), r.left, r.top, GLsizei(width), GLsizei(height), GL_RGBA,
-                  GL_UNSIGNED_BYTE, rgba.data());
+                  floats ? floats : GL_UNSIGNED_BYTE, texels.data());
   level.uploaded = true;
   if (levelIndex == 0 && (usage_ & D3DUSAGE_AUTOGENMIPMAP)) glGenerateMipmap(GL_TEXTURE_2D);
 }

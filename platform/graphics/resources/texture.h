@@ -1,9 +1,13 @@
 // texture.h — IDirect3DTexture9 on a GL 2D texture.
 //
-// Use: the device's CreateTexture makes one. A8R8G8B8 and X8R8G8B8 only (X8 reads alpha
-// 1: its uploads store 255, its render targets keep no alpha); rows are stored top row first, so v = 0 is the top.
+// Use: the device's CreateTexture makes one, of a format texel_formats.h keeps (X8 reads
+// alpha 1: its uploads store 255, its render targets keep no alpha); render targets are
+// A8R8G8B8 or X8R8G8B8. A level locks with Direct3D's rows and pitch (texture_layout.h: a
+// DXT level in rows of 4 x 4 blocks, its lock rects on block edges) and is uploaded widened
+// to 8-bit RGBA (DXT decoded on the CPU), the float formats as their own halves and
+// floats. Rows are stored top row first, so v = 0 is the top.
 // Levels of managed, system-memory and dynamic textures lock into a copy in memory and are
-// uploaded on unlock. A managed level's copy is freed after its upload (GL keeps the level
+// uploaded on unlock. A managed 32-bit level's copy is freed after its upload (GL keeps the level
 // and survives Reset) and read back from GL at its next lock, so loaded pictures are not
 // held twice. Render-target textures cannot be locked and expose their level 0 as a
 // surface the device can draw into.
@@ -47,7 +51,7 @@ class GlTexture final : public DeviceChild<IDirect3DTexture9> {
  private:
   struct Level {
     UINT width = 0, height = 0;
-    // BGRA rows while the level is locked (and after, unless managed). calloc's zeroes
+    // The level's bytes while it is locked (and after, unless managed). calloc's zeroes
     // come from fresh pages, so a first lock of a large level writes no bytes.
     std::unique_ptr<uint8_t[], decltype(&std::free)> memory{nullptr, &std::free};
     bool uploaded = false;  // GL holds the level's pixels

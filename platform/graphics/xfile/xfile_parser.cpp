@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 
+#include "xfile_inflate.h"
+
 namespace {
 
 const char* KindName(XTokenKind kind) {
@@ -290,5 +292,6 @@ class Parser {
 }  // namespace
 
 XFileScene ParseXFile(std::string_view bytes) {
+  if (IsCompressedXFile(bytes)) return Parser(InflateXFile(bytes)).Parse();
   return Parser(bytes).Parse();
 }

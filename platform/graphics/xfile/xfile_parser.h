@@ -11,7 +11,8 @@
 // finite numbers, counts under the limits below, matching per-face tables. A fault throws
 // XFileError with the reason; arrays grow only with data actually present in the file,
 // so a lying count cannot make it allocate more than the file's size warrants.
-// Not read: animations, skinning, vertex colours, effect instances, compressed files.
+// Compressed files (tzip, bzip) are inflated first (xfile_inflate.h). Not read: animations,
+// skinning, vertex colours, effect instances.
 #pragma once
 
 #include <array>

@@ -48,7 +48,7 @@ XFileTokens::XFileTokens(std::string_view bytes) : bytes_(bytes) {
   } else if (format == "bin ") {
     binary_ = true;
   } else if (format == "tzip" || format == "bzip") {
-    throw XFileError("compressed .X files are not supported");
+    throw XFileError("a compressed .X file must be inflated before it is read");
   } else {
     throw XFileError("unknown .X format \"" + std::string(format) + "\"");
   }

@@ -7,7 +7,7 @@
 // per token, so the parser reads both flavours the same way. The separators ',' and ';'
 // are dropped: the parser reads data members in their order and needs none.
 //
-// Not handled: compressed files (tzip, bzip) are refused. Every fault (bad header, stray
+// Compressed files (tzip, bzip) are refused: ParseXFile inflates them first. Every fault (bad header, stray
 // byte, truncated token) throws XFileError with a reason a person can act on; the bytes
 // must outlive the tokenizer, which copies nothing.
 #pragma once
