@@ -12,7 +12,7 @@ DESTDIR ?=
 # The inner builds print their own progress; directory lines would only add noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build quiet-build run test install deb bench profile trace video contact-sheet flash-report sanitize fuzz web serve-web test-web clean
+.PHONY: all deps configure build quiet-build program run test install deb bench profile trace video contact-sheet flash-report sanitize fuzz web serve-web test-web clean
 
 all: build
 
@@ -22,15 +22,20 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 
-build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
-
-# The same build with one progress line, for run and test; the log is kept in
+# Every build prints one progress line on stderr and nothing on stdout; the log is kept in
 # $(BUILD)/build.log and shown if the build fails.
+build: quiet-build
+
 quiet-build: configure
 	@bash scripts/quiet-build.sh $(BUILD) $(JOBS)
 
-run: quiet-build
+# The program and its generated content, and nothing else (the tests are make test's), for
+# the targets that only run or ship it.
+PROGRAM_TARGETS = quellbright content music
+program: configure
+	@bash scripts/quiet-build.sh $(BUILD) $(JOBS) $(PROGRAM_TARGETS)
+
+run: program
 	@bash scripts/run.sh $(BUILD)
 
 # ctest says only "Skipped"; the script after it gives each skipped test's reason.
@@ -39,13 +44,19 @@ test: quiet-build
 	  bash scripts/skipped-tests.sh $(BUILD); exit $$status
 
 # The program and its content under PREFIX (bin/, share/quellbright/, the menu entry, the
-# icon and the manual page), staged under DESTDIR when it is given.
-install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+# icon and the manual page), staged under DESTDIR when it is given; the list of files goes
+# to $(BUILD)/install.log.
+install: configure
+	@bash scripts/quiet-build.sh $(BUILD) $(JOBS) $(PROGRAM_TARGETS) package_files
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" >$(BUILD)/install.log 2>&1 || \
+	  { cat $(BUILD)/install.log >&2; exit 1; }
+	@echo "installed in $(DESTDIR)$(PREFIX) (the files: $(BUILD)/install.log)" >&2
 
 # The Debian package of the same files: $(BUILD)/quellbright_VERSION_amd64.deb.
-deb: build
-	@cd $(BUILD) && cpack -G DEB
+deb: configure
+	@bash scripts/quiet-build.sh $(BUILD) $(JOBS) $(PROGRAM_TARGETS) package_files
+	@cd $(BUILD) && { cpack -G DEB >deb.log 2>&1 || { cat deb.log >&2; exit 1; }; } && \
+	  echo "built $(BUILD)/$$(ls -t quellbright_*.deb | head -n 1) (the log: $(BUILD)/deb.log)" >&2
 
 # Every benchmark in one run: one table on stdout, the frame-time chart in docs/perf.png.
 bench: build
@@ -53,7 +64,7 @@ bench: build
 
 # One frame's draws, one table row each, with their fragments and times: make profile T=157.
 T ?= 90
-profile: build
+profile: program
 	@cd $(BUILD) && ./quellbright -profile:$(T) -automation
 
 # The GL calls of the frame at T s (loading and the show's first frame before it) under the
@@ -77,7 +88,7 @@ ifeq ($(shell echo '$(JOBS)' | grep -Ex '[1-9][0-9]*'),)
 $(error JOBS=$(JOBS): not a whole number above 0)
 endif
 endif
-video: build
+video: program
 	@bash scripts/video.sh $(BUILD)/quellbright $(VIDEO) $(FROM) $(TO) -- $(if $(AA),-antialias:$(AA)) \
 	  $(if $(CALM),-calm)
 
@@ -103,13 +114,16 @@ fuzz:
 
 # The show for web browsers (WebAssembly and WebGL 2) in $(WEB_BUILD), carrying the
 # content the native build generates; its libraries are built once from Debian's sources.
-web: build
+web: program
 	@bash scripts/install-deps.sh web
 	@bash scripts/build-web.sh $(BUILD) $(WEB_BUILD)
 
-# Serves the browser build on this machine (127.0.0.1 only) and prints its address.
-serve-web: web
-	@bash scripts/serve-web.sh $(WEB_BUILD) $(WEB_PORT)
+# Serves the browser build on this machine (127.0.0.1 only): its address first (or one
+# line when WEB_PORT is taken), then the build, quietly, then the serving.
+serve-web:
+	@bash scripts/serve-web.sh announce $(WEB_PORT)
+	@$(MAKE) web
+	@bash scripts/serve-web.sh serve $(WEB_BUILD) $(WEB_PORT)
 
 # The browser build in headless Chromium: each scene's still against the native one, the
 # music heard, the page ending by itself.

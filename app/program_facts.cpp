@@ -1,5 +1,6 @@
 #include "app/program_facts.h"
 
+#include "app/loader.h"
 #include "audio/soundtrack.h"
 #include "frame/dispatch.h"
 
@@ -9,5 +10,6 @@ ProgramFacts ShowProgramFacts() {
           .showSeconds = kShowEnd,
           .soundtrack = kMusicFile,
           .screenWidth = kScreenWidth,
-          .screenHeight = kScreenHeight};
+          .screenHeight = kScreenHeight,
+          .loadingFrames = kLoadStepHandOver};
 }

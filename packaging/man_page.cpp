@@ -5,7 +5,8 @@
 // The help text is read by its layout (platform/framework/switches/help_text.h): a line at the
 // left margin ending in ":" opens a section (a note in brackets before the colon becomes
 // its first paragraph), "  TERM  TEXT" rows become tagged paragraphs, a deeper-indented
-// line continues the row above and any other line is a paragraph. "Switches" is named
+// line continues the row above and any other line is a paragraph, continued by the lines
+// right under it (-help wraps to 80 columns when it is not on a terminal). "Switches" is named
 // OPTIONS, as manual pages name it, and "Switches for testing" and the like become its
 // subsections ("For testing"); every other title is kept, in capitals. The template's
 // line `.\" help sections` is replaced by those sections. In FILES, PREFIX stands for the
@@ -77,23 +78,32 @@ bool ParseTitle(const std::string& line, Section& section) {
 std::vector<Section> ParseHelp(const std::string& help) {
   std::vector<Section> sections;
   std::istringstream lines(help);
+  bool inParagraph = false;  // the line before was a paragraph's, which a wrapped line continues
   for (std::string line; std::getline(lines, line);) {
     Section title;
     if (ParseTitle(line, title)) {
       sections.push_back(title);
+      inParagraph = false;
       continue;
     }
     const size_t start = line.find_first_not_of(' ');
-    if (start == std::string::npos) continue;
+    if (start == std::string::npos) {
+      inParagraph = false;
+      continue;
+    }
     if (sections.empty()) sections.push_back({"DESCRIPTION", {}});
     std::vector<Row>& rows = sections.back().rows;
     const size_t gap = line.find("  ", start);
     if (start == 2 && gap != std::string::npos) {
       rows.push_back({line.substr(start, gap - start), line.substr(line.find_first_not_of(' ', gap))});
+      inParagraph = false;
     } else if (start > 2 && !rows.empty() && !rows.back().term.empty()) {
+      rows.back().text.append(" ").append(line, start);
+    } else if (inParagraph) {
       rows.back().text.append(" ").append(line, start);
     } else {
       rows.push_back({"", line.substr(start)});
+      inParagraph = true;
     }
   }
   return sections;

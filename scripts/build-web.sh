@@ -15,4 +15,4 @@ prefix=$(bash scripts/web-deps.sh)
 PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
   -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH -DQB_WEB_CONTENT="$native" >/dev/null
-cmake --build "$web" -j "$(nproc)"
+bash scripts/quiet-build.sh "$web" "$(nproc)"

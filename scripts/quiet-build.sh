@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Builds the build folder quietly, for make run and make test: one progress line (kept up
-# to date in place on a terminal), the whole log in BUILD/build.log, and that log shown
-# when the build fails.
-# Usage: scripts/quiet-build.sh BUILD_FOLDER JOBS
+# Builds the build folder quietly, for every make target: one progress line on stderr
+# (kept up to date in place on a terminal), the whole log in BUILD/build.log, and that log
+# shown when the build fails; stdout stays for what the target itself prints. With TARGETs
+# only those and what they need are built (make run: the program and its content).
+# Usage: scripts/quiet-build.sh BUILD_FOLDER JOBS [TARGET...]
 set -uo pipefail
 build=$1
 jobs=$2
+targets=("${@:3}")
 log=$build/build.log
 terminal=false
 [ -t 2 ] && terminal=true
 
 $terminal || echo "building in $build (the log: $log)" >&2
-cmake --build "$build" -j "$jobs" 2>&1 | {
+cmake --build "$build" -j "$jobs" ${targets[@]:+--target "${targets[@]}"} 2>&1 | {
   exec 3>"$log"
   while IFS= read -r line; do
     printf '%s\n' "$line" >&3

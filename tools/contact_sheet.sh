@@ -6,8 +6,11 @@
 #
 # Each still is its own headless run (-start:T -screenshots:T), several at once; ffmpeg
 # scales them to thumbnails, writes each one's second on it and tiles them in order. The
-# sheet is kept to 256 colours so that it stays small enough for the repository.
+# sheet is kept to 256 colours so that it stays small enough for the repository. A run
+# that fails keeps its whole log, and a core dump if it left one, in
+# BUILD_FOLDER/contact-sheet/SECOND/, and the last line names them.
 set -euo pipefail
+source "$(dirname "$0")/run_evidence.sh"
 
 build=$(cd "$1" && pwd)
 sheet=$(realpath -m "$2")
@@ -16,20 +19,31 @@ jobs=${JOBS:-$(($(nproc) / 2 > 0 ? $(nproc) / 2 : 1))}
 
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
+kept=$build/contact-sheet
+rm -rf "$kept"
 
-# One run a second; a run that fails names its second and leaves its log for the report below.
+# One run a second, in a folder of its own under $kept; the evidence of one that fails is
+# kept there for the report below.
 take() {
-  LP_NUM_THREADS=2 "$1/quellbright" -start:"$3" -screenshots:"$3" -screenshotdir:"$2" -automation \
-    >"$2/run-$3.log" 2>&1 || echo "contact-sheet: the still at $3 s failed: $(tail -n 1 "$2/run-$3.log")" >&2
+  local status=0
+  LP_NUM_THREADS=2 run_kept "$3/$4" "$1/quellbright" -start:"$4" -screenshots:"$4" -screenshotdir:"$2" \
+    -automation || status=$?
+  if [ "$status" -eq 0 ]; then
+    rm -rf "${3:?}/$4"
+  else
+    echo "contact-sheet: the still at $4 s failed: $(tail -n 1 "$3/$4/run.log")" >&2
+    evidence "$3/$4" "$status" >"$3/$4/evidence"
+  fi
 }
-export -f take
-seq 0 "$kStep" "$kLast" | xargs -P "$jobs" -I{} bash -c 'take "$@"' _ "$build" "$shots" {}
+export -f take run_kept evidence
+seq 0 "$kStep" "$kLast" | xargs -P "$jobs" -I{} bash -c 'take "$@"' _ "$build" "$shots" "$kept" {}
 
 # ffmpeg reads a numbered sequence: link the stills in order of their second.
 index=0
 for second in $(seq 0 "$kStep" "$kLast"); do
   if [ ! -f "$shots/shot-$second.png" ]; then
-    echo "contact-sheet: no still at $second s; the sheet is not written" >&2
+    why=$(cat "$kept/$second/evidence" 2>/dev/null || echo "the run wrote none")
+    echo "contact-sheet: no still at $second s ($why); the sheet is not written" >&2
     exit 1
   fi
   ln -s "$shots/shot-$second.png" "$shots/$(printf 'frame-%03d.png' "$index")"
@@ -44,4 +58,5 @@ ffmpeg -loglevel error -y -i "$shots/frame-%03d.png" -filter_complex \
   "scale=$kThumbWidth:$kThumbHeight:flags=area,$label,tile=${kColumns}x$rows:padding=2:margin=2,split[a][b];
    [a]palettegen=max_colors=256:stats_mode=full[palette];[b][palette]paletteuse=dither=sierra2_4a" \
   -frames:v 1 "$sheet"
+rm -rf "$kept"
 echo "contact-sheet: $index stills of the show in $sheet ($(du -k "$sheet" | cut -f1) KiB)"

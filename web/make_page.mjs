@@ -64,9 +64,12 @@ function programKeys() {
   if (from < 0) fail(program, '-help lists no keys');
   const keys = [];
   for (const line of lines.slice(from + 1)) {
-    const row = /^\s+(\S.*?)\s{2,}(\S.*)$/.exec(line);
-    if (!row) break;
-    keys.push([row[1], row[2]]);
+    const row = /^  (\S.*?)\s{2,}(\S.*)$/.exec(line);
+    // -help wraps a long row: its text goes on in the lines indented deeper.
+    const more = /^ {3,}(\S.*)$/.exec(line);
+    if (row) keys.push([row[1], row[2]]);
+    else if (more && keys.length) keys[keys.length - 1][1] += ` ${more[1]}`;
+    else break;
   }
   return keys;
 }

@@ -81,6 +81,22 @@ TEST_P(RefusedSwitch, GivesOneLineAndStatusTwoBeforeAnythingRuns) {
 INSTANTIATE_TEST_SUITE_P(Switches, RefusedSwitch, testing::ValuesIn(kRefused),
                          [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
+// -noaudio: the program opens no audio device, so it says nothing of one even where the
+// only driver is one it refuses (the plain run beside it does).
+TEST(NoAudio, ACaptureWithoutMusicOpensNoAudioDevice) {
+  ShowFolder folder(kProgram, "noaudio");
+  std::vector<EnvironmentChange> environment = Environment();
+  environment.push_back({"SDL_AUDIODRIVER", "dummy"});
+  const std::vector<std::string> shortRun = {"-width:64", "-height:48", "-automation", "-quitafterframe:45"};
+  const ProgramOutcome plain = RunProgram(folder.Program(), folder.Path(), shortRun, environment, 120);
+  EXPECT_EQ(plain.LinesNaming("quellbright: audio: ").size(), 1u) << plain.Describe();
+  const ProgramOutcome silent = RunProgram(
+      folder.Program(), folder.Path(), With(shortRun, {"-capture:clip.mkv", "-noaudio", "-end:0.1"}), environment, 120);
+  EXPECT_TRUE(silent.ExitedWith(0)) << silent.Describe();
+  EXPECT_TRUE(silent.LinesNaming("quellbright: audio: ").empty()) << silent.Describe();
+  EXPECT_TRUE(fs::exists(folder.Path() / "clip.mkv"));
+}
+
 TEST(Help, PrintsWithoutTouchingAudioOrVideo) {
   ShowFolder folder(kProgram, "help");
   const ProgramOutcome outcome = RunProgram(folder.Program(), folder.Path(), {"-help"}, Environment(), 120);

@@ -1,11 +1,13 @@
 // -watch's watcher on real files: which of the program's files it says changed after a
-// save in place, a save by rename, a change to another file and nothing at all.
+// save in place, a save by rename, a change to another file and nothing at all; what it
+// says of a file deleted.
 #include "player/content_watch.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "report_capture.h"
 #include "scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -47,6 +49,37 @@ TEST_F(ContentWatchTest, OtherFilesInTheSameFoldersAreNotTheProgramsConcern) {
   Write(folder.Path() / "Data" / "notes.txt", "new");
   Write(folder.Path() / "Data" / "missing.fx", "made later");
   EXPECT_TRUE(watch.ChangedFiles().empty());
+}
+
+// A deleted file is said once and is no change (the loaded version stays); saved there
+// again, it is a change as any other, and a second deletion is said again.
+TEST_F(ContentWatchTest, ADeletedFileIsSaidOnceAndItsReturnIsAChange) {
+  ReportCapture reports;
+  ContentWatch watch(files, 0);
+  const fs::path fade = folder.Path() / "Data" / "Fade.fx";
+  fs::remove(fade);
+  EXPECT_TRUE(watch.ChangedFiles().empty());
+  EXPECT_TRUE(watch.ChangedFiles().empty());
+  ASSERT_EQ(reports.lines.size(), 1u);
+  EXPECT_NE(reports.lines[0].find("Fade.fx: deleted; the version loaded stays"), std::string::npos) << reports.lines[0];
+  Write(fade, "back");
+  EXPECT_EQ(watch.ChangedFiles(), (std::vector<size_t>{0}));
+  fs::rename(fade, folder.Path() / "Data" / "Fade.fx.moved");
+  watch.ChangedFiles();
+  EXPECT_EQ(reports.lines.size(), 2u);
+}
+
+// An editor that moves the old file aside and writes the new one says nothing of a
+// deletion: the file is there again before the watcher would speak.
+TEST_F(ContentWatchTest, AFileMovedAsideAndWrittenAgainIsOnlyAChange) {
+  ReportCapture reports;
+  ContentWatch watch(files, 0.5);
+  const fs::path fade = folder.Path() / "Data" / "Fade.fx";
+  fs::rename(fade, folder.Path() / "Data" / "Fade.fx~");
+  EXPECT_TRUE(watch.ChangedFiles().empty());
+  Write(fade, "new");
+  EXPECT_EQ(watch.ChangedFiles(), (std::vector<size_t>{0}));
+  EXPECT_TRUE(reports.lines.empty());
 }
 
 }  // namespace

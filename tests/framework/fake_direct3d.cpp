@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 
 #include "null_device.h"
 
@@ -70,6 +71,9 @@ struct FakeDevice : NullDevice {
     return D3D_OK;
   }
   HRESULT Present(const RECT*, const RECT*, HWND, const void*) override { return Log("Present"), D3D_OK; }
+  HRESULT CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DTexture9** out, HANDLE*) override {
+    return *out = new FakeTexture, D3D_OK;
+  }
   HRESULT GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface9** out) override {
     backBuffer->AddRef();
     return *out = backBuffer, D3D_OK;
@@ -112,6 +116,11 @@ struct FakeDirect3D : ComObject<IDirect3D9> {
 struct FakeFont : ComObject<ID3DXFont> {
   HRESULT GetDevice(LPDIRECT3DDEVICE9*) override { return E_NOTIMPL; }
   INT DrawTextW(LPD3DXSPRITE sprite, LPCWSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR colour) override {
+    if (format & DT_CALCRECT) {
+      rect->right = rect->left + 8 * LONG(count < 0 ? std::wcslen(text) : size_t(count));
+      rect->bottom = rect->top + 16;
+      return 16;
+    }
     char line[256];
     std::snprintf(line, sizeof(line), "DrawText \"%ls\" count=%d at %d,%d format=0x%X colour=0x%08X sprite=%d", text,
                   count, rect->left, rect->top, format, colour, sprite != nullptr);
@@ -126,7 +135,11 @@ struct FakeFont : ComObject<ID3DXFont> {
 struct FakeSprite : ComObject<ID3DXSprite> {
   HRESULT GetDevice(LPDIRECT3DDEVICE9*) override { return E_NOTIMPL; }
   HRESULT Begin(DWORD flags) override { return Log("Sprite Begin " + std::to_string(flags)), D3D_OK; }
-  HRESULT Draw(LPDIRECT3DTEXTURE9, const RECT*, const D3DXVECTOR3*, const D3DXVECTOR3*, D3DCOLOR) override {
+  HRESULT Draw(LPDIRECT3DTEXTURE9, const RECT* size, const D3DXVECTOR3*, const D3DXVECTOR3* position,
+               D3DCOLOR) override {
+    if (size && position)
+      Log("Sprite Draw " + std::to_string(size->right - size->left) + "x" + std::to_string(size->bottom - size->top) +
+          " at " + std::to_string(int(position->x)) + "," + std::to_string(int(position->y)));
     return D3D_OK;
   }
   HRESULT Flush() override { return D3D_OK; }
@@ -193,7 +206,7 @@ void SetDrawingSuppressed(IDirect3DDevice9*, bool suppressed) {
 }
 
 std::string DeviceRendererName(IDirect3DDevice9*) {
-  return "fake renderer";
+  return World().rendererName;
 }
 
 int64_t LiveGlObjects() {

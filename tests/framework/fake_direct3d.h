@@ -29,6 +29,7 @@ struct FakeWorld {
   std::vector<std::wstring> texturesLoaded;
   std::vector<uint32_t> keptFrame;     // KeepBackBuffer's copy
   IDirect3DDevice9* device = nullptr;  // the last device made, while it lives
+  std::string rendererName = "fake renderer";
 };
 
 FakeWorld& World();
@@ -37,6 +38,8 @@ void ResetWorld();
 // The log lines that start with `prefix`, in order.
 std::vector<std::string> LogLinesStartingWith(const std::string& prefix);
 
-// A font and a sprite that log what the text helper asks of them.
+// A font and a sprite that log what the text helper asks of them; the font measures
+// (DT_CALCRECT, not logged) 8 pixels a character, and the sprite logs each picture's
+// size and place ("Sprite Draw 440x200 at 8,8").
 ID3DXFont* CreateFakeFont();
 ID3DXSprite* CreateFakeSprite();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <thread>
 
 #include "fake_direct3d.h"
 #include "report_capture.h"
@@ -25,8 +26,10 @@ class Player : public ::testing::Test {
   // The frame-move lines of a run, and the frames it presented.
   std::vector<std::string> Run(std::vector<std::wstring> switches) {
     ResetTestProgram();
+    World().rendererName = rendererName_;
     started_ = false;
     TestProgram().render = [this](long frame) {
+      if (frameSeconds_ > 0) std::this_thread::sleep_for(std::chrono::duration<double>(frameSeconds_));
       if (!started_ && frame >= kShowStartFrame) {
         DXUTGetGlobalTimer()->Reset();
         started_ = true;
@@ -65,7 +68,27 @@ class Player : public ::testing::Test {
     return {lines.begin() + from, lines.begin() + from + count};
   }
 
+  // The F1 display's lines of one kind, in the order drawn ("frame ms: ...").
+  static std::vector<std::string> DisplayLines(const std::string& begin) {
+    std::vector<std::string> lines;
+    for (const std::string& line : LogLinesStartingWith("DrawText \"" + begin))
+      lines.push_back(line.substr(10, line.find('"', 10) - 10));
+    return lines;
+  }
+  struct FrameFigures {
+    double last = 0, median = 0, worst = 0;
+    int fps = 0;
+  };
+  static FrameFigures Figures(const std::string& line) {
+    FrameFigures figures;
+    std::sscanf(line.c_str(), "frame ms: last %lf, median %lf, worst %lf %d fps", &figures.last, &figures.median,
+                &figures.worst, &figures.fps);
+    return figures;
+  }
+
   bool restartable_ = true;  // the program can start its show over (each time is counted)
+  double frameSeconds_ = 0;  // how long each frame's render takes
+  std::string rendererName_ = "fake renderer";
   bool started_ = false;
   bool endsItself_ = false;
   int restarts_ = 0;
@@ -178,6 +201,55 @@ TEST_F(Player, LoopWithoutAWayToRestartEndsWithTheShowAndSaysSo) {
   EXPECT_EQ(DXUTGetExitCode(), 0);
   ASSERT_EQ(reports.lines.size(), 1u);
   EXPECT_NE(reports.lines[0].find("-loop"), std::string::npos);
+}
+
+// F1 during loading says so, and the frames -start runs undrawn to catch up (about 0.1 s
+// here) are no frame time in its figures: every frame drawn took about 3 ms.
+TEST_F(Player, TheDisplaySaysLoadingAndLeavesOutTheCatchUpOfAStart) {
+  frameSeconds_ = 0.003;
+  Run({L"-constantframetime:0.1", L"-start:4", L"-inject:f10", L"-quitafterframe:50"});
+  const std::vector<std::string> firstLines = DisplayLines("");
+  ASSERT_GE(firstLines.size(), 2u);
+  EXPECT_EQ(firstLines[0], "loading   frame 0");
+  EXPECT_EQ(DisplayLines("loading").size(), size_t(kShowStartFrame));
+  const std::vector<std::string> times = DisplayLines("4.");
+  ASSERT_FALSE(times.empty());
+  EXPECT_EQ(times[0], "4.00 s   scene -1");
+  const std::vector<std::string> frameLines = DisplayLines("frame ms");
+  ASSERT_GT(frameLines.size(), 5u);
+  for (const std::string& line : frameLines) EXPECT_LT(Figures(line).worst, 60.0) << line;
+}
+
+// A seek while paused keeps the figures of the frames before the pause; and an -automation
+// run left paused with no injected key to come ends, saying why, instead of waiting for ever.
+TEST_F(Player, APausedSeekKeepsTheFiguresAndARunLeftPausedEndsWithOneLine) {
+  frameSeconds_ = 0.003;
+  Run({L"-constantframetime:0.1", L"-automation", L"-inject:f10,space30,right30"});
+  EXPECT_EQ(DXUTGetExitCode(), 1);
+  ASSERT_EQ(reports.lines.size(), 1u);
+  EXPECT_NE(reports.lines[0].find("-inject: the show is paused and no injected key is left"), std::string::npos)
+      << reports.lines[0];
+  // The last display drawn is the paused one, 5 s on from the pause.
+  double paused = -1;
+  for (const std::string& line : DisplayLines(""))
+    if (line.ends_with("   paused")) std::sscanf(line.c_str(), "%lf", &paused);
+  EXPECT_GT(paused, 5.0);
+  const FrameFigures after = Figures(DisplayLines("frame ms").back());
+  EXPECT_GT(after.median, 2.0);
+  EXPECT_GT(after.fps, 5);
+}
+
+// The panel widens to its longest line, here a long renderer name.
+TEST_F(Player, TheDisplaysPanelHoldsItsLongestLine) {
+  for (const std::string& renderer : {std::string("fake renderer"), std::string(80, 'r')}) {
+    rendererName_ = renderer;
+    Run({L"-constantframetime:0.1", L"-inject:f10", L"-quitafterframe:3"});
+    const std::vector<std::string> boxes = LogLinesStartingWith("Sprite Draw");
+    ASSERT_FALSE(boxes.empty());
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(boxes[0].c_str(), "Sprite Draw %dx%d at 8,8", &width, &height), 2) << boxes[0];
+    EXPECT_GE(width, std::max<int>(440, 8 * int(renderer.size()) + 16)) << renderer;
+  }
 }
 
 }  // namespace

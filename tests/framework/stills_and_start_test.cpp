@@ -111,12 +111,11 @@ TEST_F(ShowRun, StartRunsTheSkippedFramesUndrawnWithTheAudioClockFollowing) {
 // taken and before it is presented; -start draws the second before its start too, for the
 // limiter alone: those frames are neither shown nor taken as stills.
 TEST_F(ShowRun, CalmLimitsEachDrawnFrameBeforeItsStillAndPresent) {
-  EXPECT_EQ(RunProgram({L"-constantframetime:0.25", L"-start:1.5", L"-calm", L"-screenshots:1.5,1.25", FolderSwitch(),
+  EXPECT_EQ(RunProgram({L"-constantframetime:0.25", L"-start:1.5", L"-calm", L"-screenshots:1.5", FolderSwitch(),
                         L"-quitafterframe:9"}),
             0);
-  // The still at 1.25 s is the first shown frame there, as without -calm: the one at 1.5 s.
+  // The frames of the lead are not taken: the still is the frame at 1.5 s.
   EXPECT_EQ(FrameInStill("1.5", true), kShowStartFrame + 6);
-  EXPECT_EQ(FrameInStill("1.25", true), kShowStartFrame + 6);
   std::vector<std::string> order;
   for (const std::string& line : World().log)
     if (line.starts_with("calm") || line.starts_with("Present")) order.push_back(line);

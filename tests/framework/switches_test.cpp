@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <regex>
+#include <sstream>
 
 #include "report_capture.h"
+#include "switches/help_text.h"
 
 namespace {
 
@@ -89,6 +91,18 @@ TEST(Switches, EachCommandLineEndsBeforeAnythingOpensAsItsRowSays) {
       {{L"-constant"}, 2, "quellbright: -constant: unknown switch (did you mean -constantframetime?)", nullptr},
       {{L"windowed"}, 2, "quellbright: windowed: not a switch (did you mean -windowed?)", nullptr},
       {{L"-"}, 2, "quellbright: -: not a switch (-help lists the switches)", nullptr},
+      {{L"start:150"}, 2, "quellbright: start:150: not a switch (did you mean -start:150?)", nullptr},
+      {{L"stary"}, 2, "quellbright: stary: not a switch (a switch begins with \"-\"; -help lists them)", nullptr},
+      {{L"party"}, 2, "quellbright: party: not a switch (a switch begins with \"-\"; -help lists them)", nullptr},
+      {{L"-stary"}, 2, "quellbright: -stary: unknown switch (-help lists the switches)", nullptr},  // start, starty
+      {{L"--start=150"},
+       2,
+       "quellbright: --start=150: unknown switch (write -start:150: a value follows \":\")",
+       nullptr},
+      {{L"/Width=800"},
+       2,
+       "quellbright: /Width=800: unknown switch (write -Width:800: a value follows \":\")",
+       nullptr},
       // Bad values of the sample framework's switches.
       {{L"-width:abc"}, 2, "quellbright: -width:abc: not a whole number from 1 to 16,384", nullptr},
       {{L"-width:800x"}, 2, "quellbright: -width:800x: not a whole number from 1 to 16,384", nullptr},
@@ -142,6 +156,36 @@ TEST(Switches, EachCommandLineEndsBeforeAnythingOpensAsItsRowSays) {
        2,
        "quellbright: -screenshots:20@0: \"20@0\" is neither a second from 0 to 271 nor loadingN",
        nullptr},
+      // Stills the run could never take, refused before it plays the show without them.
+      {{L"-screenshots:loading60"},
+       2,
+       "quellbright: -screenshots:loading60: the loading screen has 41 frames (loading0 to loading40)",
+       nullptr},
+      {{L"-screenshots:loading41"},
+       2,
+       "quellbright: -screenshots:loading41: the loading screen has 41 frames (loading0 to loading40)",
+       nullptr},
+      {{L"-screenshots:30", L"-end:25"},
+       2,
+       "quellbright: -screenshots:30: not before -end:25 (the run ends before that frame)",
+       nullptr},
+      {{L"-screenshots:20,25", L"-end:25"},
+       2,
+       "quellbright: -screenshots:25: not before -end:25 (the run ends before that frame)",
+       nullptr},
+      {{L"-screenshots:20@2"},
+       2,
+       "quellbright: -screenshots:20@2: a later pass needs -loop (without it the show plays once)",
+       nullptr},
+      {{L"-screenshots:20@2", L"-loop", L"-end:30"},
+       2,
+       "quellbright: -screenshots:20@2: the run ends at -end:30 in the first pass",
+       nullptr},
+      {{L"-start:30", L"-screenshots:20"},
+       2,
+       "quellbright: -screenshots:20: before -start:30 (nothing before the start is drawn; -screenshots alone runs "
+       "fast to each still)",
+       nullptr},
       {{L"-capture:a.mp4", L"-videosize:1921x1080"},
        2,
        "quellbright: -videosize:1921x1080: not WxH with even numbers from 16 to 8192",
@@ -158,12 +202,12 @@ TEST(Switches, EachCommandLineEndsBeforeAnythingOpensAsItsRowSays) {
       {{L"-start:-1", L"-bogus"}, 2, "quellbright: -start:-1: not a number from 0 to 271", nullptr},
       {{L"-bogus", L"-help"}, 2, "quellbright: -bogus: unknown switch (-help lists the switches)", nullptr},
       // Questions the program answers instead of running.
-      {{L"-help"}, 0, nullptr, "Switches ("},
-      {{L"--help"}, 0, nullptr, "Switches ("},
-      {{L"-h"}, 0, nullptr, "Switches ("},
-      {{L"-?"}, 0, nullptr, "Switches ("},
-      {{L"/?"}, 0, nullptr, "Switches ("},
-      {{L"-windowed", L"-HELP"}, 0, nullptr, "Switches ("},
+      {{L"-help"}, 0, nullptr, "Switches:\n  \"-\" or \"/\""},
+      {{L"--help"}, 0, nullptr, "Switches:\n  \"-\" or \"/\""},
+      {{L"-h"}, 0, nullptr, "Switches:\n  \"-\" or \"/\""},
+      {{L"-?"}, 0, nullptr, "Switches:\n  \"-\" or \"/\""},
+      {{L"/?"}, 0, nullptr, "Switches:\n  \"-\" or \"/\""},
+      {{L"-windowed", L"-HELP"}, 0, nullptr, "Switches:\n  \"-\" or \"/\""},
       {{L"-version"}, 0, nullptr, "quellbright "},
       {{L"--version"}, 0, nullptr, "quellbright "},
   };
@@ -196,12 +240,22 @@ TEST(Switches, VersionIsTheProgramsNameAndItsReleaseOnOneLine) {
 }
 
 // A good command line leaves the run to the program.
+// Among them stills at the edges of what the run reaches: the start itself, the last
+// loading frame, a later pass of -loop, a loading frame before a -start.
 TEST(Switches, AGoodCommandLineLetsTheProgramRun) {
-  SetCommandLineArguments({L"-windowed", L"-start:20", L"-screenshots:20"});
-  ReportCapture reports;
-  EXPECT_EQ(ExitCodeBeforeStart(), std::nullopt);
-  SetCommandLineArguments({});
-  EXPECT_TRUE(reports.lines.empty());
+  const std::vector<std::wstring> commandLines[] = {
+      {L"-windowed", L"-start:20", L"-screenshots:20"},
+      {L"-screenshots:loading0,loading40"},
+      {L"-start:20", L"-end:30", L"-screenshots:loading3,29.9"},
+      {L"-loop", L"-start:30", L"-screenshots:20@2,40"},
+  };
+  for (const std::vector<std::wstring>& arguments : commandLines) {
+    SetCommandLineArguments(arguments);
+    ReportCapture reports;
+    EXPECT_EQ(ExitCodeBeforeStart(), std::nullopt) << NarrowString(arguments.back());
+    SetCommandLineArguments({});
+    EXPECT_TRUE(reports.lines.empty()) << NarrowString(arguments.back());
+  }
 }
 
 TEST(Switches, LaterSwitchesOverrideEarlierOnes) {
@@ -276,6 +330,50 @@ TEST(Switches, HelpListsThePersonsSwitchesThenCompatibilityThenTesting) {
   EXPECT_GT(at("-inject:LIST"), testing);
   EXPECT_NE(help.find("back-buffer width in pixels (default 1024)"), std::string::npos);
   EXPECT_NE(help.find("back-buffer height in pixels (default 768)"), std::string::npos);
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// -help fits the terminal's width (80 columns when stdout is none, as here), losing no
+// word, and keeps the layout the manual page is read by: every row still begins "  TERM  "
+// and its wrapped lines are indented deeper, a paragraph's under its first line.
+TEST(Switches, HelpIsWrappedToTheColumnsWithItsLayoutKept) {
+  SetCommandLineArguments({L"-help"});
+  testing::internal::CaptureStdout();
+  ExitCodeBeforeStart();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  SetCommandLineArguments({});
+  const std::regex rowStart("  [^ ].*?  .*");
+  const std::string help = WrapHelpText(ProgramHelpText(), 100000);
+  size_t rows = 0;
+  for (const std::string& line : Lines(help)) rows += std::regex_match(line, rowStart);
+  for (const size_t columns : {size_t(80), size_t(48), size_t(24)}) {
+    const std::string wrapped = columns == 80 ? printed : WrapHelpText(help, columns);
+    EXPECT_EQ(Words(wrapped), Words(help)) << columns;
+    size_t wrappedRows = 0;
+    for (const std::string& line : Lines(wrapped)) {
+      // Too long only where one word of text (after a row's term) is longer than the room.
+      const bool row = std::regex_match(line, rowStart);
+      const std::string text = row ? line.substr(line.find_first_not_of(' ', line.find("  ", 2))) : line;
+      if (line.size() > columns) {
+        EXPECT_EQ(Words(text).size(), 1u) << columns << ": " << line;
+      }
+      wrappedRows += std::regex_match(line, rowStart);
+    }
+    EXPECT_EQ(wrappedRows, rows) << columns;
+  }
 }
 
 TEST(Switches, HelpListsEverySwitch) {

@@ -9,8 +9,11 @@
 # FLASH_SIZE (default 256x192: the analyser's cells are 2 x 2 pixels there, and a run takes
 # minutes, not an hour); both run at once, each a single process, since -calm's limiter
 # needs every frame before the one it limits. flash_analyser judges the frames; the scene
-# of each second comes from show_bench playing the show's logic on the same step.
+# of each second comes from show_bench playing the show's logic on the same step. A
+# capture that fails keeps its whole log, and a core dump if it left one, in
+# BUILD_FOLDER/flash-report/NAME/, and the last line names them.
 set -euo pipefail
+source "$(dirname "$0")/../run_evidence.sh"
 
 build=$(cd "$1" && pwd)
 docs=$(realpath -m "$2")
@@ -21,18 +24,29 @@ readonly kFps=60
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+kept=$build/flash-report
+rm -rf "$kept"
 
 # One whole-show capture and its analysis: $1 names it, the rest are extra switches.
 judge() {
   local name=$1
   shift
-  (cd "$build" && LP_NUM_THREADS=2 ./quellbright -width:"$width" -height:"$height" -capture:"$work/$name.mkv" \
-    -lossless -noaudio -automation "$@" >"$work/$name.log" 2>&1) ||
-    { echo "flash-report: the $name capture failed: $(tail -n 1 "$work/$name.log")" >&2; return 1; }
   local status=0
-  ffmpeg -v error -i "$work/$name.mkv" -map 0:v -f rawvideo -pix_fmt rgb24 - |
+  LP_NUM_THREADS=2 run_kept "$kept/$name" "$build/quellbright" -width:"$width" -height:"$height" \
+    -capture:"$work/$name.mkv" -lossless -noaudio -automation "$@" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "the $name capture failed ($(evidence "$kept/$name" "$status"))" >"$work/$name.failed"
+    echo "flash-report: $(cat "$work/$name.failed"): $(tail -n 1 "$kept/$name/run.log")" >&2
+    return 1
+  fi
+  ffmpeg -v error -i "$work/$name.mkv" -map 0:v -f rawvideo -pix_fmt rgb24 - 2>"$work/$name.ffmpeg" |
     "$build/flash_analyser" "$width" "$height" "$kFps" >"$work/$name.tsv" 2>"$work/$name.summary" || status=$?
-  [ "$status" -le 1 ] || { echo "flash-report: $name: $(cat "$work/$name.summary")" >&2; return 1; }
+  if [ "$status" -gt 1 ] || [ -s "$work/$name.ffmpeg" ]; then
+    cat "$work/$name.ffmpeg" "$work/$name.summary" >>"$kept/$name/run.log"
+    echo "judging the $name capture failed (the log: $kept/$name/run.log)" >"$work/$name.failed"
+    echo "flash-report: $(cat "$work/$name.failed"): $(tail -n 1 "$kept/$name/run.log")" >&2
+    return 1
+  fi
   echo "flash-report: $name: $(sed 's/^flash_analyser: //' "$work/$name.summary")"
 }
 
@@ -42,7 +56,12 @@ judge calm -calm & calm_pid=$!
 status=0
 wait "$made_pid" || status=1
 wait "$calm_pid" || status=1
-[ "$status" -eq 0 ] || { echo "flash-report: nothing is written" >&2; exit 1; }
+if [ "$status" -ne 0 ]; then
+  failed=$(cat "$work"/*.failed 2>/dev/null || true)
+  echo "flash-report: nothing is written: ${failed//$'\n'/, and }" >&2
+  exit 1
+fi
+rm -rf "$kept"
 (cd "$build" && SDL_VIDEODRIVER=offscreen ./show_bench scenes 0.016666666666666666 >"$work/scenes.tsv")
 
 # Each second's scenes, in order of appearance: "13", or "0, 13" at a change.

@@ -5,6 +5,9 @@
 // presses, so they take the same way as a person's keys (hotkeys, MsgProc, keyboard
 // callback), and so do the player's keys; a re-creation releases the device with everything made for it and makes it
 // again from the same settings, as a change of adapter would. Each event happens once.
+// Frames stand still while the show is paused, so an event for a later frame comes only
+// once Period, a seek or Space has moved the show on; the main loop ends an -automation
+// run that is paused with nothing but such events left, since it would wait for ever.
 #pragma once
 
 #include <vector>

@@ -83,6 +83,14 @@ void ReloadChangedContent(RunExtras& extras) {
   if (!changed.empty()) extras.player.ContentReloaded(state);
 }
 
+// An -automation run steered by -inject has nobody to press Space: paused with every key
+// taken and only later frames' events left (or none), nothing would ever move it on.
+// -watch may yet: a changed file draws the paused frame again through a seek.
+bool StaysPausedForEver(const RunExtras& extras, const FrameworkState& state) {
+  const FrameworkSwitches& switches = state.switches;
+  return switches.automation && !switches.injected.empty() && !extras.watch && state.playerCommands.empty();
+}
+
 void TakeStills(RunExtras& extras, const FrameworkState& state) {
   extras.stills.AfterRender(state.device, state);
   if (!state.switches.stillsUndrawnBetween) return;
@@ -217,6 +225,13 @@ HRESULT DXUTMainLoop(HACCEL) {
     ReloadChangedContent(extras);
     if (state.quitRequested) break;
     if (!extras.player.RunsFrame(state)) {
+      if (StaysPausedForEver(extras, state)) {
+        Report("-inject",
+               "the show is paused and no injected key is left to move it on (frames stand still while "
+               "paused, so later frames' events never come); the run ends");
+        DXUTShutdown(kExitFailure);
+        break;
+      }
       extras.player.Repaint(state.device, state);
 #ifdef __EMSCRIPTEN__
       WaitForBrowserFrame();

@@ -37,7 +37,7 @@ void ApplyClockSwitches(FrameworkSwitches& switches) {
 // -help and -version are answered on stdout; the run then ends. True when one was.
 bool AnswerInstead(const FrameworkSwitches& switches) {
   if (switches.help) {
-    std::fputs(ProgramHelpText().c_str(), stdout);
+    std::fputs(WrapHelpText(ProgramHelpText(), HelpColumns()).c_str(), stdout);
   } else if (switches.version) {
     const ProgramFacts& facts = GetProgramFacts();
     std::printf("%s %s\n", facts.name.c_str(), facts.version.empty() ? "(no version)" : facts.version.c_str());
@@ -54,6 +54,8 @@ std::optional<int> ExitCodeBeforeStart() {
   const FrameworkSwitches switches = ParseSwitches(CommandLineArguments());
   if (switches.refused) return kExitBadSwitch;
   if (AnswerInstead(switches)) return kExitSuccess;
+  // A video without music needs no sound at all: no audio device is opened, then or later.
+  if (switches.noAudio) AudioUseVirtualClock(true);
   return std::nullopt;
 }
 

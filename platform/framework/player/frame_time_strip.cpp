@@ -17,18 +17,21 @@ double FrameTimeStrip::Seconds(uint64_t ticks) {
 }
 
 void FrameTimeStrip::NoteFrame(uint64_t ticks) {
-  const double seconds = frames_.empty() || broken_ ? 0.0 : Seconds(ticks - frames_.back().at);
+  if (broken_ && !frames_.empty()) gaps_ = ticks - frames_.back().at;
+  const uint64_t at = ticks - gaps_;
+  const double seconds = frames_.empty() || broken_ ? 0.0 : Seconds(at - frames_.back().at);
   broken_ = false;
-  frames_.push_back({ticks, seconds});
-  while (Seconds(ticks - frames_.front().at) > kSeconds) frames_.pop_front();
+  frames_.push_back({at, seconds});
+  while (Seconds(at - frames_.front().at) > kSeconds) frames_.pop_front();
 }
 
-FrameTimeStrip::Summary FrameTimeStrip::SummaryAt(uint64_t now) const {
+FrameTimeStrip::Summary FrameTimeStrip::Summarise() const {
   Summary summary;
   std::vector<double> times;
   for (const Frame& frame : frames_) {
-    if (frame.seconds > 0) times.push_back(frame.seconds);
-    if (Seconds(now - frame.at) <= 1.0) ++summary.lastSecondFrames;
+    if (frame.seconds <= 0) continue;
+    times.push_back(frame.seconds);
+    if (Seconds(frames_.back().at - frame.at) < 1.0) ++summary.lastSecondFrames;
   }
   if (times.empty()) return summary;
   summary.last = times.back();

@@ -1,11 +1,14 @@
 // frame_time_strip.h — the frame times the F1 display shows: the last three seconds'.
 //
 // NoteFrame(ticks) records a drawn frame at that performance-counter reading; frames
-// older than kSeconds fall off. NoteBreak says the next frame follows a pause or a seek:
-// the time since the frame before is no frame time, and the strip leaves it out. Summary() gives the last frame's time,
-// the median and the worst of the strip and the frames drawn in the last second; Scale() the strip's full height and
-// its marks, in whole sixtieths of a second (16.7, 33.3, 50 ms ...), so that the worst frame fits and no more than four
-// marks are needed. It draws nothing.
+// older than kSeconds fall off. NoteBreak says the next frame follows a pause, a seek or
+// frames run undrawn (-start's catch-up): the time since the frame before is no frame
+// time, so the strip leaves it out and closes the gap, as if the break took no time; what
+// the strip held before a pause is still there after it. Summarise() gives the newest
+// frame's time, the median and the worst of the strip and the frames that ended in the
+// last second; ScaleFor() the strip's full height and its marks, in whole sixtieths of a
+// second (16.7, 33.3, 50 ms ...), so that the worst frame fits and no more than four marks
+// are needed. It draws nothing.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +20,7 @@ class FrameTimeStrip {
   static constexpr double kSeconds = 3.0;
 
   struct Frame {
-    uint64_t at;     // performance counter at the frame's end
+    uint64_t at;     // the frame's end on the strip's clock: the counter less every break's gap
     double seconds;  // since the frame before; 0 for the first
   };
   struct Summary {
@@ -32,7 +35,7 @@ class FrameTimeStrip {
   void NoteFrame(uint64_t ticks);
   void NoteBreak() { broken_ = true; }
   const std::deque<Frame>& Frames() const { return frames_; }
-  Summary SummaryAt(uint64_t now) const;
+  Summary Summarise() const;
   Scale ScaleFor(double worst) const;
   // Seconds between two performance-counter readings.
   static double Seconds(uint64_t ticks);
@@ -40,4 +43,5 @@ class FrameTimeStrip {
  private:
   std::deque<Frame> frames_;
   bool broken_ = false;
+  uint64_t gaps_ = 0;  // counter ticks the breaks took, left out of the strip's clock
 };

@@ -30,7 +30,9 @@ double SecondsSince(uint64_t ticks) {
 }  // namespace
 
 Player::Player(const FrameworkSwitches& switches)
-    : stretch_(switches.start, switches.end, switches.calm ? kCalmLeadSeconds : 0), runStep_(ConstantFrameTime()), onStartPath_(ConstantFrameTime() > 0) {}
+    : stretch_(switches.start, switches.end, switches.calm ? kCalmLeadSeconds : 0),
+      runStep_(ConstantFrameTime()),
+      onStartPath_(ConstantFrameTime() > 0) {}
 
 void Player::BeginRun(FrameworkState& state) {
   if (!stretch_.Seeking() || runStep_ > 0) return;
@@ -69,7 +71,10 @@ bool Player::RunsFrame(const FrameworkState& state) const {
 }
 
 bool Player::BeginFrame(IDirect3DDevice9* device, const FrameworkState& state) {
-  return stretch_.BeginFrame(device, state);
+  const bool drawn = stretch_.BeginFrame(device, state);
+  // Frames run to catch up are no frame times of the picture on screen.
+  if (!stretch_.Shown()) overlay_.NoteBreak();
+  return drawn;
 }
 
 void Player::Present(IDirect3DDevice9* device, const FrameworkState& state) {
@@ -227,6 +232,8 @@ void Player::DrawDisplay(IDirect3DDevice9* device, const FrameworkState& state) 
   const PlayerHooks& hooks = state.playerHooks;
   DisplayReadings readings;
   readings.showTime = IsShowFrame(state) ? state.time : 0.0;
+  // Until the show first starts its frames are the loading screen's.
+  if (firstShowFrame_ < 0 && state.showStartFrame < 0) readings.loadingFrame = state.frameIndex;
   readings.scene = hooks.sceneNumber ? hooks.sceneNumber() : -1;
   readings.sceneFlips = hooks.sceneFlipCount ? hooks.sceneFlipCount() : -1;
   readings.spectrum = hooks.spectrum;

@@ -121,9 +121,7 @@ void PlayerOverlay::Text(int x, int y, const wchar_t* text, D3DCOLOR colour) {
 // column as wide as its share of the three seconds and as high as its time on the scale.
 void PlayerOverlay::DrawStrip(float left, float top, float width, float height) {
   const auto& frames = strip_.Frames();
-  const FrameTimeStrip::Summary summary =
-      frames.empty() ? FrameTimeStrip::Summary() : strip_.SummaryAt(frames.back().at);
-  const FrameTimeStrip::Scale scale = strip_.ScaleFor(summary.worst);
+  const FrameTimeStrip::Scale scale = strip_.ScaleFor(strip_.Summarise().worst);
   const float bottom = top + height, right = left + width;
   Box(left, top, width, height, D3DCOLOR_ARGB(0x60, 0x30, 0x30, 0x30));
   for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
@@ -159,6 +157,12 @@ void PlayerOverlay::DrawBars(int left, int top, const DisplayReadings& readings)
   }
 }
 
+int PlayerOverlay::TextWidth(const wchar_t* text) {
+  RECT rect = {0, 0, 0, 0};
+  font_->DrawTextW(sprite_, text, -1, &rect, DT_CALCRECT, 0);
+  return int(rect.right - rect.left);
+}
+
 void PlayerOverlay::DrawDisplay(IDirect3DDevice9* device, const DisplayReadings& readings) {
   DrawOver(device, [&] {
     const float left = 8, top = 8;
@@ -167,32 +171,39 @@ void PlayerOverlay::DrawDisplay(IDirect3DDevice9* device, const DisplayReadings&
     const float stripTop = float(y + 3 * kLineHeight + 4);
     const int barsTop = int(stripTop + kStripHeight) + 6;
     const int rendererTop = barsTop + 3 * kLineHeight;
-    Box(left, top, kPanelWidth, float(rendererTop + kLineHeight + 4) - top, kPanel);
 
-    wchar_t line[160];
-    std::swprintf(line, std::size(line), L"%.2f s   scene %d%ls", readings.showTime, readings.scene,
-                  readings.paused ? L"   paused" : L"");
-    Text(x, y, line, kLabel);
+    wchar_t time[160], beatLine[160], frameLine[160];
+    if (readings.loadingFrame >= 0)
+      std::swprintf(time, std::size(time), L"loading   frame %ld%ls", readings.loadingFrame,
+                    readings.paused ? L"   paused" : L"");
+    else
+      std::swprintf(time, std::size(time), L"%.2f s   scene %d%ls", readings.showTime, readings.scene,
+                    readings.paused ? L"   paused" : L"");
+    std::swprintf(beatLine, std::size(beatLine), L"beat (bin %d at %.2f or more)   scene-flip counter %d",
+                  readings.beatBin, readings.beatLevel, readings.sceneFlips);
+    const FrameTimeStrip::Summary summary = strip_.Summarise();
+    std::swprintf(frameLine, std::size(frameLine), L"frame ms: last %.1f, median %.1f, worst %.1f   %d fps",
+                  summary.last * 1000, summary.median * 1000, summary.worst * 1000, summary.lastSecondFrames);
+    const std::wstring renderer(renderer_.begin(), renderer_.end());
+
+    // Wide enough for its longest line (a long renderer name on some GPUs).
+    float width = kPanelWidth;
+    for (const wchar_t* text : std::initializer_list<const wchar_t*>{time, frameLine, renderer.c_str()})
+      width = std::max(width, float(TextWidth(text)) + 2 * kPadding);
+    width = std::max(width, float(TextWidth(beatLine)) + 18 + 2 * kPadding);
+    Box(left, top, width, float(rendererTop + kLineHeight + 4) - top, kPanel);
+
+    Text(x, y, time, kLabel);
     y += kLineHeight;
-
     const bool beat =
         readings.spectrum && readings.beatLevel > 0 && readings.spectrum[readings.beatBin] >= readings.beatLevel;
     Box(float(x), float(y) + 3, 12, 12, beat ? kLampOn : kLampOff);
-    std::swprintf(line, std::size(line), L"beat (bin %d at %.2f or more)   scene-flip counter %d", readings.beatBin,
-                  readings.beatLevel, readings.sceneFlips);
-    Text(x + 18, y, line, kLabel);
+    Text(x + 18, y, beatLine, kLabel);
     y += kLineHeight;
-
-    const auto& frames = strip_.Frames();
-    const FrameTimeStrip::Summary summary =
-        frames.empty() ? FrameTimeStrip::Summary() : strip_.SummaryAt(frames.back().at);
-    std::swprintf(line, std::size(line), L"frame ms: last %.1f, median %.1f, worst %.1f   %d fps", summary.last * 1000,
-                  summary.median * 1000, summary.worst * 1000, summary.lastSecondFrames);
-    Text(x, y, line, kLabel);
+    Text(x, y, frameLine, kLabel);
 
     DrawStrip(float(x) + kMarkLabelWidth, stripTop, kPanelWidth - 2 * kPadding - kMarkLabelWidth, kStripHeight);
     DrawBars(x, barsTop, readings);
-    const std::wstring renderer(renderer_.begin(), renderer_.end());
     Text(x, rendererTop, renderer.c_str(), kDim);
   });
 }

@@ -13,7 +13,8 @@
 // second, over a strip of those frames on a time axis (each frame as wide as it took),
 // scaled to the worst with marks in sixtieths of a second (16.7, 33.3, 50 ms ...); bars
 // for spectrum bins 1, 31 and 90, labelled and with their values (the beat level marked on
-// its bin's bar); and the renderer with its threads. NoteFrameDrawn, called for every
+// its bin's bar); and the renderer with its threads. During loading the first line says
+// so and which loading frame it is. The panel widens to its longest line. NoteFrameDrawn, called for every
 // drawn frame, feeds the strip (frame_time_strip.h).
 #pragma once
 
@@ -25,6 +26,7 @@
 
 struct DisplayReadings {
   double showTime = 0;
+  long loadingFrame = -1;           // the loading screen's frame, from 0; -1: the show has begun
   int scene = -1;                   // -1: the program gave no scene number
   int sceneFlips = -1;              // -1: no scene-flip counter
   const float* spectrum = nullptr;  // the program's 256 bins, or null
@@ -51,6 +53,7 @@ class PlayerOverlay {
   void DrawOver(IDirect3DDevice9* device, Draw draw);
   void Box(float x, float y, float width, float height, D3DCOLOR colour);
   void Text(int x, int y, const wchar_t* text, D3DCOLOR colour);
+  int TextWidth(const wchar_t* text);
 
   void DrawStrip(float left, float top, float width, float height);
   void DrawBars(int left, int top, const DisplayReadings& readings);

@@ -1,8 +1,11 @@
 #include "help_text.h"
 
 #include <platform/program_facts.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "exit_codes.h"
 #include "switches.h"
@@ -23,7 +26,8 @@ constexpr HelpEntry kKeys[] = {
     {"Home", "back to the show's start"},
     {"Period", "while paused, one frame (1/60 s) on"},
     {"F1",
-     "show or hide the display: show time and scene, the music's beat and spectrum bins, frame times, "
+     "show or hide the display: show time and scene (or the loading frame), the music's beat and spectrum bins, "
+     "frame times (catch-up frames and pauses left out), "
      "the renderer"},
 };
 
@@ -44,8 +48,9 @@ constexpr ExitStatusEntry kExitStatuses[] = {
      "what was rendered"},
 };
 
-std::string Section(const char* title, const auto& entries) {
+std::string Section(const char* title, const auto& entries, const char* note = nullptr) {
   std::string text = std::string("\n") + title + "\n";
+  if (note) text += HelpParagraph(note);
   for (const HelpEntry& entry : entries) text += HelpRow(entry.term, entry.text);
   return text;
 }
@@ -68,7 +73,7 @@ std::string ContentFoldersSection() {
       {"./", "the working directory"},
   };
   std::string text =
-      Section("Files (content files, each looked for in these folders in turn, names in any case):", folders);
+      Section("Files:", folders, "Content files, each looked for in these folders in turn, names in any case.");
   return text + HelpRow("PREFIX/share/" + name + "/", "the installed content of PREFIX/bin/" + name);
 }
 
@@ -85,6 +90,50 @@ std::string HelpRow(std::string_view term, std::string_view text) {
   row += term;
   row.resize(std::max<size_t>(row.size() + 2, 34), ' ');
   return row.append(text).append("\n");
+}
+
+std::string HelpParagraph(std::string_view text) {
+  return std::string("  ").append(text).append("\n");
+}
+
+namespace {
+
+// Wraps one line: a row's text continues under its text column (or a little in from the
+// term when that column leaves too little room), any other line under its own start.
+void WrapLine(const std::string& line, size_t columns, std::string& out) {
+  const size_t start = std::min(line.find_first_not_of(' '), line.size());
+  const size_t gap = line.find("  ", start);
+  size_t textColumn = start;
+  if (start == 2 && gap != std::string::npos) textColumn = std::min(line.find_first_not_of(' ', gap), line.size());
+  const size_t indent = textColumn + 20 > columns ? start + 4 : textColumn;
+  std::string rest = line;
+  size_t firstBreak = textColumn;  // no break before the text: a row's term stays with it
+  while (rest.size() > columns) {
+    size_t cut = rest.rfind(' ', columns);
+    if (cut == std::string::npos || cut < firstBreak) cut = rest.find(' ', firstBreak);
+    if (cut == std::string::npos) break;
+    const size_t next = rest.find_first_not_of(' ', cut);
+    if (next == std::string::npos) break;
+    out.append(rest, 0, rest.find_last_not_of(' ', cut) + 1).append("\n");
+    rest = std::string(indent, ' ') + rest.substr(next);
+    firstBreak = indent;
+  }
+  out.append(rest).append("\n");
+}
+
+}  // namespace
+
+std::string WrapHelpText(const std::string& text, size_t columns) {
+  std::string out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) WrapLine(line, columns, out);
+  return out;
+}
+
+size_t HelpColumns() {
+  winsize size{};
+  if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
 }
 
 std::string ProgramHelpText() {

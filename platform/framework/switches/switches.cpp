@@ -288,7 +288,8 @@ constexpr SwitchRule kRules[] = {
      "write shot-ITEM.png for each item, say each file written and quit after the last: a second of the show "
      "(SECOND@PASS in a later pass of -loop) or loadingN for loading frame N; without -constantframetime or "
      "-capture the frames before each still run undrawn as -start's do, so stills come fast and every run gives "
-     "the same frames",
+     "the same frames; a still the run cannot reach (past the loading frames, from -end on, before -start, a "
+     "later pass without -loop) is refused",
      Kind::kUser, [](FrameworkSwitches& s, std::string_view v) { return ParseStills(v, s.stills); }},
     {"screenshotdir", Takes::kValue, "-screenshotdir:DIR", "folder for the stills (default: the working directory)",
      Kind::kUser,
@@ -314,8 +315,9 @@ constexpr SwitchRule kRules[] = {
      "with -capture: encode without loss (H.264 4:4:4 at quantiser 0, or lossless VP9): large files for editing",
      Kind::kUser, Set<&FrameworkSwitches::lossless>},
     {"noaudio", Takes::kNothing, "-noaudio",
-     "with -capture: a video without the music (for pieces joined later, the music added once)", Kind::kUser,
-     Set<&FrameworkSwitches::noAudio>},
+     "with -capture: a video without the music (for pieces joined later, the music added once); no audio device is "
+     "opened",
+     Kind::kUser, Set<&FrameworkSwitches::noAudio>},
     {"profile", Takes::kValue, "-profile:SECONDS[,N]",
      "run the show to SECONDS as -start does, draw that frame N times (default 7) with every draw completed on its "
      "own, print a table of its draws (render target, primitives, program, textures, fragments, median time and "
@@ -364,7 +366,8 @@ constexpr SwitchRule kRules[] = {
     {"inject", Takes::kValue, "-inject:LIST",
      "before frame N, press a key (altenterN, escapeN, spaceN, f1N, leftN, rightN, "
      "shiftleftN, shiftrightN, homeN, periodN) or re-create the device (recreateN); frames count "
-     "from 0, loading included; the player takes one key a pass of the main loop",
+     "from 0, loading included, and stand still while paused; the player takes one key a pass of the main loop; "
+     "with -automation a run left paused with no key to come ends (status 1, one line)",
      Kind::kTesting, [](FrameworkSwitches& s, std::string_view v) { return ParseInjectedList(v, s.injected); }},
     {"passreport", Takes::kValue, "-passreport:N",
      "after each pass through the show (ended by -loop, Home or a seek back starting it over) say on stdout what "
@@ -402,11 +405,14 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 std::string NearestSwitchHint(std::string_view name) {
   const SwitchRule* nearest = nullptr;
   size_t best = std::numeric_limits<size_t>::max();
+  bool tied = false;  // two switches as near: no guess between them
   for (const SwitchRule& rule : kRules) {
     const size_t distance = EditDistance(name, rule.name);
+    tied = distance == best || (tied && distance > best);
     if (distance < best) best = distance, nearest = &rule;
   }
   const bool close = nearest && best <= 2 && 2 * best < name.size();
+  if (close && tied) return {};
   if (!close) {
     nearest = nullptr;
     for (const SwitchRule& rule : kRules)
@@ -425,10 +431,24 @@ void Refuse(FrameworkSwitches& switches, std::string_view subject, const std::st
   switches.refused = true;
 }
 
+// " (write -start:150: ...)" for "--start=150", the way other programs take a value.
+std::string ValueSpellingHint(std::string_view name, std::string_view argument) {
+  const size_t equals = name.find('=');
+  if (equals == std::string_view::npos || !FindRule(name.substr(0, equals))) return {};
+  return " (write -" + std::string(name.substr(0, equals)) + ":" +
+         std::string(argument.substr(argument.find('=') + 1)) + ": a value follows \":\")";
+}
+
 void ApplyArgument(FrameworkSwitches& switches, const std::string& argument) {
   if (argument.size() < 2 || (argument[0] != '-' && argument[0] != '/')) {
-    const std::string hint = NearestSwitchHint(argument.substr(0, argument.find(':')));
-    return Refuse(switches, argument, "not a switch" + (hint.empty() ? " (-help lists the switches)" : hint));
+    // A word without "-" is taken for a switch only when it names one exactly ("windowed"):
+    // any other stray word looks like nothing the program knows.
+    const bool bare = !argument.empty() && argument[0] != '-' && argument[0] != '/';
+    const bool names = FindRule(argument.substr(0, argument.find(':'))) != nullptr;
+    return Refuse(switches, argument,
+                  names  ? "not a switch (did you mean -" + argument + "?)"
+                  : bare ? std::string("not a switch (a switch begins with \"-\"; -help lists them)")
+                         : std::string("not a switch (-help lists the switches)"));
   }
   std::string_view body = std::string_view(argument).substr(1);
   if (argument[0] == '-' && body.starts_with('-')) body.remove_prefix(1);  // --help, as GNU programs spell it
@@ -438,7 +458,8 @@ void ApplyArgument(FrameworkSwitches& switches, const std::string& argument) {
   const std::string_view value = hasValue ? body.substr(colon + 1) : std::string_view();
   const SwitchRule* rule = FindRule(name);
   if (!rule) {
-    const std::string hint = NearestSwitchHint(name);
+    std::string hint = ValueSpellingHint(name, argument);
+    if (hint.empty()) hint = NearestSwitchHint(name);
     return Refuse(switches, argument, "unknown switch" + (hint.empty() ? " (-help lists the switches)" : hint));
   }
   if (rule->takes == Takes::kNothing && hasValue) return Refuse(switches, argument, "takes no value");
@@ -456,6 +477,27 @@ std::string WritableFolderProblem(const std::string& file) {
   return "the folder " + folder.string() + " cannot be written (" + std::strerror(errno) + ")";
 }
 
+// Why a still can never be taken in this run, judged before anything runs: a run that
+// cannot reach it would otherwise play on (the whole show, in real time) and only say so
+// at its end. A still before -start is refused rather than taken by running from the
+// show's start: -start asks for a run that shows nothing before it.
+std::string StillProblem(const StillRequest& still, const FrameworkSwitches& switches) {
+  const int loadingFrames = GetProgramFacts().loadingFrames;
+  if (still.isLoadingFrame) {
+    if (loadingFrames <= 0 || still.loadingFrame < loadingFrames) return {};
+    return "the loading screen has " + std::to_string(loadingFrames) + " frames (loading0 to loading" +
+           std::to_string(loadingFrames - 1) + ")";
+  }
+  if (still.pass > 1 && !switches.loop) return "a later pass needs -loop (without it the show plays once)";
+  if (still.pass > 1 && switches.end) return "the run ends at -end:" + NumberText(*switches.end) + " in the first pass";
+  if (switches.end && still.second >= *switches.end)
+    return "not before -end:" + NumberText(*switches.end) + " (the run ends before that frame)";
+  if (still.pass == 1 && switches.start && still.second < *switches.start)
+    return "before -start:" + NumberText(*switches.start) +
+           " (nothing before the start is drawn; -screenshots alone runs fast to each still)";
+  return {};
+}
+
 // Our switches that only make sense together, checked once every switch is read.
 void CheckCombinations(FrameworkSwitches& switches) {
   auto refuse = [&switches](const std::string& subject, const std::string& reason) {
@@ -464,6 +506,10 @@ void CheckCombinations(FrameworkSwitches& switches) {
   if (switches.end && *switches.end <= switches.start.value_or(0))
     refuse("-end:" + NumberText(*switches.end),
            "not after the start (" + NumberText(switches.start.value_or(0)) + " s); the end must be a later second");
+  for (const StillRequest& still : switches.stills) {
+    const std::string problem = StillProblem(still, switches);
+    if (!problem.empty()) refuse("-screenshots:" + still.item, problem);
+  }
   if (!switches.capture.empty()) {
     const std::string problem = WritableFolderProblem(switches.capture);
     if (!problem.empty()) refuse("-capture:" + switches.capture, problem);
@@ -488,18 +534,20 @@ std::string SwitchHelpText() {
   const struct {
     Kind kind;
     const char* title;
+    const char* note;  // a paragraph under the title, or null
   } kLists[] = {
-      {Kind::kUser,
-       "Switches (\"-\" or \"/\", any case, a value after \":\"; an unknown one or a bad value "
-       "stops the run with exit status 2):"},
+      {Kind::kUser, "Switches:",
+       "\"-\" or \"/\", any case, a value after \":\"; an unknown one or a bad value stops the run with exit "
+       "status 2."},
       {Kind::kCompatibility,
-       "Switches for compatibility (the sample framework's, accepted so that its scripts run; no effect here):"},
-      {Kind::kTesting, "Switches for testing:"},
+       "Switches for compatibility:", "The sample framework's, accepted so that its scripts run; no effect here."},
+      {Kind::kTesting, "Switches for testing:", nullptr},
   };
   std::string text;
   for (const auto& list : kLists) {
     text += text.empty() ? "" : "\n";
     text += std::string(list.title) + "\n";
+    if (list.note) text += HelpParagraph(list.note);
     for (const SwitchRule& rule : kRules) {
       if (rule.kind != list.kind) continue;
       std::string help = rule.help;

@@ -6,11 +6,15 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "calm/calm_pass.h"
+#include "gl/gl_objects.h"
 #include "resources/surface.h"
 #include "resources/texture.h"
 #include "resources/vertex_buffer.h"
-#include "gl/gl_objects.h"
 
 namespace {
 
@@ -353,10 +357,32 @@ uint64_t DeviceTextureTaps(IDirect3DDevice9* device) {
   return glDevice ? glDevice->FragmentsWritten().taps : 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// WebGL's own GL_RENDERER is the browser's ("WebKit WebGL"); the GPU's name comes from
+// WEBGL_debug_renderer_info where the browser allows it. Its length, or 0 without it.
+EM_JS(int, UnmaskedWebGlRenderer, (char* out, int size), {
+  var info = GLctx.getExtension('WEBGL_debug_renderer_info');
+  var name = info ? GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL) : '';
+  if (!name) return 0;
+  stringToUTF8(name, out, size);
+  return lengthBytesUTF8(name);
+});
+#endif
+
 std::string DeviceRendererName(IDirect3DDevice9* device) {
   if (!AsGlDevice(device)) return {};
+#ifdef __EMSCRIPTEN__
+  char unmasked[256];
+  if (UnmaskedWebGlRenderer(unmasked, sizeof(unmasked)) > 0) return unmasked;
+  // Without it the browser's GL strings are all there is to say.
+  const GLubyte* version = glGetString(GL_VERSION);
+  const GLubyte* masked = glGetString(GL_RENDERER);
+  return std::string(masked ? reinterpret_cast<const char*>(masked) : "WebGL") + " (" +
+         (version ? reinterpret_cast<const char*>(version) : "") + ")";
+#else
   const GLubyte* name = glGetString(GL_RENDERER);
   return name ? reinterpret_cast<const char*>(name) : "";
+#endif
 }
 
 int64_t LiveGlObjects() {

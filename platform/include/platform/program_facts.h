@@ -6,11 +6,13 @@
 // The program hands these down once, first thing in wWinMain:
 //
 //   SetProgramFacts({.name = "quellbright", .version = "1.0.0", .showSeconds = 271,
-//                    .soundtrack = "data\\music.mp3", .screenWidth = 1024, .screenHeight = 768});
+//                    .soundtrack = "data\\music.mp3", .screenWidth = 1024, .screenHeight = 768,
+//                    .loadingFrames = 41});
 //
 // -version prints the name and version; -help states the screen size as the default of
-// -width and -height. Until then there is no name (report lines start with their
-// subject), no version, no length, no soundtrack and no default size.
+// -width and -height; -screenshots refuses a loading frame the loading screen never has.
+// Until then there is no name (report lines start with their subject), no version, no
+// length, no soundtrack, no default size and no count of loading frames.
 #pragma once
 
 #include <string>
@@ -22,6 +24,7 @@ struct ProgramFacts {
   std::string soundtrack;  // the music file, as the program names it ("data\music.mp3")
   int screenWidth = 0;     // the back buffer the program asks DXUTCreateDevice for
   int screenHeight = 0;
+  int loadingFrames = 0;  // frames before the show's first (loading0 ..), one a loading step
 };
 
 void SetProgramFacts(ProgramFacts facts);
