@@ -41,8 +41,11 @@ function(qb_web_page target)
     # The framework's main loop stays as it is; Asyncify lets it hand the browser a turn
     # after every presented frame, until the browser's next display frame.
     -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -sASYNCIFY_IMPORTS=WaitForBrowserFrame
+    # Each run of the show is an instance of its own (createQuellbright), so the page can
+    # watch again after the program has exited; the page asks CheckPageSwitches first.
+    -sMODULARIZE=1 -sEXPORT_NAME=createQuellbright
     -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
-    -sEXPORTED_RUNTIME_METHODS=FS,callMain
+    -sEXPORTED_RUNTIME_METHODS=FS,callMain,ccall -sEXPORTED_FUNCTIONS=_main,_CheckPageSwitches
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_functions.json
     "SHELL:--preload-file ${QB_WEB_CONTENT}/Data@/Data"
     "SHELL:--preload-file ${QB_WEB_CONTENT}/Textures@/Textures"
@@ -50,11 +53,12 @@ function(qb_web_page target)
     ${font_files})
   # The page, filled in once the downloads it counts exist (web/make_page.mjs says with what).
   add_custom_command(
-    OUTPUT ${CMAKE_BINARY_DIR}/index.html
+    OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/page.js
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_BINARY_DIR}/page.js
     COMMAND node ${CMAKE_SOURCE_DIR}/web/make_page.mjs ${CMAKE_SOURCE_DIR}/web/index.html
             ${CMAKE_BINARY_DIR}/index.html ${CMAKE_SOURCE_DIR} ${QB_WEB_CONTENT} ${CMAKE_BINARY_DIR}
             ${QB_WEB_POSTER_SECOND}
-    DEPENDS ${target} ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/make_page.mjs
+    DEPENDS ${target} ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/make_page.mjs
             ${QB_WEB_CONTENT}/quellbright ${QB_WEB_CONTENT}/content.stamp ${CMAKE_SOURCE_DIR}/frame/dispatch.h
             ${CMAKE_SOURCE_DIR}/packaging/description.txt ${CMAKE_SOURCE_DIR}/docs/flashes.md
     COMMENT "Filling in the page"

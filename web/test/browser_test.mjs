@@ -152,8 +152,126 @@ async function checkStartPanel(browser, address, stills) {
   const calmOffered = await page.evaluate(() => document.getElementById('calm')?.checked === false);
   check(/flashes/.test(warned) && calmOffered, `the photosensitivity line and an unticked "calm" beside Start`);
 
+  for (const screen of panelScreens) {
+    await page.setViewportSize(screen);
+    const name = `panel-${screen.width}x${screen.height}`;
+    await page.screenshot({ path: join(stills, `${name}.png`), fullPage: true });
+    const problems = await page.evaluate(panelProblems);
+    for (const problem of problems) console.log(`  ${problem}`);
+    check(problems.length === 0, `at ${screen.width} x ${screen.height} the card holds all its text, nothing is ` +
+                                 `wider than the screen, and every text is at 4.5:1 (${name}.png)`);
+  }
+
   checkConsole(run, 'the start panel');
   await page.close();
+}
+
+// A phone, a small and a large tablet, a laptop.
+const panelScreens = [{ width: 320, height: 640 }, { width: 390, height: 844 }, { width: 768, height: 1024 },
+                      { width: 1280, height: 800 }];
+
+// Run in the page: what is cut off or unreadable on the panel. Every text's box inside the
+// card, no box beyond the screen's sides, and each text at 4.5:1 or more (WCAG's AA)
+// against what is behind it where the poster is lightest: white dimmed by the poster's
+// filter, under the card and any background between the card and the text.
+function panelProblems() {
+  const problems = [];
+  const card = document.querySelector('.card');
+  const cardBox = card.getBoundingClientRect();
+  const screenWidth = document.documentElement.clientWidth;
+  const name = element => element.id ? `#${element.id}` : `${element.tagName.toLowerCase()} "${
+    element.textContent.trim().slice(0, 24)}"`;
+  if (document.documentElement.scrollWidth > screenWidth)
+    problems.push(`the page scrolls sideways (${document.documentElement.scrollWidth} of ${screenWidth} px)`);
+  for (const element of card.querySelectorAll('*')) {
+    const box = element.getBoundingClientRect();
+    if (box.width > 0 && (box.left < -0.5 || box.right > screenWidth + 0.5))
+      problems.push(`${name(element)} reaches beyond the screen (${box.left.toFixed(0)} to ${box.right.toFixed(0)})`);
+  }
+  const rgba = text => {
+    const [r, g, b, a = 1] = text.match(/[\d.]+/g).map(Number);
+    return { r, g, b, a };
+  };
+  const over = (top, bottom) => ({ r: top.a * top.r + (1 - top.a) * bottom.r, g: top.a * top.g + (1 - top.a) * bottom.g,
+                                   b: top.a * top.b + (1 - top.a) * bottom.b, a: 1 });
+  const luminance = ({ r, g, b }) => [r, g, b].map(v => v / 255)
+    .map(v => v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4)
+    .reduce((sum, v, i) => sum + v * [0.2126, 0.7152, 0.0722][i], 0);
+  const brightness = Number(/brightness\(([\d.]+)\)/.exec(getComputedStyle(document.getElementById('poster')).filter)?.[1] ?? 1);
+  const lightestPoster = { r: 255 * brightness, g: 255 * brightness, b: 255 * brightness, a: 1 };
+  const walker = document.createTreeWalker(card, NodeFilter.SHOW_TEXT);
+  for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+    const element = text.parentElement;
+    if (!text.textContent.trim() || element.closest('[hidden], :disabled')) continue;
+    const range = document.createRange();
+    range.selectNodeContents(text);
+    for (const box of range.getClientRects()) {
+      if (box.left < cardBox.left - 0.5 || box.right > cardBox.right + 0.5 || box.top < cardBox.top - 0.5 ||
+          box.bottom > cardBox.bottom + 0.5) {
+        problems.push(`${name(element)} is outside the card`);
+        break;
+      }
+    }
+    const layers = [];
+    for (let e = element; e && e !== card.parentElement; e = e.parentElement) layers.push(rgba(getComputedStyle(e).backgroundColor));
+    const behind = layers.reverse().reduce((below, layer) => over(layer, below), lightestPoster);
+    const ink = over(rgba(getComputedStyle(element).color), behind);
+    const [light, dark] = [luminance(ink), luminance(behind)].sort((x, y) => y - x);
+    const contrast = (light + 0.05) / (dark + 0.05);
+    if (contrast < 4.5) problems.push(`${name(element)} is at ${contrast.toFixed(1)}:1`);
+  }
+  return [...new Set(problems)];
+}
+
+// The end offers a way on: "Watch again" from a second, with "calm" as it was, no reload;
+// a second the show does not have is refused in the panel, and the choice stays.
+async function checkWatchAgain(page) {
+  const offered = await page.evaluate(() => !document.getElementById('again').hidden &&
+                                            document.getElementById('calm').checked);
+  check(offered, '"Watch again" is offered at the end, with "calm" still ticked');
+  await page.fill('#from', '4:40');
+  await page.click('#again');
+  await waitInPage(page, () => document.getElementById('status').textContent !== 'Starting…', null, 60_000);
+  const refused = await statusLine(page);
+  check(refused === 'The show cannot take "-start:280": not a number from 0 to 271.' &&
+        await page.evaluate(() => !document.getElementById('again').disabled), `from 4:40 is refused: "${refused}"`);
+  await page.evaluate(() => { window.pageLoads = (window.pageLoads ?? 0) + 1; });
+  await page.fill('#from', '4:29');
+  await page.click('#again');
+  const again = await Promise.race([page.evaluate(() => window.showResult),
+                                    new Promise(done => setTimeout(() => done({ status: 'timeout' }), 60_000))]);
+  const after = await page.evaluate(() => ({ time: window.showTime, search: location.search, same: window.pageLoads === 1 }));
+  check(again.status === 0 && after.time >= 269 && after.same && after.search.split('&').includes('-calm'),
+        `"Watch again" from 4:29 plays to the end in the same page, with -calm (${after.search}, last ${after.time} s)`);
+}
+
+// A wrong address is refused before Start, by the program's own switch rules, in the
+// panel, with the nearest address that starts.
+const refusedAddresses = [
+  { switches: ['-bogus', '-calm'], line: 'The address asks for "-bogus", which the show cannot take: unknown switch.',
+    nearest: '?-calm' },
+  { switches: ['-start:abc'], line: 'The address asks for "-start:abc", which the show cannot take: not a number ' +
+    'from 0 to 271.', nearest: '' },
+  { switches: ['-start:999'], line: 'The address asks for "-start:999", which the show cannot take: not a number ' +
+    'from 0 to 271.', nearest: '' },
+  { switches: ['-strat:90'], line: 'The address asks for "-strat:90", which the show cannot take: unknown switch ' +
+    '(did you mean -start?).', nearest: '?-start:90' },
+];
+async function checkRefusedAddresses(browser, address) {
+  for (const { switches, line, nearest } of refusedAddresses) {
+    const run = await runPage(browser, address, switches, { waitMs: 60_000 });
+    const { page, status } = run;
+    const said = await statusLine(page);
+    const offered = await page.evaluate(() => {
+      const link = document.querySelector('#refusal a');
+      return link && new URL(link.href).search;
+    });
+    const startShown = await page.evaluate(() => !document.getElementById('start').hidden);
+    check(status === 'refused' && said === line && offered === nearest && !startShown,
+          `?${switches.join('&')} is refused before Start: "${said}", offering "?${offered?.slice(1)}"`);
+    checkConsole(run, `?${switches.join('&')}`);
+    await page.close();
+  }
 }
 
 // What a viewer sees when the package cannot be had: one line, and no Start.
@@ -181,7 +299,7 @@ async function checkFailedDownloads(browser, address) {
 // The player's keys as a viewer presses them, and the address following the show, started
 // with "calm" ticked (a small back buffer keeps the frames cheap; the keys do not mind).
 async function checkKeys(browser, address) {
-  const run = await runPage(browser, address, ['-start:20', '-width:320', '-height:240'], { waitMs: 0 });
+  const run = await runPage(browser, address, ['-start:20', '-width:320', '-height:240'], { waitMs: 0, touch: true });
   const { page } = run;
   const time = () => page.evaluate(() => window.showTime);
   await waitInPage(page, () => !document.getElementById('start').disabled);
@@ -197,6 +315,26 @@ async function checkKeys(browser, address) {
   const calmKept = await page.evaluate(() => location.search.split('&').includes('-calm'));
   check(calmKept, `"calm" ticked at Start runs -calm, and the address keeps it (${
     await page.evaluate(() => location.search)})`);
+
+  // On a touch screen: a tap on the picture holds it, a second one lets it go on.
+  const picture = await page.locator('#canvas').boundingBox();
+  const tap = () => page.touchscreen.tap(picture.x + picture.width / 2, picture.y + picture.height / 2);
+  await tap();
+  await page.waitForTimeout(300);
+  const tapped = await time();
+  await page.waitForTimeout(1500);
+  const tapHeld = await time();
+  await tap();
+  const resumed = await waitInPage(page, t => window.showTime > t, tapHeld, 10_000);
+  check(tapped === tapHeld && resumed, `a tap holds the picture (${tapped} then ${tapHeld}) and a tap resumes it (${
+    await time()})`);
+  const button = await page.evaluate(() => {
+    const box = document.getElementById('fullscreen').getBoundingClientRect();
+    return { width: box.width, height: box.height, inside: box.left >= 0 && box.bottom <= innerHeight &&
+             box.right <= innerWidth, shown: getComputedStyle(document.getElementById('fullscreen')).opacity };
+  });
+  check(button.inside && button.height >= 44 && Number(button.shown) === 1,
+        `the full-screen button is on the screen, ${button.width.toFixed(0)} x ${button.height.toFixed(0)} px`);
 
   await page.keyboard.press('Space');
   await page.waitForTimeout(300);
@@ -237,6 +375,7 @@ try {
   mkdirSync(stills, { recursive: true });
   await checkStartPanel(browser, address, stills);
   await checkFailedDownloads(browser, address);
+  await checkRefusedAddresses(browser, address);
   await checkKeys(browser, address);
   await nativeStills(stills);
   for (const t of sceneSeconds) {
@@ -295,8 +434,9 @@ try {
   checkConsole(paused, 'paused with the display under -antialias:4');
   await paused.page.close();
 
-  const ending = await runPage(browser, address, ['-start:268', '-constantframetime:0.05', '-automation']);
+  const ending = await runPage(browser, address, ['-start:268', '-constantframetime:0.05', '-calm', '-automation']);
   check(ending.status === 0, `the page ends by itself after the show (status ${ending.status})`);
+  await checkWatchAgain(ending.page);
   checkConsole(ending, 'the show\'s end');
   await ending.page.close();
 } finally {
