@@ -53,12 +53,13 @@ function(qb_web_page target)
     ${font_files})
   # The page, filled in once the downloads it counts exist (web/make_page.mjs says with what).
   add_custom_command(
-    OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/page.js
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_BINARY_DIR}/page.js
+    OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/page.js ${CMAKE_BINARY_DIR}/page.css
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/page.css ${CMAKE_BINARY_DIR}
     COMMAND node ${CMAKE_SOURCE_DIR}/web/make_page.mjs ${CMAKE_SOURCE_DIR}/web/index.html
             ${CMAKE_BINARY_DIR}/index.html ${CMAKE_SOURCE_DIR} ${QB_WEB_CONTENT} ${CMAKE_BINARY_DIR}
             ${QB_WEB_POSTER_SECOND}
-    DEPENDS ${target} ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/make_page.mjs
+    DEPENDS ${target} ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/page.css
+            ${CMAKE_SOURCE_DIR}/web/make_page.mjs
             ${QB_WEB_CONTENT}/quellbright ${QB_WEB_CONTENT}/content.stamp ${CMAKE_SOURCE_DIR}/frame/dispatch.h
             ${CMAKE_SOURCE_DIR}/packaging/description.txt ${CMAKE_SOURCE_DIR}/docs/flashes.md
     COMMENT "Filling in the page"

@@ -245,6 +245,44 @@ async function checkWatchAgain(page) {
         `"Watch again" from 4:29 plays to the end in the same page, with -calm (${after.search}, last ${after.time} s)`);
 }
 
+// Strict hosts: a file served with headers the browser holds to. Each failure is one line
+// naming the file, what the host sent and what it should send; the browser's own console
+// line about it is expected, and no other. The .wasm is compiled from the bytes the page
+// fetched, so its type does not matter.
+const withHeaders = headers => async route => {
+  const response = await route.fetch();
+  await route.fulfill({ response, headers: { ...response.headers(), ...headers } });
+};
+const strictHosts = [
+  { name: 'quellbright.js as text/plain with nosniff', file: '**/quellbright.js',
+    answer: withHeaders({ 'content-type': 'text/plain', 'x-content-type-options': 'nosniff' }),
+    line: 'quellbright.js was sent as "text/plain" with nosniff, which the browser will not run: the host should ' +
+          'send it as text/javascript.', console: /Refused to execute script .*MIME type \('text\/plain'\)/ },
+  { name: 'a policy that allows no WebAssembly', file: '**/index.html*',
+    answer: withHeaders({ 'content-security-policy': "script-src 'self'" }),
+    line: 'quellbright.wasm was refused by the host\'s Content-Security-Policy ("script-src \'self\'"): it should ' +
+          'allow \'wasm-unsafe-eval\' in script-src.', console: /Content Security Policy/ },
+  { name: 'a policy that allows the page\'s scripts and WebAssembly', file: '**/index.html*',
+    answer: withHeaders({ 'content-security-policy': "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'" }),
+    line: 'Ready' },
+  { name: 'quellbright.wasm as application/octet-stream with nosniff', file: '**/quellbright.wasm',
+    answer: withHeaders({ 'content-type': 'application/octet-stream', 'x-content-type-options': 'nosniff' }),
+    line: 'Ready' },
+];
+async function checkStrictHosts(browser, address) {
+  for (const { name, file, answer, line, console: browserLine } of strictHosts) {
+    const run = await runPage(browser, address, [], { onPage: page => page.route(file, answer), waitMs: 0 });
+    const { page } = run;
+    await waitInPage(page, () => !document.getElementById('start').disabled ||
+                                 document.getElementById('status').classList.contains('failed'));
+    const said = await statusLine(page);
+    check(said === line, `${name}: "${said}"`);
+    const unexpected = run.problems.filter(problem => !browserLine?.test(problem));
+    checkConsole({ problems: unexpected }, name);
+    await page.close();
+  }
+}
+
 // A wrong address is refused before Start, by the program's own switch rules, in the
 // panel, with the nearest address that starts.
 const refusedAddresses = [
@@ -376,6 +414,7 @@ try {
   await checkStartPanel(browser, address, stills);
   await checkFailedDownloads(browser, address);
   await checkRefusedAddresses(browser, address);
+  await checkStrictHosts(browser, address);
   await checkKeys(browser, address);
   await nativeStills(stills);
   for (const t of sceneSeconds) {
