@@ -22,7 +22,7 @@ packages=(
 )
 # `install-deps.sh web` adds what the browser build and its tests need.
 if [ "${1:-}" = web ]; then
-  packages=(emscripten dpkg-dev chromium)  # node and npm come with the machine
+  packages=(emscripten dpkg-dev chromium brotli)  # node and npm come with the machine
 fi
 
 missing=()

@@ -65,5 +65,20 @@ function(qb_web_page target)
     COMMENT "Filling in the page"
     VERBATIM)
   add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+  # The page's files as gzip and brotli too, for hosts that serve them so (docs/web.md).
+  set(served index.html page.js page.css quellbright.js quellbright.wasm quellbright.data)
+  list(TRANSFORM served PREPEND ${CMAKE_BINARY_DIR}/)
+  set(brotli ${served})
+  list(TRANSFORM brotli APPEND .br)
+  set(compressed ${served})
+  list(TRANSFORM compressed APPEND .gz)
+  list(APPEND compressed ${brotli})
+  add_custom_command(
+    OUTPUT ${compressed}
+    COMMAND bash ${CMAKE_SOURCE_DIR}/web/precompress.sh ${served}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/precompress.sh ${CMAKE_BINARY_DIR}/index.html ${target}
+    COMMENT "Compressing the page's files (gzip and brotli)"
+    VERBATIM)
+  add_custom_target(web_compressed ALL DEPENDS ${compressed})
   qb_web_poster()
 endfunction()

@@ -20,7 +20,11 @@
 // Chromium is the one on PATH (or CHROMIUM=path); the pages are served on 127.0.0.1 only.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { get } from 'node:http';
+import { createServer } from 'node:net';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { launch, pageTimeoutMs, readPageFile, runPage, serve } from './page_driver.mjs';
 
 const [webBuild, nativeBuild] = process.argv.slice(2).map(p => resolve(p));
@@ -245,6 +249,67 @@ async function checkWatchAgain(page) {
         `"Watch again" from 4:29 plays to the end in the same page, with -calm (${after.search}, last ${after.time} s)`);
 }
 
+// `make serve-web`'s server: each file as its brotli or gzip copy when the request takes
+// that encoding (with Content-Encoding saying so), as itself otherwise; the page loads
+// through it and counts the bytes as they were before compression.
+const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const freePort = () => new Promise(done => {
+  const probe = createServer().listen(0, '127.0.0.1', () => {
+    const { port } = probe.address();
+    probe.close(() => done(port));
+  });
+});
+const rawGet = (url, acceptEncoding) => new Promise((done, failed) => {
+  get(url, { headers: { 'accept-encoding': acceptEncoding } }, response => {
+    const chunks = [];
+    response.on('data', chunk => chunks.push(chunk));
+    response.on('end', () => done({ headers: response.headers, body: Buffer.concat(chunks) }));
+  }).on('error', failed);
+});
+const encodings = [
+  { accept: 'gzip, deflate, br', sent: 'br', decode: brotliDecompressSync },
+  { accept: 'gzip', sent: 'gzip', decode: gunzipSync },
+  { accept: 'gzip, br;q=0', sent: 'gzip', decode: gunzipSync },
+  { accept: 'identity', sent: undefined, decode: body => body },
+];
+async function checkCompressedServing(browser) {
+  const port = await freePort();
+  const server = spawn('bash', [join(sourceDir, 'scripts', 'serve-web.sh'), webBuild, String(port)],
+                       { stdio: 'ignore' });
+  const served = `http://127.0.0.1:${port}`;
+  try {
+    const deadline = Date.now() + 20_000;
+    let answered = false;
+    while (!answered && Date.now() < deadline && server.exitCode === null) {
+      answered = await rawGet(`${served}/index.html`, 'identity').then(() => true, () => false);
+      if (!answered) await new Promise(done => setTimeout(done, 100));
+    }
+    check(answered, `make serve-web answers on ${served} (exit ${server.exitCode})`);
+    if (!answered) return;
+    const original = readFileSync(join(webBuild, 'quellbright.wasm'));
+    for (const { accept, sent, decode } of encodings) {
+      const { headers, body } = await rawGet(`${served}/quellbright.wasm`, accept);
+      const same = decode(body).equals(original);
+      check(headers['content-encoding'] === sent && headers['content-type'] === 'application/wasm' && same,
+            `asked with "${accept}", quellbright.wasm comes as ${sent ?? 'itself'}: ${body.length} bytes for ${
+              original.length} (Content-Encoding ${headers['content-encoding']}, ${same ? 'the same' : 'other'} bytes)`);
+    }
+    const wire = {};
+    const recordEncodings = page => page.on('response', async response => {
+      wire[new URL(response.url()).pathname] = await response.headerValue('content-encoding');
+    });
+    const run = await runPage(browser, served, [], { onPage: recordEncodings, waitMs: 0 });
+    const ready = await waitInPage(run.page, () => !document.getElementById('start').disabled);
+    check(ready && ['br', 'gzip'].includes(wire['/quellbright.data']),
+          `the page loads through make serve-web, its package as ${wire['/quellbright.data']} (status: ${
+            await statusLine(run.page)})`);
+    checkConsole(run, 'the page through make serve-web');
+    await run.page.close();
+  } finally {
+    server.kill();
+  }
+}
+
 // Strict hosts: a file served with headers the browser holds to. Each failure is one line
 // naming the file, what the host sent and what it should send; the browser's own console
 // line about it is expected, and no other. The .wasm is compiled from the bytes the page
@@ -415,6 +480,7 @@ try {
   await checkFailedDownloads(browser, address);
   await checkRefusedAddresses(browser, address);
   await checkStrictHosts(browser, address);
+  await checkCompressedServing(browser);
   await checkKeys(browser, address);
   await nativeStills(stills);
   for (const t of sceneSeconds) {
