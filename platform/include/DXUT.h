@@ -33,14 +33,13 @@ struct DXUTDeviceSettings {
 typedef bool(CALLBACK* LPDXUTCALLBACKISDEVICEACCEPTABLE)(D3DCAPS9* pCaps, D3DFORMAT AdapterFormat,
                                                          D3DFORMAT BackBufferFormat, bool bWindowed,
                                                          void* pUserContext);
-typedef bool(CALLBACK* LPDXUTCALLBACKMODIFYDEVICESETTINGS)(DXUTDeviceSettings* pDeviceSettings,
-                                                           const D3DCAPS9* pCaps, void* pUserContext);
+typedef bool(CALLBACK* LPDXUTCALLBACKMODIFYDEVICESETTINGS)(DXUTDeviceSettings* pDeviceSettings, const D3DCAPS9* pCaps,
+                                                           void* pUserContext);
 typedef HRESULT(CALLBACK* LPDXUTCALLBACKDEVICECREATED)(IDirect3DDevice9* pd3dDevice,
                                                        const D3DSURFACE_DESC* pBackBufferSurfaceDesc,
                                                        void* pUserContext);
 typedef HRESULT(CALLBACK* LPDXUTCALLBACKDEVICERESET)(IDirect3DDevice9* pd3dDevice,
-                                                     const D3DSURFACE_DESC* pBackBufferSurfaceDesc,
-                                                     void* pUserContext);
+                                                     const D3DSURFACE_DESC* pBackBufferSurfaceDesc, void* pUserContext);
 typedef void(CALLBACK* LPDXUTCALLBACKDEVICELOST)(void* pUserContext);
 typedef void(CALLBACK* LPDXUTCALLBACKDEVICEDESTROYED)(void* pUserContext);
 typedef void(CALLBACK* LPDXUTCALLBACKFRAMEMOVE)(IDirect3DDevice9* pd3dDevice, double fTime, float fElapsedTime,
@@ -67,8 +66,7 @@ HRESULT DXUTInit(bool bParseCommandLine = true, bool bHandleDefaultHotkeys = tru
 HRESULT DXUTCreateWindow(const WCHAR* strWindowTitle = L"Direct3D Window", HINSTANCE hInstance = NULL,
                          HICON hIcon = NULL, HMENU hMenu = NULL, int x = CW_USEDEFAULT, int y = CW_USEDEFAULT);
 HRESULT DXUTCreateDevice(UINT AdapterOrdinal = D3DADAPTER_DEFAULT, bool bWindowed = true, int nSuggestedWidth = 0,
-                         int nSuggestedHeight = 0,
-                         LPDXUTCALLBACKISDEVICEACCEPTABLE pCallbackIsDeviceAcceptable = NULL,
+                         int nSuggestedHeight = 0, LPDXUTCALLBACKISDEVICEACCEPTABLE pCallbackIsDeviceAcceptable = NULL,
                          LPDXUTCALLBACKMODIFYDEVICESETTINGS pCallbackModifyDeviceSettings = NULL,
                          void* pUserContext = NULL);
 HRESULT DXUTToggleFullScreen();
@@ -104,6 +102,10 @@ class CDXUTTimer {
   double GetTime();
   float GetElapsedTime();
   bool IsStopped() const { return m_bTimerStopped; }
+  // Not the sample framework's: stops the timer with its reading at `time`, for the
+  // player, whose steps while paused count from the frame on screen, not from the moment
+  // a key stopped the timer (on a slow GPU, a frame's time or more later).
+  void HoldAt(double time);
 
  private:
   bool m_bTimerStopped;

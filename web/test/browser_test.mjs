@@ -446,10 +446,23 @@ async function checkKeys(browser, address) {
   const held = await time();
   check(held === paused, `Space holds the picture: no frame for 1.5 s (${paused} then ${held})`);
 
+  // Period, paused: one frame of 1/60 s on from the frame on screen, each time.
+  const steps = [];
+  for (let i = 0, before = held; i < 3; i++) {
+    await page.keyboard.press('Period');
+    await waitInPage(page, t => window.showTime !== t, before, 10_000);
+    const now = await time();
+    steps.push(now - before);
+    before = now;
+  }
+  check(steps.every(step => Math.abs(step - 1 / 60) < 1e-9),
+        `Period steps 1/60 s each time (${steps.map(step => step.toFixed(6)).join(', ')} s)`);
+  const stepped = await time();
+
   await page.keyboard.press('ArrowRight');
-  const moved = await waitInPage(page, t => window.showTime >= t + 5 - 1e-6, held, 60_000);
+  const moved = await waitInPage(page, t => window.showTime >= t + 5 - 1e-6, stepped, 60_000);
   const after = await time();
-  check(moved && after - held < 5 + 1 / 30 + 1e-6, `Right moves the time 5 s on (${held} to ${after})`);
+  check(moved && after - stepped < 5 + 1 / 30 + 1e-6, `Right moves the time 5 s on (${stepped} to ${after})`);
   const kept = await waitInPage(page, t => location.search.includes(`-start:${Math.floor(t)}`), after, 3_000);
   check(kept, `the address follows the seek (${await addressSecond(page)})`);
   const fullScreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);

@@ -25,7 +25,7 @@ function findChromium() {
   throw new Error('chromium is not on PATH (set CHROMIUM to its path)');
 }
 
-const mimeTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+const mimeTypes = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.wasm': 'application/wasm',
                     '.data': 'application/octet-stream' };
 
 // Serves ROOT's files, and nothing outside it, on a loopback port; resolves to the server.

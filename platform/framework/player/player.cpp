@@ -30,7 +30,9 @@ double SecondsSince(uint64_t ticks) {
 }  // namespace
 
 Player::Player(const FrameworkSwitches& switches)
-    : stretch_(switches.start, switches.end, switches.calm ? kCalmLeadSeconds : 0), runStep_(ConstantFrameTime()), onStartPath_(ConstantFrameTime() > 0) {}
+    : stretch_(switches.start, switches.end, switches.calm ? kCalmLeadSeconds : 0),
+      runStep_(ConstantFrameTime()),
+      onStartPath_(ConstantFrameTime() > 0) {}
 
 void Player::BeginRun(FrameworkState& state) {
   if (!stretch_.Seeking() || runStep_ > 0) return;
@@ -163,6 +165,8 @@ void Player::SeekTo(double second, bool restart, FrameworkState& state) {
 void Player::StepFrame(FrameworkState& state) {
   if (!state.playerPaused || driving_) return;
   if (runStep_ != kPlayerFrameStep) onStartPath_ = false;
+  // One step on from the frame on screen, whenever the key stopped the clock after it.
+  DXUTGetGlobalTimer()->HoldAt(state.time);
   Drive(kPlayerFrameStep, state);
   overlay_.NoteBreak();
   stepping_ = true;
