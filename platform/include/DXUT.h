@@ -33,13 +33,14 @@ struct DXUTDeviceSettings {
 typedef bool(CALLBACK* LPDXUTCALLBACKISDEVICEACCEPTABLE)(D3DCAPS9* pCaps, D3DFORMAT AdapterFormat,
                                                          D3DFORMAT BackBufferFormat, bool bWindowed,
                                                          void* pUserContext);
-typedef bool(CALLBACK* LPDXUTCALLBACKMODIFYDEVICESETTINGS)(DXUTDeviceSettings* pDeviceSettings, const D3DCAPS9* pCaps,
-                                                           void* pUserContext);
+typedef bool(CALLBACK* LPDXUTCALLBACKMODIFYDEVICESETTINGS)(DXUTDeviceSettings* pDeviceSettings,
+                                                           const D3DCAPS9* pCaps, void* pUserContext);
 typedef HRESULT(CALLBACK* LPDXUTCALLBACKDEVICECREATED)(IDirect3DDevice9* pd3dDevice,
                                                        const D3DSURFACE_DESC* pBackBufferSurfaceDesc,
                                                        void* pUserContext);
 typedef HRESULT(CALLBACK* LPDXUTCALLBACKDEVICERESET)(IDirect3DDevice9* pd3dDevice,
-                                                     const D3DSURFACE_DESC* pBackBufferSurfaceDesc, void* pUserContext);
+                                                     const D3DSURFACE_DESC* pBackBufferSurfaceDesc,
+                                                     void* pUserContext);
 typedef void(CALLBACK* LPDXUTCALLBACKDEVICELOST)(void* pUserContext);
 typedef void(CALLBACK* LPDXUTCALLBACKDEVICEDESTROYED)(void* pUserContext);
 typedef void(CALLBACK* LPDXUTCALLBACKFRAMEMOVE)(IDirect3DDevice9* pd3dDevice, double fTime, float fElapsedTime,
@@ -66,7 +67,8 @@ HRESULT DXUTInit(bool bParseCommandLine = true, bool bHandleDefaultHotkeys = tru
 HRESULT DXUTCreateWindow(const WCHAR* strWindowTitle = L"Direct3D Window", HINSTANCE hInstance = NULL,
                          HICON hIcon = NULL, HMENU hMenu = NULL, int x = CW_USEDEFAULT, int y = CW_USEDEFAULT);
 HRESULT DXUTCreateDevice(UINT AdapterOrdinal = D3DADAPTER_DEFAULT, bool bWindowed = true, int nSuggestedWidth = 0,
-                         int nSuggestedHeight = 0, LPDXUTCALLBACKISDEVICEACCEPTABLE pCallbackIsDeviceAcceptable = NULL,
+                         int nSuggestedHeight = 0,
+                         LPDXUTCALLBACKISDEVICEACCEPTABLE pCallbackIsDeviceAcceptable = NULL,
                          LPDXUTCALLBACKMODIFYDEVICESETTINGS pCallbackModifyDeviceSettings = NULL,
                          void* pUserContext = NULL);
 HRESULT DXUTToggleFullScreen();

@@ -30,9 +30,7 @@ double SecondsSince(uint64_t ticks) {
 }  // namespace
 
 Player::Player(const FrameworkSwitches& switches)
-    : stretch_(switches.start, switches.end, switches.calm ? kCalmLeadSeconds : 0),
-      runStep_(ConstantFrameTime()),
-      onStartPath_(ConstantFrameTime() > 0) {}
+    : stretch_(switches.start, switches.end, switches.calm ? kCalmLeadSeconds : 0), runStep_(ConstantFrameTime()), onStartPath_(ConstantFrameTime() > 0) {}
 
 void Player::BeginRun(FrameworkState& state) {
   if (!stretch_.Seeking() || runStep_ > 0) return;
