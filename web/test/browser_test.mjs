@@ -399,10 +399,39 @@ async function checkFailedDownloads(browser, address) {
   }
 }
 
+// Sound: every node that feeds the page's speakers feeds an analyser too.
+const listen = page => page.addInitScript(() => {
+  window.loudestSample = 0;
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode) {
+      const analyser = target.context.createAnalyser();
+      analyser.fftSize = 2048;
+      connect.call(this, analyser);
+      const samples = new Float32Array(analyser.fftSize);
+      setInterval(() => {
+        analyser.getFloatTimeDomainData(samples);
+        for (const s of samples) window.loudestSample = Math.max(window.loudestSample, Math.abs(s));
+      }, 50);
+    }
+    return connect.call(this, target, ...rest);
+  };
+});
+
 // The player's keys as a viewer presses them, and the address following the show, started
 // with "calm" ticked (a small back buffer keeps the frames cheap; the keys do not mind).
 async function checkKeys(browser, address) {
-  const run = await runPage(browser, address, ['-start:20', '-width:320', '-height:240'], { waitMs: 0, touch: true });
+  // SDL 2's one audio output in the browser is a ScriptProcessorNode, which the browser
+  // calls deprecated at every one made: one for the run, however often the keys seek.
+  let deprecations = 0;
+  const countDeprecations = async page => {
+    page.on('console', message => {
+      if (/ScriptProcessorNode is deprecated/.test(message.text())) deprecations++;
+    });
+    await listen(page);
+  };
+  const run = await runPage(browser, address, ['-start:20', '-width:320', '-height:240'],
+                            { waitMs: 0, touch: true, onPage: countDeprecations });
   const { page } = run;
   const time = () => page.evaluate(() => window.showTime);
   await waitInPage(page, () => !document.getElementById('start').disabled);
@@ -465,6 +494,12 @@ async function checkKeys(browser, address) {
   check(moved && after - stepped < 5 + 1 / 30 + 1e-6, `Right moves the time 5 s on (${stepped} to ${after})`);
   const kept = await waitInPage(page, t => location.search.includes(`-start:${Math.floor(t)}`), after, 3_000);
   check(kept, `the address follows the seek (${await addressSecond(page)})`);
+  // Resumed after the seek, the music is heard again from where the picture landed.
+  await page.evaluate(() => { window.loudestSample = 0; });
+  await page.keyboard.press('Space');
+  const heardAgain = await waitInPage(page, () => window.loudestSample > 0.05, null, 20_000);
+  check(heardAgain, `resumed after the seek, the music is heard (loudest sample ${
+    (await page.evaluate(() => window.loudestSample)).toFixed(3)})`);
   const fullScreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
   check(await fullScreen() === null, 'the keys leave the page as it was, not full screen');
 
@@ -478,6 +513,8 @@ async function checkKeys(browser, address) {
   const ended = await Promise.race([page.evaluate(() => window.showResult),
                                     new Promise(done => setTimeout(() => done({ status: 'timeout' }), 20_000))]);
   check(ended.status === 0, `Escape ends the show (status ${ended.status})`);
+  check(deprecations === 1, `the browser called the audio output deprecated once, for all the seeks and steps (${
+    deprecations} times)`);
   checkConsole(run, 'the keys');
   await page.close();
 }
@@ -514,24 +551,6 @@ try {
   for (const name of ['calm', 'plain']) mkdirSync(join(calmStills, name), { recursive: true });
   await checkCalm(calmStills);
 
-  // Sound: every node that feeds the page's speakers feeds an analyser too.
-  const listen = page => page.addInitScript(() => {
-    window.loudestSample = 0;
-    const connect = AudioNode.prototype.connect;
-    AudioNode.prototype.connect = function (target, ...rest) {
-      if (target instanceof AudioDestinationNode) {
-        const analyser = target.context.createAnalyser();
-        analyser.fftSize = 2048;
-        connect.call(this, analyser);
-        const samples = new Float32Array(analyser.fftSize);
-        setInterval(() => {
-          analyser.getFloatTimeDomainData(samples);
-          for (const s of samples) window.loudestSample = Math.max(window.loudestSample, Math.abs(s));
-        }, 50);
-      }
-      return connect.call(this, target, ...rest);
-    };
-  });
   // From the start on the real clock, loading screen and all, as a viewer opens the page.
   const heard = await runPage(browser, address, ['-automation'], { onPage: listen, waitMs: 0 });
   let loudest = 0;
