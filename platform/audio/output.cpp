@@ -126,12 +126,11 @@ void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 #endif
 
 // The mixes' timing starts again from now (the device opened, or taken up again).
-void StartMixing() {
+void RestartMixTiming() {
   g_lastMixTicks.store(SDL_GetPerformanceCounter());
   g_pausedAtTicks = g_lastMixTicks.load();
   g_toldHeld.store(-1.0);
   g_lastAskTicks = 0;
-  SDL_PauseAudioDevice(g_device, g_paused ? 1 : 0);
 }
 
 // The device, or the reason there is none.
@@ -155,8 +154,9 @@ std::string OpenDevice() {
     g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (g_device != 0) {
       g_bufferFrames = have.samples;
+      RestartMixTiming();
       g_serverSays = driver && std::strcmp(driver, "pulseaudio") == 0 && StartSoundServerProbe();
-      StartMixing();
+      SDL_PauseAudioDevice(g_device, g_paused ? 1 : 0);
       return {};
     }
     reason = SDL_GetError();
@@ -172,11 +172,11 @@ void HaltMixing() {
 }
 
 void CloseDevice() {
+  if (g_device != 0) HaltMixing();
 #ifdef __EMSCRIPTEN__
-  if (g_parkedDevice != 0) std::swap(g_device, g_parkedDevice);
+  if (g_device == 0) std::swap(g_device, g_parkedDevice);  // a parked device was halted then
 #endif
   if (g_device == 0) return;
-  HaltMixing();
   StopSoundServerProbe();
   g_serverSays = false;
   SDL_CloseAudioDevice(g_device);
@@ -264,7 +264,8 @@ void AudioUseVirtualClock(bool enabled) {
   }
   if (!enabled && g_parkedDevice != 0) {
     std::swap(g_device, g_parkedDevice);
-    StartMixing();
+    RestartMixTiming();
+    SDL_PauseAudioDevice(g_device, g_paused ? 1 : 0);
     return;
   }
 #endif
