@@ -15,14 +15,15 @@ packages=(
   ffmpeg sox parallel rsync openssh-server openssh-client
   xvfb xdotool
   pulseaudio pulseaudio-utils stress-ng
-  glslang-tools apitrace
+  glslang-tools glslang-dev libspirv-cross-c-shared-dev apitrace
   valgrind time gnuplot-nox
   file lintian desktop-file-utils appstream man-db
   clang-14 libclang-rt-14-dev llvm-14
 )
 # `install-deps.sh web` adds what the browser build and its tests need.
 if [ "${1:-}" = web ]; then
-  packages=(emscripten dpkg-dev chromium brotli)  # node and npm come with the machine
+  # glslang's and SPIRV-Cross's development packages name the versions built for the browser.
+  packages=(emscripten dpkg-dev chromium glslang-dev libspirv-cross-c-shared-dev brotli)  # node and npm come with the machine
 fi
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries the browser build links (SDL2, FreeType, meshoptimizer, mpg123 with
-# syn123, FFTW) for WebAssembly, from Debian's source packages of the versions this machine
-# has installed, and prints the prefix they were installed into.
+# syn123, FFTW, glslang, SPIRV-Cross) for WebAssembly, from Debian's source packages of the
+# versions this machine has installed, and prints the prefix they were installed into.
 #
 # The sources come through a private apt configuration whose deb-src entries are derived
 # from the machine's own apt sources, so the system's apt state is left alone. Each build is
@@ -43,7 +43,8 @@ source_version() {
   dpkg-query -W -f='${source:Version}' "$1"
 }
 
-# Fetches and unpacks SOURCE at VERSION into DIR (patches applied).
+# Fetches and unpacks SOURCE at VERSION into DIR (a 3.0 source's patches applied; a 1.0
+# source, such as glslang's, stays upstream's).
 unpack_source() {
   local source=$1 version=$2 dir=$3
   local downloads=$cache/downloads
@@ -117,6 +118,51 @@ recipe_fftw() {
   emmake make install
 }
 
+# glslang's HLSL front end, without SPIRV-Tools (its optimizer is not needed to make SPIR-V
+# for SPIRV-Cross). Upstream builds the default resource limits library, which Debian's
+# glslang-dev has, only beside its command-line tools, so those are built too; their link
+# asks for --no-undefined, which this emscripten's wasm-ld does not know (undefined
+# symbols are errors there anyway), so that one link option is left out.
+recipe_glslang() {
+  cat >wasm-link-options.cmake <<'CMAKE'
+macro(add_link_options)
+  if(NOT "${ARGV}" STREQUAL "-Wl,--no-undefined")
+    _add_link_options(${ARGV})
+  endif()
+endmacro()
+CMAKE
+  emcmake cmake -S . -B wasm -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PROJECT_glslang_INCLUDE="$PWD/wasm-link-options.cmake" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_EXTERNAL=OFF -DENABLE_HLSL=ON -DENABLE_OPT=OFF \
+    -DENABLE_GLSLANG_BINARIES=ON -DENABLE_SPVREMAPPER=OFF -DENABLE_CTEST=OFF -DENABLE_PCH=OFF
+  cmake --build wasm -j "$jobs"
+  cmake --install wasm
+}
+
+# SPIRV-Cross's C API with only its GLSL back end. Its errors are C++ exceptions that the C
+# API catches, so it is compiled with them. Upstream writes a pkg-config file only for its
+# shared library; the static one gets its own here, whose headers are found as
+# <spirv_cross_c.h> and, as in /usr/include natively, as <spirv_cross/spirv_cross_c.h>.
+recipe_spirv_cross() {
+  emcmake cmake -S . -B wasm -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_CXX_FLAGS=-fexceptions -DSPIRV_CROSS_STATIC=ON -DSPIRV_CROSS_SHARED=OFF \
+    -DSPIRV_CROSS_CLI=OFF -DSPIRV_CROSS_ENABLE_TESTS=OFF -DSPIRV_CROSS_ENABLE_C_API=ON \
+    -DSPIRV_CROSS_ENABLE_GLSL=ON -DSPIRV_CROSS_ENABLE_HLSL=OFF -DSPIRV_CROSS_ENABLE_MSL=OFF \
+    -DSPIRV_CROSS_ENABLE_CPP=OFF -DSPIRV_CROSS_ENABLE_REFLECT=OFF -DSPIRV_CROSS_ENABLE_UTIL=OFF
+  cmake --build wasm -j "$jobs"
+  cmake --install wasm
+  local abi
+  abi=$(sed -n 's/^set(spirv-cross-abi-[a-z]* \([0-9]*\))$/\1/p' CMakeLists.txt | paste -sd.)
+  mkdir -p "$prefix/lib/pkgconfig"
+  cat >"$prefix/lib/pkgconfig/spirv-cross-c.pc" <<PC
+Name: spirv-cross-c
+Description: SPIRV-Cross's C API with its GLSL back end, static, for WebAssembly
+Version: $abi
+Libs: -L$prefix/lib -lspirv-cross-c -lspirv-cross-glsl -lspirv-cross-core
+Cflags: -I$prefix/include/spirv_cross -I$prefix/include
+PC
+}
+
 # stb is header-only but for the PNG writer, which Debian ships compiled in libstb; the
 # browser build compiles that one part from the same headers.
 build_stb() {
@@ -146,6 +192,8 @@ build freetype libfreetype-dev freetype recipe_freetype
 build meshoptimizer libmeshoptimizer-dev meshoptimizer recipe_meshoptimizer
 build mpg123 libmpg123-dev mpg123 recipe_mpg123
 build fftw libfftw3-dev fftw3 recipe_fftw
+build glslang glslang-dev glslang recipe_glslang
+build spirv-cross libspirv-cross-c-shared-dev spirv-cross recipe_spirv_cross
 build_stb
 
 echo "$prefix"

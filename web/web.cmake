@@ -12,6 +12,18 @@ endif()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
+# The effect compilers (glslang's HLSL front end, SPIRV-Cross's GLSL back end) are found
+# with the other libraries, in CMakeLists.txt.
+# A node program that compiles one HLSL shader to GLSL ES 3.00 with them (the tests run it).
+add_executable(hlsl_to_essl ${CMAKE_SOURCE_DIR}/web/hlsl_to_essl.cpp)
+target_link_libraries(hlsl_to_essl PRIVATE ${hlsl_compiler})
+# It reads the files it is given from the host (NODERAWFS) and compiles its WebAssembly at
+# once: this emscripten's asynchronous start fetches the .wasm, which node's fetch refuses
+# for a file path.
+set_target_properties(hlsl_to_essl PROPERTIES SUFFIX ".js")
+target_link_options(hlsl_to_essl PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+                    -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+
 # Font files carried in the package stand in for fontconfig's look-up by family name.
 set(QB_WEB_FONTS Regular Bold Italic BoldItalic)
 
@@ -41,6 +53,9 @@ function(qb_web_page target)
     # The framework's main loop stays as it is; Asyncify lets it hand the browser a turn
     # after every presented frame, until the browser's next display frame.
     -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -sASYNCIFY_IMPORTS=WaitForBrowserFrame
+    # The effect compilers never wait for a frame: Asyncify's instrumentation of them would
+    # only grow the download (docs/web.md).
+    "-sASYNCIFY_REMOVE=[\"*glslang::*\",\"*spv::*\",\"*spirv_cross::*\",\"spvc_*\"]"
     # Each run of the show is an instance of its own (createQuellbright), so the page can
     # watch again after the program has exited; the page asks CheckPageSwitches first.
     -sMODULARIZE=1 -sEXPORT_NAME=createQuellbright
