@@ -56,8 +56,11 @@ function(qb_web_page target)
     # The effect compilers never wait for a frame: Asyncify's instrumentation of them would
     # only grow the download (docs/web.md).
     "-sASYNCIFY_REMOVE=[\"*glslang::*\",\"*spv::*\",\"*spirv_cross::*\",\"spvc_*\"]"
+    # Each run of the show is an instance of its own (createQuellbright), so the page can
+    # watch again after the program has exited; the page asks CheckPageSwitches first.
+    -sMODULARIZE=1 -sEXPORT_NAME=createQuellbright
     -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
-    -sEXPORTED_RUNTIME_METHODS=FS,callMain
+    -sEXPORTED_RUNTIME_METHODS=FS,callMain,ccall -sEXPORTED_FUNCTIONS=_main,_CheckPageSwitches
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_functions.json
     "SHELL:--preload-file ${QB_WEB_CONTENT}/Data@/Data"
     "SHELL:--preload-file ${QB_WEB_CONTENT}/Textures@/Textures"
@@ -65,15 +68,32 @@ function(qb_web_page target)
     ${font_files})
   # The page, filled in once the downloads it counts exist (web/make_page.mjs says with what).
   add_custom_command(
-    OUTPUT ${CMAKE_BINARY_DIR}/index.html
+    OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/page.js ${CMAKE_BINARY_DIR}/page.css
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/page.css ${CMAKE_BINARY_DIR}
     COMMAND node ${CMAKE_SOURCE_DIR}/web/make_page.mjs ${CMAKE_SOURCE_DIR}/web/index.html
             ${CMAKE_BINARY_DIR}/index.html ${CMAKE_SOURCE_DIR} ${QB_WEB_CONTENT} ${CMAKE_BINARY_DIR}
             ${QB_WEB_POSTER_SECOND}
-    DEPENDS ${target} ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/make_page.mjs
+    DEPENDS ${target} ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/page.css
+            ${CMAKE_SOURCE_DIR}/web/make_page.mjs
             ${QB_WEB_CONTENT}/quellbright ${QB_WEB_CONTENT}/content.stamp ${CMAKE_SOURCE_DIR}/frame/dispatch.h
             ${CMAKE_SOURCE_DIR}/packaging/description.txt ${CMAKE_SOURCE_DIR}/docs/flashes.md
     COMMENT "Filling in the page"
     VERBATIM)
   add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+  # The page's files as gzip and brotli too, for hosts that serve them so (docs/web.md).
+  set(served index.html page.js page.css quellbright.js quellbright.wasm quellbright.data)
+  list(TRANSFORM served PREPEND ${CMAKE_BINARY_DIR}/)
+  set(brotli ${served})
+  list(TRANSFORM brotli APPEND .br)
+  set(compressed ${served})
+  list(TRANSFORM compressed APPEND .gz)
+  list(APPEND compressed ${brotli})
+  add_custom_command(
+    OUTPUT ${compressed}
+    COMMAND bash ${CMAKE_SOURCE_DIR}/web/precompress.sh ${served}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/precompress.sh ${CMAKE_BINARY_DIR}/index.html ${target}
+    COMMENT "Compressing the page's files (gzip and brotli)"
+    VERBATIM)
+  add_custom_target(web_compressed ALL DEPENDS ${compressed})
   qb_web_poster()
 endfunction()

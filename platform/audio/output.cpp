@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "sound_server_latency.h"
 #include "stream_table.h"
@@ -29,6 +30,12 @@ bool g_paused = false;
 int g_rate = 0;
 SDL_AudioDeviceID g_device = 0;
 int g_bufferFrames = 0;
+#ifdef __EMSCRIPTEN__
+// In the browser every device opened is a Web Audio node of its own, of the one kind SDL 2
+// has there, and the browser warns at every one that the kind is deprecated: the virtual
+// clock, which every seek and step takes, parks the device paused instead of closing it.
+SDL_AudioDeviceID g_parkedDevice = 0;
+#endif
 
 // Odd while the audio thread is inside a mix; lets the table free a stream safely. The
 // epoch and the published pointers use sequentially consistent order on both threads, so a
@@ -118,6 +125,14 @@ void MixIntoDevice(void*, Uint8* bytes, int length) {
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 #endif
 
+// The mixes' timing starts again from now (the device opened, or taken up again).
+void RestartMixTiming() {
+  g_lastMixTicks.store(SDL_GetPerformanceCounter());
+  g_pausedAtTicks = g_lastMixTicks.load();
+  g_toldHeld.store(-1.0);
+  g_lastAskTicks = 0;
+}
+
 // The device, or the reason there is none.
 std::string OpenDevice() {
 #ifndef __EMSCRIPTEN__
@@ -139,10 +154,7 @@ std::string OpenDevice() {
     g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (g_device != 0) {
       g_bufferFrames = have.samples;
-      g_lastMixTicks.store(SDL_GetPerformanceCounter());
-      g_pausedAtTicks = g_lastMixTicks.load();
-      g_toldHeld.store(-1.0);
-      g_lastAskTicks = 0;
+      RestartMixTiming();
       g_serverSays = driver && std::strcmp(driver, "pulseaudio") == 0 && StartSoundServerProbe();
       SDL_PauseAudioDevice(g_device, g_paused ? 1 : 0);
       return {};
@@ -153,11 +165,18 @@ std::string OpenDevice() {
   return reason.empty() ? "unknown SDL error" : reason;
 }
 
-void CloseDevice() {
-  if (g_device == 0) return;
-  // With the mixer halted, the heard frames become the virtual clock's starting points.
+// With the mixer halted, the heard frames become the virtual clock's starting points.
+void HaltMixing() {
   SDL_PauseAudioDevice(g_device, 1);
   ForEachStream([](Stream& stream) { SeekStream(stream, HeardFrame(stream)); });
+}
+
+void CloseDevice() {
+  if (g_device != 0) HaltMixing();
+#ifdef __EMSCRIPTEN__
+  if (g_device == 0) std::swap(g_device, g_parkedDevice);  // a parked device was halted then
+#endif
+  if (g_device == 0) return;
   StopSoundServerProbe();
   g_serverSays = false;
   SDL_CloseAudioDevice(g_device);
@@ -237,6 +256,19 @@ void WaitForMixerToLetGo() {
 void AudioUseVirtualClock(bool enabled) {
   g_virtualWanted = enabled;
   if (!g_open) return;
+#ifdef __EMSCRIPTEN__
+  if (enabled && g_device != 0) {
+    HaltMixing();
+    std::swap(g_device, g_parkedDevice);
+    return;
+  }
+  if (!enabled && g_parkedDevice != 0) {
+    std::swap(g_device, g_parkedDevice);
+    RestartMixTiming();
+    SDL_PauseAudioDevice(g_device, g_paused ? 1 : 0);
+    return;
+  }
+#endif
   if (enabled) {
     CloseDevice();
   } else if (g_device == 0 && !g_noSoundDevice) {

@@ -104,6 +104,10 @@ class CDXUTTimer {
   double GetTime();
   float GetElapsedTime();
   bool IsStopped() const { return m_bTimerStopped; }
+  // Not the sample framework's: stops the timer with its reading at `time`, for the
+  // player, whose steps while paused count from the frame on screen, not from the moment
+  // a key stopped the timer (on a slow GPU, a frame's time or more later).
+  void HoldAt(double time);
 
  private:
   bool m_bTimerStopped;

@@ -258,6 +258,42 @@ TEST(Switches, AGoodCommandLineLetsTheProgramRun) {
   }
 }
 
+// Asked before a run (the browser's page asks of its address), the rules say nothing and
+// give the first refusal and the nearest command line that runs.
+TEST(Switches, CheckingSaysNothingAndGivesTheNearestCommandLineThatRuns) {
+  const struct {
+    std::vector<std::wstring> arguments;
+    const char* subject;  // null: the arguments run as they are
+    const char* reason;
+    std::vector<std::wstring> nearest;
+  } cases[] = {
+      {{L"-start:90", L"-calm"}, nullptr, nullptr, {L"-start:90", L"-calm"}},
+      {{}, nullptr, nullptr, {}},
+      {{L"-bogus", L"-calm"}, "-bogus", "unknown switch (-help lists the switches)", {L"-calm"}},
+      {{L"-start:999"}, "-start:999", "not a number from 0 to 271", {}},
+      {{L"-start:abc", L"-width:640"}, "-start:abc", "not a number from 0 to 271", {L"-width:640"}},
+      {{L"-strat:90"}, "-strat:90", "unknown switch (did you mean -start?)", {L"-start:90"}},
+      {{L"calm", L"-start:20"}, "calm", "not a switch (did you mean -calm?)", {L"-calm", L"-start:20"}},
+      {{L"-start:20", L"-end:10"},
+       "-end:10",
+       "not after the start (20 s); the end must be a later second",
+       {L"-start:20"}},
+  };
+  for (const auto& c : cases) {
+    std::string described;
+    for (const std::wstring& argument : c.arguments) described += NarrowString(argument) + " ";
+    ReportCapture reports;
+    const SwitchVerdict verdict = CheckSwitches(c.arguments);
+    EXPECT_TRUE(reports.lines.empty()) << described;
+    ASSERT_EQ(verdict.refusal.has_value(), c.subject != nullptr) << described;
+    if (c.subject) {
+      EXPECT_EQ(verdict.refusal->subject, c.subject) << described;
+      EXPECT_EQ(verdict.refusal->reason, c.reason) << described;
+    }
+    EXPECT_EQ(verdict.nearest, c.nearest) << described;
+  }
+}
+
 TEST(Switches, LaterSwitchesOverrideEarlierOnes) {
   std::vector<std::string> reports;
   FrameworkSwitches switches = Parse({L"-windowed", L"-height:500", L"-fullscreen", L"-height:600"}, &reports);

@@ -21,7 +21,11 @@
 // Chromium is the one on PATH (or CHROMIUM=path); the pages are served on 127.0.0.1 only.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { get } from 'node:http';
+import { createServer } from 'node:net';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { launch, readPageFile, runPage, scaledMs, serve } from './page_driver.mjs';
 
 const [webBuild, nativeBuild] = process.argv.slice(2).map(p => resolve(p));
@@ -158,6 +162,16 @@ async function checkStartPanel(browser, address, stills) {
   const calmOffered = await page.evaluate(() => document.getElementById('calm')?.checked === false);
   check(/flashes/.test(warned) && calmOffered, `the photosensitivity line and an unticked "calm" beside Start`);
 
+  for (const screen of panelScreens) {
+    await page.setViewportSize(screen);
+    const name = `panel-${screen.width}x${screen.height}`;
+    await page.screenshot({ path: join(stills, `${name}.png`), fullPage: true });
+    const problems = await page.evaluate(panelProblems);
+    for (const problem of problems) console.log(`  ${problem}`);
+    check(problems.length === 0, `at ${screen.width} x ${screen.height} the card holds all its text, nothing is ` +
+                                 `wider than the screen, and every text is at 4.5:1 (${name}.png)`);
+  }
+
   checkConsole(run, 'the start panel');
   await page.close();
 }
@@ -180,6 +194,213 @@ async function checkSlowStart(browser) {
     await run.page.close();
   } finally {
     slowServer.close();
+  }
+}
+
+// A phone, a small and a large tablet, a laptop.
+const panelScreens = [{ width: 320, height: 640 }, { width: 390, height: 844 }, { width: 768, height: 1024 },
+                      { width: 1280, height: 800 }];
+
+// Run in the page: what is cut off or unreadable on the panel. Every text's box inside the
+// card, no box beyond the screen's sides, and each text at 4.5:1 or more (WCAG's AA)
+// against what is behind it where the poster is lightest: white dimmed by the poster's
+// filter, under the card and any background between the card and the text.
+function panelProblems() {
+  const problems = [];
+  const card = document.querySelector('.card');
+  const cardBox = card.getBoundingClientRect();
+  const screenWidth = document.documentElement.clientWidth;
+  const name = element => element.id ? `#${element.id}` : `${element.tagName.toLowerCase()} "${
+    element.textContent.trim().slice(0, 24)}"`;
+  if (document.documentElement.scrollWidth > screenWidth)
+    problems.push(`the page scrolls sideways (${document.documentElement.scrollWidth} of ${screenWidth} px)`);
+  for (const element of card.querySelectorAll('*')) {
+    const box = element.getBoundingClientRect();
+    if (box.width > 0 && (box.left < -0.5 || box.right > screenWidth + 0.5))
+      problems.push(`${name(element)} reaches beyond the screen (${box.left.toFixed(0)} to ${box.right.toFixed(0)})`);
+  }
+  const rgba = text => {
+    const [r, g, b, a = 1] = text.match(/[\d.]+/g).map(Number);
+    return { r, g, b, a };
+  };
+  const over = (top, bottom) => ({ r: top.a * top.r + (1 - top.a) * bottom.r, g: top.a * top.g + (1 - top.a) * bottom.g,
+                                   b: top.a * top.b + (1 - top.a) * bottom.b, a: 1 });
+  const luminance = ({ r, g, b }) => [r, g, b].map(v => v / 255)
+    .map(v => v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4)
+    .reduce((sum, v, i) => sum + v * [0.2126, 0.7152, 0.0722][i], 0);
+  const brightness = Number(/brightness\(([\d.]+)\)/.exec(getComputedStyle(document.getElementById('poster')).filter)?.[1] ?? 1);
+  const lightestPoster = { r: 255 * brightness, g: 255 * brightness, b: 255 * brightness, a: 1 };
+  const walker = document.createTreeWalker(card, NodeFilter.SHOW_TEXT);
+  for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+    const element = text.parentElement;
+    if (!text.textContent.trim() || element.closest('[hidden], :disabled')) continue;
+    const range = document.createRange();
+    range.selectNodeContents(text);
+    for (const box of range.getClientRects()) {
+      if (box.left < cardBox.left - 0.5 || box.right > cardBox.right + 0.5 || box.top < cardBox.top - 0.5 ||
+          box.bottom > cardBox.bottom + 0.5) {
+        problems.push(`${name(element)} is outside the card`);
+        break;
+      }
+    }
+    const layers = [];
+    for (let e = element; e && e !== card.parentElement; e = e.parentElement) layers.push(rgba(getComputedStyle(e).backgroundColor));
+    const behind = layers.reverse().reduce((below, layer) => over(layer, below), lightestPoster);
+    const ink = over(rgba(getComputedStyle(element).color), behind);
+    const [light, dark] = [luminance(ink), luminance(behind)].sort((x, y) => y - x);
+    const contrast = (light + 0.05) / (dark + 0.05);
+    if (contrast < 4.5) problems.push(`${name(element)} is at ${contrast.toFixed(1)}:1`);
+  }
+  return [...new Set(problems)];
+}
+
+// The end offers a way on: "Watch again" from a second, with "calm" as it was, no reload;
+// a second the show does not have is refused in the panel, and the choice stays.
+async function checkWatchAgain(page) {
+  const offered = await page.evaluate(() => !document.getElementById('again').hidden &&
+                                            document.getElementById('calm').checked);
+  check(offered, '"Watch again" is offered at the end, with "calm" still ticked');
+  await page.fill('#from', '4:40');
+  await page.click('#again');
+  await waitInPage(page, () => document.getElementById('status').textContent !== 'Starting…', null, 60_000);
+  const refused = await statusLine(page);
+  check(refused === 'The show cannot take "-start:280": not a number from 0 to 271.' &&
+        await page.evaluate(() => !document.getElementById('again').disabled), `from 4:40 is refused: "${refused}"`);
+  await page.evaluate(() => { window.pageLoads = (window.pageLoads ?? 0) + 1; });
+  await page.fill('#from', '4:29');
+  await page.click('#again');
+  const again = await Promise.race([page.evaluate(() => window.showResult),
+                                    new Promise(done => setTimeout(() => done({ status: 'timeout' }), 60_000))]);
+  const after = await page.evaluate(() => ({ time: window.showTime, search: location.search, same: window.pageLoads === 1 }));
+  check(again.status === 0 && after.time >= 269 && after.same && after.search.split('&').includes('-calm'),
+        `"Watch again" from 4:29 plays to the end in the same page, with -calm (${after.search}, last ${after.time} s)`);
+}
+
+// `make serve-web`'s server: each file as its brotli or gzip copy when the request takes
+// that encoding (with Content-Encoding saying so), as itself otherwise; the page loads
+// through it and counts the bytes as they were before compression.
+const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const freePort = () => new Promise(done => {
+  const probe = createServer().listen(0, '127.0.0.1', () => {
+    const { port } = probe.address();
+    probe.close(() => done(port));
+  });
+});
+const rawGet = (url, acceptEncoding) => new Promise((done, failed) => {
+  get(url, { headers: { 'accept-encoding': acceptEncoding } }, response => {
+    const chunks = [];
+    response.on('data', chunk => chunks.push(chunk));
+    response.on('end', () => done({ headers: response.headers, body: Buffer.concat(chunks) }));
+  }).on('error', failed);
+});
+const encodings = [
+  { accept: 'gzip, deflate, br', sent: 'br', decode: brotliDecompressSync },
+  { accept: 'gzip', sent: 'gzip', decode: gunzipSync },
+  { accept: 'gzip, br;q=0', sent: 'gzip', decode: gunzipSync },
+  { accept: 'identity', sent: undefined, decode: body => body },
+];
+async function checkCompressedServing(browser) {
+  const port = await freePort();
+  const server = spawn('bash', [join(sourceDir, 'scripts', 'serve-web.sh'), 'serve', webBuild, String(port)],
+                       { stdio: 'ignore' });
+  const served = `http://127.0.0.1:${port}`;
+  try {
+    const deadline = Date.now() + 20_000;
+    let answered = false;
+    while (!answered && Date.now() < deadline && server.exitCode === null) {
+      answered = await rawGet(`${served}/index.html`, 'identity').then(() => true, () => false);
+      if (!answered) await new Promise(done => setTimeout(done, 100));
+    }
+    check(answered, `make serve-web answers on ${served} (exit ${server.exitCode})`);
+    if (!answered) return;
+    const original = readFileSync(join(webBuild, 'quellbright.wasm'));
+    for (const { accept, sent, decode } of encodings) {
+      const { headers, body } = await rawGet(`${served}/quellbright.wasm`, accept);
+      const same = decode(body).equals(original);
+      check(headers['content-encoding'] === sent && headers['content-type'] === 'application/wasm' && same,
+            `asked with "${accept}", quellbright.wasm comes as ${sent ?? 'itself'}: ${body.length} bytes for ${
+              original.length} (Content-Encoding ${headers['content-encoding']}, ${same ? 'the same' : 'other'} bytes)`);
+    }
+    const wire = {};
+    const recordEncodings = page => page.on('response', async response => {
+      wire[new URL(response.url()).pathname] = await response.headerValue('content-encoding');
+    });
+    const run = await runPage(browser, served, [], { onPage: recordEncodings, waitMs: 0 });
+    const ready = await waitInPage(run.page, () => !document.getElementById('start').disabled);
+    check(ready && ['br', 'gzip'].includes(wire['/quellbright.data']),
+          `the page loads through make serve-web, its package as ${wire['/quellbright.data']} (status: ${
+            await statusLine(run.page)})`);
+    checkConsole(run, 'the page through make serve-web');
+    await run.page.close();
+  } finally {
+    server.kill();
+  }
+}
+
+// Strict hosts: a file served with headers the browser holds to. Each failure is one line
+// naming the file, what the host sent and what it should send; the browser's own console
+// line about it is expected, and no other. The .wasm is compiled from the bytes the page
+// fetched, so its type does not matter.
+const withHeaders = headers => async route => {
+  const response = await route.fetch();
+  await route.fulfill({ response, headers: { ...response.headers(), ...headers } });
+};
+const strictHosts = [
+  { name: 'quellbright.js as text/plain with nosniff', file: '**/quellbright.js',
+    answer: withHeaders({ 'content-type': 'text/plain', 'x-content-type-options': 'nosniff' }),
+    line: 'quellbright.js was sent as "text/plain" with nosniff, which the browser will not run: the host should ' +
+          'send it as text/javascript.', console: /Refused to execute script .*MIME type \('text\/plain'\)/ },
+  { name: 'a policy that allows no WebAssembly', file: '**/index.html*',
+    answer: withHeaders({ 'content-security-policy': "script-src 'self'" }),
+    line: 'quellbright.wasm was refused by the host\'s Content-Security-Policy ("script-src \'self\'"): it should ' +
+          'allow \'wasm-unsafe-eval\' in script-src.', console: /Content Security Policy/ },
+  { name: 'a policy that allows the page\'s scripts and WebAssembly', file: '**/index.html*',
+    answer: withHeaders({ 'content-security-policy': "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'" }),
+    line: 'Ready' },
+  { name: 'quellbright.wasm as application/octet-stream with nosniff', file: '**/quellbright.wasm',
+    answer: withHeaders({ 'content-type': 'application/octet-stream', 'x-content-type-options': 'nosniff' }),
+    line: 'Ready' },
+];
+async function checkStrictHosts(browser, address) {
+  for (const { name, file, answer, line, console: browserLine } of strictHosts) {
+    const run = await runPage(browser, address, [], { onPage: page => page.route(file, answer), waitMs: 0 });
+    const { page } = run;
+    await waitInPage(page, () => !document.getElementById('start').disabled ||
+                                 document.getElementById('status').classList.contains('failed'));
+    const said = await statusLine(page);
+    check(said === line, `${name}: "${said}"`);
+    const unexpected = run.problems.filter(problem => !browserLine?.test(problem));
+    checkConsole({ problems: unexpected }, name);
+    await page.close();
+  }
+}
+
+// A wrong address is refused before Start, by the program's own switch rules, in the
+// panel, with the nearest address that starts.
+const refusedAddresses = [
+  { switches: ['-bogus', '-calm'], line: 'The address asks for "-bogus", which the show cannot take: unknown switch.',
+    nearest: '?-calm' },
+  { switches: ['-start:abc'], line: 'The address asks for "-start:abc", which the show cannot take: not a number ' +
+    'from 0 to 271.', nearest: '' },
+  { switches: ['-start:999'], line: 'The address asks for "-start:999", which the show cannot take: not a number ' +
+    'from 0 to 271.', nearest: '' },
+  { switches: ['-strat:90'], line: 'The address asks for "-strat:90", which the show cannot take: unknown switch ' +
+    '(did you mean -start?).', nearest: '?-start:90' },
+];
+async function checkRefusedAddresses(browser, address) {
+  for (const { switches, line, nearest } of refusedAddresses) {
+    const run = await runPage(browser, address, switches, { waitMs: 60_000 });
+    const { page, status } = run;
+    const said = await statusLine(page);
+    const offered = await page.evaluate(() => {
+      const link = document.querySelector('#refusal a');
+      return link && new URL(link.href).search;
+    });
+    const startShown = await page.evaluate(() => !document.getElementById('start').hidden);
+    check(status === 'refused' && said === line && offered === nearest && !startShown,
+          `?${switches.join('&')} is refused before Start: "${said}", offering "?${offered?.slice(1)}"`);
+    checkConsole(run, `?${switches.join('&')}`);
+    await page.close();
   }
 }
 
@@ -221,11 +442,40 @@ const countFrames = page => page.addInitScript(() => {
   });
 });
 
+// Sound: every node that feeds the page's speakers feeds an analyser too.
+const listen = page => page.addInitScript(() => {
+  window.loudestSample = 0;
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode) {
+      const analyser = target.context.createAnalyser();
+      analyser.fftSize = 2048;
+      connect.call(this, analyser);
+      const samples = new Float32Array(analyser.fftSize);
+      setInterval(() => {
+        analyser.getFloatTimeDomainData(samples);
+        for (const s of samples) window.loudestSample = Math.max(window.loudestSample, Math.abs(s));
+      }, 50);
+    }
+    return connect.call(this, target, ...rest);
+  };
+});
+
 // The player's keys as a viewer presses them, and the address following the show, started
 // with "calm" ticked (a small back buffer keeps the frames cheap; the keys do not mind).
 async function checkKeys(browser, address) {
+  // SDL 2's one audio output in the browser is a ScriptProcessorNode, which the browser
+  // calls deprecated at every one made: one for the run, however often the keys seek.
+  let deprecations = 0;
+  const watch = async page => {
+    page.on('console', message => {
+      if (/ScriptProcessorNode is deprecated/.test(message.text())) deprecations++;
+    });
+    await listen(page);
+    await countFrames(page);
+  };
   const run = await runPage(browser, address, ['-start:20', '-width:320', '-height:240'],
-                            { onPage: countFrames, waitMs: 0 });
+                            { waitMs: 0, touch: true, onPage: watch });
   const { page } = run;
   const time = () => page.evaluate(() => window.showTime);
   await waitInPage(page, () => !document.getElementById('start').disabled);
@@ -243,24 +493,65 @@ async function checkKeys(browser, address) {
     await page.evaluate(() => location.search)})`);
 
   // A paused show tells no more show times: paused once none came for five of the run's
-  // frame intervals (half a second at least), then none for 1.5 s more.
-  await page.keyboard.press('Space');
-  const stopped = await waitInPage(page, () => {
+  // frame intervals (half a second at least); then none for 1.5 s more holds it.
+  const pictureStopped = () => waitInPage(page, () => {
     const at = window.shownAt;
     const interval = at.length > 10 ? (at.at(-1) - at.at(-11)) / 10 : 100;
     return performance.now() - at.at(-1) > Math.max(500, 5 * interval);
   }, null, 10_000);
+
+  // On a touch screen: a tap on the picture holds it, a second one lets it go on.
+  const picture = await page.locator('#canvas').boundingBox();
+  const tap = () => page.touchscreen.tap(picture.x + picture.width / 2, picture.y + picture.height / 2);
+  await tap();
+  const tapStopped = await pictureStopped();
+  const tapped = await time();
+  await page.waitForTimeout(1500);  // what a pause holds is judged over time
+  const tapHeld = await time();
+  await tap();
+  const resumed = await waitInPage(page, t => window.showTime > t, tapHeld, 10_000);
+  check(tapStopped && tapped === tapHeld && resumed, `a tap holds the picture (${tapped} then ${tapHeld}) and a tap resumes it (${
+    await time()})`);
+  const button = await page.evaluate(() => {
+    const box = document.getElementById('fullscreen').getBoundingClientRect();
+    return { width: box.width, height: box.height, inside: box.left >= 0 && box.bottom <= innerHeight &&
+             box.right <= innerWidth, shown: getComputedStyle(document.getElementById('fullscreen')).opacity };
+  });
+  check(button.inside && button.height >= 44 && Number(button.shown) === 1,
+        `the full-screen button is on the screen, ${button.width.toFixed(0)} x ${button.height.toFixed(0)} px`);
+
+  await page.keyboard.press('Space');
+  const stopped = await pictureStopped();
   const paused = await time();
   await page.waitForTimeout(1500);  // what a pause holds is judged over time
   const held = await time();
   check(stopped && held === paused, `Space holds the picture: no frame for 1.5 s (${paused} then ${held})`);
 
+  // Period, paused: one frame of 1/60 s on from the frame on screen, each time.
+  const steps = [];
+  for (let i = 0, before = held; i < 3; i++) {
+    await page.keyboard.press('Period');
+    await waitInPage(page, t => window.showTime !== t, before, 10_000);
+    const now = await time();
+    steps.push(now - before);
+    before = now;
+  }
+  check(steps.every(step => Math.abs(step - 1 / 60) < 1e-9),
+        `Period steps 1/60 s each time (${steps.map(step => step.toFixed(6)).join(', ')} s)`);
+  const stepped = await time();
+
   await page.keyboard.press('ArrowRight');
-  const moved = await waitInPage(page, t => window.showTime >= t + 5 - 1e-6, held, 60_000);
+  const moved = await waitInPage(page, t => window.showTime >= t + 5 - 1e-6, stepped, 60_000);
   const after = await time();
-  check(moved && after - held < 5 + 1 / 30 + 1e-6, `Right moves the time 5 s on (${held} to ${after})`);
+  check(moved && after - stepped < 5 + 1 / 30 + 1e-6, `Right moves the time 5 s on (${stepped} to ${after})`);
   const kept = await waitInPage(page, t => location.search.includes(`-start:${Math.floor(t)}`), after, 3_000);
   check(kept, `the address follows the seek (${await addressSecond(page)})`);
+  // Resumed after the seek, the music is heard again from where the picture landed.
+  await page.evaluate(() => { window.loudestSample = 0; });
+  await page.keyboard.press('Space');
+  const heardAgain = await waitInPage(page, () => window.loudestSample > 0.05, null, 20_000);
+  check(heardAgain, `resumed after the seek, the music is heard (loudest sample ${
+    (await page.evaluate(() => window.loudestSample)).toFixed(3)})`);
   const fullScreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
   check(await fullScreen() === null, 'the keys leave the page as it was, not full screen');
 
@@ -274,6 +565,8 @@ async function checkKeys(browser, address) {
   const ended = await Promise.race([page.evaluate(() => window.showResult),
                                     new Promise(done => setTimeout(() => done({ status: 'timeout' }), scaledMs(20_000)))]);
   check(ended.status === 0, `Escape ends the show (status ${ended.status})`);
+  check(deprecations === 1, `the browser called the audio output deprecated once, for all the seeks and steps (${
+    deprecations} times)`);
   checkConsole(run, 'the keys');
   await page.close();
 }
@@ -288,6 +581,9 @@ try {
   await checkStartPanel(browser, address, stills);
   await checkSlowStart(browser);
   await checkFailedDownloads(browser, address);
+  await checkRefusedAddresses(browser, address);
+  await checkStrictHosts(browser, address);
+  await checkCompressedServing(browser);
   await checkKeys(browser, address);
   await nativeStills(stills);
   for (const t of sceneSeconds) {
@@ -308,24 +604,6 @@ try {
   for (const name of ['calm', 'plain']) mkdirSync(join(calmStills, name), { recursive: true });
   await checkCalm(calmStills);
 
-  // Sound: every node that feeds the page's speakers feeds an analyser too.
-  const listen = page => page.addInitScript(() => {
-    window.loudestSample = 0;
-    const connect = AudioNode.prototype.connect;
-    AudioNode.prototype.connect = function (target, ...rest) {
-      if (target instanceof AudioDestinationNode) {
-        const analyser = target.context.createAnalyser();
-        analyser.fftSize = 2048;
-        connect.call(this, analyser);
-        const samples = new Float32Array(analyser.fftSize);
-        setInterval(() => {
-          analyser.getFloatTimeDomainData(samples);
-          for (const s of samples) window.loudestSample = Math.max(window.loudestSample, Math.abs(s));
-        }, 50);
-      }
-      return connect.call(this, target, ...rest);
-    };
-  });
   // From the start on the real clock, loading screen and all, as a viewer opens the page.
   const heard = await runPage(browser, address, ['-automation'], { onPage: listen, waitMs: 0 });
   await waitInPage(heard.page, () => window.loudestSample > 0.05, null, 180_000);
@@ -343,8 +621,9 @@ try {
   checkConsole(paused, 'paused with the display under -antialias:4');
   await paused.page.close();
 
-  const ending = await runPage(browser, address, ['-start:268', '-constantframetime:0.05', '-automation']);
+  const ending = await runPage(browser, address, ['-start:268', '-constantframetime:0.05', '-calm', '-automation']);
   check(ending.status === 0, `the page ends by itself after the show (status ${ending.status})`);
+  await checkWatchAgain(ending.page);
   checkConsole(ending, 'the show\'s end');
   await ending.page.close();
 } finally {

@@ -30,7 +30,7 @@ function findChromium() {
   throw new Error('chromium is not on PATH (set CHROMIUM to its path)');
 }
 
-const mimeTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+const mimeTypes = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.wasm': 'application/wasm',
                     '.data': 'application/octet-stream' };
 
 // Serves ROOT's files, and nothing outside it, on a loopback port; resolves to the server.
@@ -76,9 +76,11 @@ function isProblem(message) {
 // Opens the page with the program's switches; resolves to the page, the program's exit
 // status once it exits (or 'timeout' after waitMs; 0: at once, leaving it running) and
 // `problems`, the page's errors and WebGL warnings so far (the array keeps filling while
-// the page runs).
-export async function runPage(browser, address, switches, { onPage, waitMs = pageTimeoutMs } = {}) {
-  const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+// the page runs). `screen` is the page's viewport and whether it takes touch.
+export async function runPage(browser, address, switches,
+                              { onPage, waitMs = pageTimeoutMs, screen = { width: 1024, height: 768 },
+                                touch = false } = {}) {
+  const page = await browser.newPage({ viewport: screen, hasTouch: touch });
   const problems = [];
   page.on('pageerror', error => problems.push(`page error: ${error.message}`));
   page.on('console', message => {

@@ -168,6 +168,8 @@ void Player::SeekTo(double second, bool restart, FrameworkState& state) {
 void Player::StepFrame(FrameworkState& state) {
   if (!state.playerPaused || driving_) return;
   if (runStep_ != kPlayerFrameStep) onStartPath_ = false;
+  // One step on from the frame on screen, whenever the key stopped the clock after it.
+  DXUTGetGlobalTimer()->HoldAt(state.time);
   Drive(kPlayerFrameStep, state);
   overlay_.NoteBreak();
   stepping_ = true;

@@ -93,6 +93,12 @@ void CDXUTTimer::Stop() {
   m_bTimerStopped = true;
 }
 
+void CDXUTTimer::HoldAt(double time) {
+  Stop();
+  m_fStopTime = m_fBaseTime + time;
+  m_fLastElapsedTime = m_fStopTime;
+}
+
 // Moves a stopped timer on by a tenth of a second.
 void CDXUTTimer::Advance() {
   m_fStopTime += 0.1;

@@ -400,9 +400,9 @@ size_t EditDistance(std::string_view a, std::string_view b) {
   return d[a.size()][b.size()];
 }
 
-// " (did you mean -screenshots?)" when one switch is a slip of the keyboard away from
-// `name` (at most two edits, and fewer than half its letters), or the one `name` begins.
-std::string NearestSwitchHint(std::string_view name) {
+// The one switch `name` is a slip of the keyboard away from (at most two edits, and fewer
+// than half its letters), or the one switch that `name` begins; null when there is none.
+const SwitchRule* NearestRule(std::string_view name) {
   const SwitchRule* nearest = nullptr;
   size_t best = std::numeric_limits<size_t>::max();
   bool tied = false;  // two switches as near: no guess between them
@@ -412,22 +412,26 @@ std::string NearestSwitchHint(std::string_view name) {
     if (distance < best) best = distance, nearest = &rule;
   }
   const bool close = nearest && best <= 2 && 2 * best < name.size();
-  if (close && tied) return {};
-  if (!close) {
-    nearest = nullptr;
-    for (const SwitchRule& rule : kRules)
-      if (name.size() >= 3 && std::string_view(rule.name).size() > name.size() &&
-          strncasecmp(rule.name, name.data(), name.size()) == 0) {
-        if (nearest) return {};  // more than one begins so
-        nearest = &rule;
-      }
-  }
+  if (close) return tied ? nullptr : nearest;
+  nearest = nullptr;
+  for (const SwitchRule& rule : kRules)
+    if (name.size() >= 3 && std::string_view(rule.name).size() > name.size() &&
+        strncasecmp(rule.name, name.data(), name.size()) == 0) {
+      if (nearest) return nullptr;  // more than one begins so
+      nearest = &rule;
+    }
+  return nearest;
+}
+
+// " (did you mean -screenshots?)" when NearestRule finds one.
+std::string NearestSwitchHint(std::string_view name) {
+  const SwitchRule* nearest = NearestRule(name);
   return nearest ? std::string(" (did you mean -") + nearest->name + "?)" : std::string();
 }
 
-// Every refusal stops the run; only the first is said, so a person gets one line to act on.
+// Every refusal stops the run; only the first is kept, so a person gets one line to act on.
 void Refuse(FrameworkSwitches& switches, std::string_view subject, const std::string& reason) {
-  if (!switches.refused) Report(subject, reason);
+  if (!switches.refused) switches.refusal = {std::string(subject), reason};
   switches.refused = true;
 }
 
@@ -521,13 +525,51 @@ void CheckCombinations(FrameworkSwitches& switches) {
   }
 }
 
-}  // namespace
-
-FrameworkSwitches ParseSwitches(const std::vector<std::wstring>& arguments) {
+// The switches as ParseSwitches reads them, with the refusal kept but not said.
+FrameworkSwitches ReadSwitches(const std::vector<std::wstring>& arguments) {
   FrameworkSwitches switches;
   for (const std::wstring& argument : arguments) ApplyArgument(switches, NarrowString(argument));
   CheckCombinations(switches);
   return switches;
+}
+
+// "-strat:90" as the switch it is a slip from, "-start:90"; empty when it is none's.
+std::wstring RespeltArgument(const std::wstring& argument) {
+  const bool prefixed = !argument.empty() && (argument[0] == L'-' || argument[0] == L'/');
+  const std::string body = NarrowString(argument.substr(prefixed ? 1 : 0));
+  const size_t colon = body.find(':');
+  const SwitchRule* rule = NearestRule(std::string_view(body).substr(0, colon));
+  if (!rule) return {};
+  return L"-" + WidenString(rule->name) + (colon == std::string::npos ? L"" : WidenString(body.substr(colon)));
+}
+
+}  // namespace
+
+FrameworkSwitches ParseSwitches(const std::vector<std::wstring>& arguments) {
+  FrameworkSwitches switches = ReadSwitches(arguments);
+  if (switches.refusal) Report(switches.refusal->subject, switches.refusal->reason);
+  return switches;
+}
+
+SwitchVerdict CheckSwitches(const std::vector<std::wstring>& arguments) {
+  SwitchVerdict verdict;
+  const FrameworkSwitches all = ReadSwitches(arguments);
+  if (!all.refused) {
+    verdict.nearest = arguments;
+    return verdict;
+  }
+  verdict.refusal = all.refusal;
+  for (const std::wstring& argument : arguments) {
+    for (const std::wstring& candidate : {argument, RespeltArgument(argument)}) {
+      if (candidate.empty()) continue;
+      std::vector<std::wstring> trial = verdict.nearest;
+      trial.push_back(candidate);
+      if (ReadSwitches(trial).refused) continue;
+      verdict.nearest = std::move(trial);
+      break;
+    }
+  }
+  return verdict;
 }
 
 std::string SwitchHelpText() {

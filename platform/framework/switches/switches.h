@@ -7,13 +7,15 @@
 // the nearest known one when a slip of the keyboard away), a bad value, or a combination
 // that cannot work (an end not after the start, a video in a folder that cannot be
 // written) gets one line naming the switch, the value and what is allowed, and sets
-// `refused`, so the run never starts. (The sample framework ignored what it did not know,
-// so a mistyped switch played the whole show.) SwitchHelpText is the list that -help
+// `refused` and `refusal`, so the run never starts. (The sample framework ignored what it
+// did not know, so a mistyped switch played the whole show.) CheckSwitches
+// (before_start.h) asks the same rules without a word. SwitchHelpText is the list that -help
 // prints: the person's switches, then the sample framework's that change nothing here,
 // then those for tests. The parser only records; the framework's other modules apply.
 #pragma once
 
 #include <d3d9.h>
+#include <platform/before_start.h>
 
 #include <optional>
 #include <string>
@@ -92,6 +94,7 @@ struct FrameworkSwitches {
   int antialias = 0;     // samples a pixel the device is forced to draw with; 0: none
   bool calm = false;     // limit the picture's flashes before it is shown
   bool refused = false;  // a switch was unknown or had a bad value: nothing may run
+  std::optional<SwitchRefusal> refusal;
   bool loop = false;
   bool watch = false;
   std::optional<long> passReport;  // -passreport:N: a line after each pass, quit after pass N

@@ -10,5 +10,24 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 std::optional<int> ExitCodeBeforeStart();
+
+// The first switch refused, and why ("-start:999", "not a number from 0 to 271").
+struct SwitchRefusal {
+  std::string subject;
+  std::string reason;
+};
+
+// For a caller that checks a command line before it starts the program (the browser
+// build's page checks its address before Start): whether `arguments` would run, saying
+// nothing; if not, the first refusal and the nearest arguments that would: each argument
+// in turn kept when it runs with those kept before it, or else respelt as the switch it is
+// a slip from ("-strat:90" as "-start:90"), or else left out.
+struct SwitchVerdict {
+  std::optional<SwitchRefusal> refusal;
+  std::vector<std::wstring> nearest;
+};
+SwitchVerdict CheckSwitches(const std::vector<std::wstring>& arguments);
