@@ -28,7 +28,7 @@ TEST(Loop, TheSecondPassEqualsARunStartedAtTheSameSecond) {
 
 const std::filesystem::path kFade = "Data/Fade.fx";
 const std::string kFadeOutput =
-    "    outColor = vec4(min(c.rgb * boost, vec3(1.0)), c.a * clamp(g_fFadeAmnt, 0.0, 1.0));";
+    "  return float4(min(c.rgb * boost, float3(1.0, 1.0, 1.0)), c.a * clamp(g_fFadeAmnt, 0.0, 1.0));";
 
 // Runs from 60 s, pauses, steps once (still 60.01), rewrites Fade.fx with `edit` applied
 // once that still exists, and goes on to still 64.
@@ -62,9 +62,8 @@ size_t MagentaPixels(const std::vector<unsigned char>& rgb) {
 TEST(Watch, AChangedEffectIsDrawnFromTheNextFrame) {
   const PlayerRun plain("watch-plain", kStep, {"-start:60"}, {"64"});
   ASSERT_EQ(MagentaPixels(plain.Still("64")), 0u);
-  const WatchedRun watched("magenta", [](std::string fade) {
-    return Replaced(fade, kFadeOutput, "    outColor = vec4(1.0, 0.0, 1.0, 1.0);");
-  });
+  const WatchedRun watched(
+      "magenta", [](std::string fade) { return Replaced(fade, kFadeOutput, "  return float4(1.0, 0.0, 1.0, 1.0);"); });
   ASSERT_TRUE(watched.run.outcome.ExitedWith(0)) << watched.run.outcome.Describe();
   EXPECT_TRUE(watched.edited);
   EXPECT_EQ(watched.run.outcome.stderrLines, plain.outcome.stderrLines);
@@ -75,7 +74,7 @@ TEST(Watch, ABrokenEffectKeepsTheOldOneAndSaysWhereInOneLine) {
   const PlayerRun plain("watch-plain", kStep, {"-start:60"}, {"64"});
   std::string broken;
   const WatchedRun watched("broken", [&broken](std::string fade) {
-    broken = Replaced(fade, "PixelShader = FadePS;", "PixelShader = NoSuchProgram;");
+    broken = Replaced(fade, "compile ps_2_0 FadePS()", "compile ps_2_0 NoSuchProgram()");
     return broken;
   });
   ASSERT_TRUE(watched.run.outcome.ExitedWith(0)) << watched.run.outcome.Describe();
@@ -86,7 +85,7 @@ TEST(Watch, ABrokenEffectKeepsTheOldOneAndSaysWhereInOneLine) {
   const std::vector<std::string> lines = watched.run.outcome.LinesNaming("Fade.fx");
   ASSERT_EQ(lines.size(), 1u) << watched.run.outcome.Describe();
   // Named as the disk has it, and saying what the run keeps.
-  EXPECT_TRUE(lines[0].starts_with("quellbright: Data/Fade.fx:" + std::to_string(line) + ": ")) << lines[0];
+  EXPECT_TRUE(lines[0].starts_with("quellbright: Data/Fade.fx(" + std::to_string(line) + "): ")) << lines[0];
   EXPECT_TRUE(lines[0].ends_with("; the previous version is kept")) << lines[0];
   EXPECT_EQ(watched.run.outcome.stderrLines.size(), plain.outcome.stderrLines.size() + 1);
   EXPECT_TRUE(watched.run.Still("64") == plain.Still("64"));
