@@ -15,7 +15,7 @@ packages=(
   ffmpeg sox parallel rsync openssh-server openssh-client
   xvfb xdotool
   pulseaudio pulseaudio-utils stress-ng
-  glslang-tools apitrace
+  glslang-tools glslang-dev libspirv-cross-c-shared-dev apitrace
   valgrind time gnuplot-nox
   file lintian desktop-file-utils appstream man-db
   clang-14 libclang-rt-14-dev llvm-14

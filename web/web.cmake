@@ -13,14 +13,11 @@ endif()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The effect compilers: glslang's HLSL front end and SPIRV-Cross's GLSL back end.
-find_package(glslang CONFIG REQUIRED)
-pkg_check_modules(SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c)
-
+# The effect compilers (glslang's HLSL front end, SPIRV-Cross's GLSL back end) are found
+# with the other libraries, in CMakeLists.txt.
 # A node program that compiles one HLSL shader to GLSL ES 3.00 with them (the tests run it).
 add_executable(hlsl_to_essl ${CMAKE_SOURCE_DIR}/web/hlsl_to_essl.cpp)
-target_link_libraries(hlsl_to_essl PRIVATE glslang::glslang glslang::SPIRV glslang::glslang-default-resource-limits
-                                           PkgConfig::SPIRV_CROSS)
+target_link_libraries(hlsl_to_essl PRIVATE ${hlsl_compiler})
 # It reads the files it is given from the host (NODERAWFS) and compiles its WebAssembly at
 # once: this emscripten's asynchronous start fetches the .wasm, which node's fetch refuses
 # for a file path.
@@ -57,6 +54,9 @@ function(qb_web_page target)
     # The framework's main loop stays as it is; Asyncify lets it hand the browser a turn
     # after every presented frame, until the browser's next display frame.
     -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -sASYNCIFY_IMPORTS=WaitForBrowserFrame
+    # The effect compilers never wait for a frame: Asyncify's instrumentation of them would
+    # only grow the download (docs/web.md).
+    "-sASYNCIFY_REMOVE=[\"*glslang::*\",\"*spv::*\",\"*spirv_cross::*\",\"spvc_*\"]"
     -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
     -sEXPORTED_RUNTIME_METHODS=FS,callMain
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_functions.json

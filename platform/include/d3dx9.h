@@ -124,13 +124,7 @@ typedef ID3DXBuffer* LPD3DXBUFFER;
 
 HRESULT WINAPI D3DXCreateBuffer(DWORD NumBytes, LPD3DXBUFFER* ppBuffer);
 
-enum D3DXIMAGE_FILEFORMAT {
-  D3DXIFF_BMP = 0,
-  D3DXIFF_JPG = 1,
-  D3DXIFF_TGA = 2,
-  D3DXIFF_PNG = 3,
-  D3DXIFF_DDS = 4
-};
+enum D3DXIMAGE_FILEFORMAT { D3DXIFF_BMP = 0, D3DXIFF_JPG = 1, D3DXIFF_TGA = 2, D3DXIFF_PNG = 3, D3DXIFF_DDS = 4 };
 
 struct D3DXIMAGE_INFO {
   UINT Width;
@@ -151,12 +145,10 @@ HRESULT WINAPI D3DXCreateTexture(LPDIRECT3DDEVICE9 pDevice, UINT Width, UINT Hei
 // keeps the file's alpha (A8R8G8B8) or its absence (X8R8G8B8). The path is found by the
 // platform's media search (backslashes and any case allowed).
 HRESULT WINAPI D3DXCreateTextureFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrcFile, UINT Width, UINT Height,
-                                            UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                            DWORD Filter, DWORD MipFilter, D3DCOLOR ColorKey,
-                                            D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
-                                            LPDIRECT3DTEXTURE9* ppTexture);
-HRESULT WINAPI D3DXCreateTextureFromFileW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrcFile,
-                                          LPDIRECT3DTEXTURE9* ppTexture);
+                                            UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter,
+                                            DWORD MipFilter, D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo,
+                                            PALETTEENTRY* pPalette, LPDIRECT3DTEXTURE9* ppTexture);
+HRESULT WINAPI D3DXCreateTextureFromFileW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrcFile, LPDIRECT3DTEXTURE9* ppTexture);
 
 // ---- Render to surface ---------------------------------------------------------------
 struct D3DXRTS_DESC {
@@ -252,8 +244,8 @@ struct ID3DXBaseMesh : public IUnknown {
 struct ID3DXMesh : public ID3DXBaseMesh {
   virtual HRESULT LockAttributeBuffer(DWORD Flags, DWORD** ppData) = 0;
   virtual HRESULT UnlockAttributeBuffer() = 0;
-  virtual HRESULT OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut,
-                                  DWORD* pFaceRemap, LPD3DXBUFFER* ppVertexRemap) = 0;
+  virtual HRESULT OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut, DWORD* pFaceRemap,
+                                  LPD3DXBUFFER* ppVertexRemap) = 0;
 };
 typedef ID3DXBaseMesh* LPD3DXBASEMESH;
 typedef ID3DXMesh* LPD3DXMESH;
@@ -264,8 +256,8 @@ HRESULT WINAPI D3DXCreateMeshFVF(DWORD NumFaces, DWORD NumVertices, DWORD Option
 // Reads text and binary .X files. Positions, texture coordinates and winding are the
 // file's own; subset 0 is the faces of the file's first material.
 HRESULT WINAPI D3DXLoadMeshFromXW(LPCWSTR pFilename, DWORD Options, LPDIRECT3DDEVICE9 pD3DDevice,
-                                  LPD3DXBUFFER* ppAdjacency, LPD3DXBUFFER* ppMaterials,
-                                  LPD3DXBUFFER* ppEffectInstances, DWORD* pNumMaterials, LPD3DXMESH* ppMesh);
+                                  LPD3DXBUFFER* ppAdjacency, LPD3DXBUFFER* ppMaterials, LPD3DXBUFFER* ppEffectInstances,
+                                  DWORD* pNumMaterials, LPD3DXMESH* ppMesh);
 HRESULT WINAPI D3DXComputeNormals(LPD3DXBASEMESH pMesh, const DWORD* pAdjacency);
 
 // ---- Effects -------------------------------------------------------------------------
@@ -293,6 +285,74 @@ struct ID3DXInclude {
 };
 typedef ID3DXInclude* LPD3DXINCLUDE;
 
+enum D3DXPARAMETER_CLASS {
+  D3DXPC_SCALAR,
+  D3DXPC_VECTOR,
+  D3DXPC_MATRIX_ROWS,
+  D3DXPC_MATRIX_COLUMNS,
+  D3DXPC_OBJECT,
+  D3DXPC_STRUCT,
+  D3DXPC_FORCE_DWORD = 0x7fffffff
+};
+
+enum D3DXPARAMETER_TYPE {
+  D3DXPT_VOID,
+  D3DXPT_BOOL,
+  D3DXPT_INT,
+  D3DXPT_FLOAT,
+  D3DXPT_STRING,
+  D3DXPT_TEXTURE,
+  D3DXPT_TEXTURE1D,
+  D3DXPT_TEXTURE2D,
+  D3DXPT_TEXTURE3D,
+  D3DXPT_TEXTURECUBE,
+  D3DXPT_SAMPLER,
+  D3DXPT_SAMPLER1D,
+  D3DXPT_SAMPLER2D,
+  D3DXPT_SAMPLER3D,
+  D3DXPT_SAMPLERCUBE,
+  D3DXPT_PIXELSHADER,
+  D3DXPT_VERTEXSHADER,
+  D3DXPT_PIXELFRAGMENT,
+  D3DXPT_VERTEXFRAGMENT,
+  D3DXPT_UNSUPPORTED,
+  D3DXPT_FORCE_DWORD = 0x7fffffff
+};
+
+struct D3DXEFFECT_DESC {
+  LPCSTR Creator;
+  UINT Parameters;
+  UINT Techniques;
+  UINT Functions;
+};
+
+struct D3DXPARAMETER_DESC {
+  LPCSTR Name;
+  LPCSTR Semantic;
+  D3DXPARAMETER_CLASS Class;
+  D3DXPARAMETER_TYPE Type;
+  UINT Rows;
+  UINT Columns;
+  UINT Elements;
+  UINT Annotations;
+  UINT StructMembers;
+  DWORD Flags;
+  UINT Bytes;
+};
+
+struct D3DXTECHNIQUE_DESC {
+  LPCSTR Name;
+  UINT Passes;
+  UINT Annotations;
+};
+
+struct D3DXPASS_DESC {
+  LPCSTR Name;
+  UINT Annotations;
+  const DWORD* pVertexShaderFunction;
+  const DWORD* pPixelShaderFunction;
+};
+
 struct ID3DXEffectPool : public IUnknown {};
 typedef ID3DXEffectPool* LPD3DXEFFECTPOOL;
 
@@ -306,6 +366,34 @@ struct ID3DXEffect : public IUnknown {
   virtual HRESULT SetVector(D3DXHANDLE hParameter, const D3DXVECTOR4* pVector) = 0;
   virtual HRESULT SetMatrix(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) = 0;
   virtual HRESULT SetTexture(D3DXHANDLE hParameter, LPDIRECT3DBASETEXTURE9 pTexture) = 0;
+  virtual HRESULT SetBool(D3DXHANDLE hParameter, BOOL b) = 0;
+  virtual HRESULT GetBool(D3DXHANDLE hParameter, BOOL* pb) = 0;
+  virtual HRESULT SetInt(D3DXHANDLE hParameter, INT n) = 0;
+  virtual HRESULT GetInt(D3DXHANDLE hParameter, INT* pn) = 0;
+  virtual HRESULT SetFloatArray(D3DXHANDLE hParameter, const FLOAT* pf, UINT Count) = 0;
+  virtual HRESULT SetMatrixTranspose(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) = 0;
+  // The first top-level parameter with the semantic (case-insensitive), and an annotation
+  // of a parameter, technique or pass; an annotation's handle is its own, for GetString.
+  virtual D3DXHANDLE GetParameterBySemantic(D3DXHANDLE hParameter, LPCSTR pSemantic) = 0;
+  virtual D3DXHANDLE GetAnnotationByName(D3DXHANDLE hObject, LPCSTR pName) = 0;
+  virtual HRESULT GetString(D3DXHANDLE hParameter, LPCSTR* ppString) = 0;
+  virtual HRESULT GetVector(D3DXHANDLE hParameter, D3DXVECTOR4* pVector) = 0;
+  virtual HRESULT GetMatrix(D3DXHANDLE hParameter, D3DXMATRIX* pMatrix) = 0;
+  virtual HRESULT SetVectorArray(D3DXHANDLE hParameter, const D3DXVECTOR4* pVector, UINT Count) = 0;
+  virtual HRESULT SetMatrixArray(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix, UINT Count) = 0;
+
+  // Descriptions, and handles by index; a pass's handle is its own.
+  virtual HRESULT GetDesc(D3DXEFFECT_DESC* pDesc) = 0;
+  virtual HRESULT GetParameterDesc(D3DXHANDLE hParameter, D3DXPARAMETER_DESC* pDesc) = 0;
+  virtual HRESULT GetTechniqueDesc(D3DXHANDLE hTechnique, D3DXTECHNIQUE_DESC* pDesc) = 0;
+  virtual HRESULT GetPassDesc(D3DXHANDLE hPass, D3DXPASS_DESC* pDesc) = 0;
+  virtual D3DXHANDLE GetParameter(D3DXHANDLE hParameter, UINT Index) = 0;
+  virtual D3DXHANDLE GetTechnique(UINT Index) = 0;
+  virtual D3DXHANDLE GetPass(D3DXHANDLE hTechnique, UINT Index) = 0;
+  virtual D3DXHANDLE GetPassByName(D3DXHANDLE hTechnique, LPCSTR pName) = 0;
+  virtual D3DXHANDLE GetAnnotation(D3DXHANDLE hObject, UINT Index) = 0;
+  virtual HRESULT ValidateTechnique(D3DXHANDLE hTechnique) = 0;
+  virtual HRESULT FindNextValidTechnique(D3DXHANDLE hTechnique, D3DXHANDLE* pTechnique) = 0;
 
   // Techniques and passes.
   virtual D3DXHANDLE GetTechniqueByName(LPCSTR pName) = 0;
@@ -323,11 +411,30 @@ struct ID3DXEffect : public IUnknown {
 };
 typedef ID3DXEffect* LPD3DXEFFECT;
 
-// Reads an effect in this platform's effect format (docs/effects.md); errors go to
-// ppCompilationErrors when given and to stderr with the file and line.
+// Reads an HLSL effect file (fx_2_0), or one in this platform's older effect format
+// (docs/effects.md); errors go to ppCompilationErrors when given and to stderr with the
+// file and line.
 HRESULT WINAPI D3DXCreateEffectFromFileW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrcFile, const D3DXMACRO* pDefines,
                                          LPD3DXINCLUDE pInclude, DWORD Flags, LPD3DXEFFECTPOOL pPool,
                                          LPD3DXEFFECT* ppEffect, LPD3DXBUFFER* ppCompilationErrors);
+HRESULT WINAPI D3DXCreateEffectFromFileA(LPDIRECT3DDEVICE9 pDevice, LPCSTR pSrcFile, const D3DXMACRO* pDefines,
+                                         LPD3DXINCLUDE pInclude, DWORD Flags, LPD3DXEFFECTPOOL pPool,
+                                         LPD3DXEFFECT* ppEffect, LPD3DXBUFFER* ppCompilationErrors);
+HRESULT WINAPI D3DXCreateEffectFromFileExW(LPDIRECT3DDEVICE9 pDevice, LPCWSTR pSrcFile, const D3DXMACRO* pDefines,
+                                           LPD3DXINCLUDE pInclude, LPCSTR pSkipConstants, DWORD Flags,
+                                           LPD3DXEFFECTPOOL pPool, LPD3DXEFFECT* ppEffect,
+                                           LPD3DXBUFFER* ppCompilationErrors);
+HRESULT WINAPI D3DXCreateEffectFromFileExA(LPDIRECT3DDEVICE9 pDevice, LPCSTR pSrcFile, const D3DXMACRO* pDefines,
+                                           LPD3DXINCLUDE pInclude, LPCSTR pSkipConstants, DWORD Flags,
+                                           LPD3DXEFFECTPOOL pPool, LPD3DXEFFECT* ppEffect,
+                                           LPD3DXBUFFER* ppCompilationErrors);
+// From memory; messages name the effect "memory".
+HRESULT WINAPI D3DXCreateEffect(LPDIRECT3DDEVICE9 pDevice, LPCVOID pSrcData, UINT SrcDataLen, const D3DXMACRO* pDefines,
+                                LPD3DXINCLUDE pInclude, DWORD Flags, LPD3DXEFFECTPOOL pPool, LPD3DXEFFECT* ppEffect,
+                                LPD3DXBUFFER* ppCompilationErrors);
+HRESULT WINAPI D3DXCreateEffectEx(LPDIRECT3DDEVICE9 pDevice, LPCVOID pSrcData, UINT SrcDataLen,
+                                  const D3DXMACRO* pDefines, LPD3DXINCLUDE pInclude, LPCSTR pSkipConstants, DWORD Flags,
+                                  LPD3DXEFFECTPOOL pPool, LPD3DXEFFECT* ppEffect, LPD3DXBUFFER* ppCompilationErrors);
 
 // ---- Sprites and fonts ---------------------------------------------------------------
 #define D3DXSPRITE_DONOTSAVESTATE (1 << 0)
@@ -369,5 +476,5 @@ typedef ID3DXFont* LPD3DXFONT;
 // The face name resolves through fontconfig ("Arial" finds a metric-compatible face);
 // Height is the character height in pixels.
 HRESULT WINAPI D3DXCreateFontW(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT Width, UINT Weight, UINT MipLevels,
-                               BOOL Italic, DWORD CharSet, DWORD OutputPrecision, DWORD Quality,
-                               DWORD PitchAndFamily, LPCWSTR pFaceName, LPD3DXFONT* ppFont);
+                               BOOL Italic, DWORD CharSet, DWORD OutputPrecision, DWORD Quality, DWORD PitchAndFamily,
+                               LPCWSTR pFaceName, LPD3DXFONT* ppFont);

@@ -196,7 +196,8 @@ TEST_F(EffectObject, TechniquesAndPassesAreUsedInOrder) {
 }
 
 TEST(EffectFile, BadInputFailsWithOneLineNamingTheFileAndTheReason) {
-  std::wstring broken = WriteEffectFile("broken.fx", "float x = 1;\nfloat y = ;\n");
+  // The program block marks the file as the older format, not HLSL.
+  std::wstring broken = WriteEffectFile("broken.fx", "float x = 1;\nfloat y = ;\npixelshader P { }\n");
   std::wstring noProgram =
       WriteEffectFile("compile.fx", std::string("vertexshader V { }\npixelshader P { }\n") +
                                         "technique T { pass P0 { VertexShader = V; PixelShader = P; } }\n");
@@ -228,14 +229,14 @@ TEST(EffectFile, BadInputFailsWithOneLineNamingTheFileAndTheReason) {
 TEST(EffectFile, HandsTheErrorToTheCallersBuffer) {
   FakeDevice device;
   CapturedReports reports;
-  std::wstring path = WriteEffectFile("buffered.fx", "technique {");
+  std::wstring path = WriteEffectFile("buffered.fx", "pixelshader P { }\ntechnique {");
   ID3DXEffect* effect = nullptr;
   ID3DXBuffer* errors = nullptr;
   EXPECT_EQ(D3DXCreateEffectFromFileW(&device, path.c_str(), nullptr, nullptr, 0, nullptr, &effect, &errors),
             D3DXERR_INVALIDDATA);
   ASSERT_NE(errors, nullptr);
   EXPECT_STREQ(static_cast<const char*>(errors->GetBufferPointer()),
-               "effect_test_files/buffered.fx:1: expected the name of the technique, found '{'");
+               "effect_test_files/buffered.fx:2: expected the name of the technique, found '{'");
   errors->Release();
 }
 

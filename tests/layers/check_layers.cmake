@@ -16,7 +16,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(kLayers "platform" "audio|content" "draw" "scenes" "frame" "app")
-set(kGraphicsParts "gl" "fixed_function|calm" "device+resources" "xfile" "mesh" "effect|d3dx")
+set(kGraphicsParts "gl" "fixed_function|calm" "device+resources" "xfile" "mesh" "hlsl" "effect|d3dx")
 set(kFrameworkParts "switches" "state" "window" "device" "player|capture" "main_loop")
 
 # Each room: its folder under the tree (. for the tree itself) and its list of layers.

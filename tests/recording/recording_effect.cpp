@@ -39,9 +39,13 @@ HRESULT RecordingEffect::SetValue(D3DXHANDLE hParameter, LPCVOID pData, UINT Byt
 
 HRESULT RecordingEffect::GetValue(D3DXHANDLE hParameter, LPVOID pData, UINT Bytes) {
   Log(Call("GetValue", {Handle(hParameter), std::to_string(Bytes)}));
-  auto found = hParameter ? values_.find(hParameter) : values_.end();
-  if (found == values_.end() || !pData || Bytes > found->second.size()) return D3DERR_INVALIDCALL;
-  std::memcpy(pData, found->second.data(), Bytes);
+  return Load(hParameter, pData, Bytes);
+}
+
+HRESULT RecordingEffect::Load(D3DXHANDLE parameter, void* data, UINT bytes) const {
+  auto found = parameter ? values_.find(parameter) : values_.end();
+  if (found == values_.end() || !data || bytes > found->second.size()) return D3DERR_INVALIDCALL;
+  std::memcpy(data, found->second.data(), bytes);
   return D3D_OK;
 }
 
@@ -155,4 +159,49 @@ D3DXMATRIX RecordingEffect::Matrix(const std::string& parameter) const {
 IDirect3DBaseTexture9* RecordingEffect::Texture(const std::string& parameter) const {
   auto found = textures_.find(parameter);
   return found == textures_.end() ? nullptr : found->second;
+}
+
+HRESULT RecordingEffect::SetBool(D3DXHANDLE hParameter, BOOL b) {
+  Log(Call("SetBool", {Handle(hParameter), b ? "TRUE" : "FALSE"}));
+  return Store(hParameter, &b, sizeof b);
+}
+
+HRESULT RecordingEffect::GetBool(D3DXHANDLE hParameter, BOOL* pb) {
+  Log(Call("GetBool", {Handle(hParameter)}));
+  return Load(hParameter, pb, sizeof(BOOL));
+}
+
+HRESULT RecordingEffect::SetInt(D3DXHANDLE hParameter, INT n) {
+  Log(Call("SetInt", {Handle(hParameter), std::to_string(n)}));
+  return Store(hParameter, &n, sizeof n);
+}
+
+HRESULT RecordingEffect::GetInt(D3DXHANDLE hParameter, INT* pn) {
+  Log(Call("GetInt", {Handle(hParameter)}));
+  return Load(hParameter, pn, sizeof(INT));
+}
+
+HRESULT RecordingEffect::SetFloatArray(D3DXHANDLE hParameter, const FLOAT* pf, UINT Count) {
+  Log(Call("SetFloatArray", {Handle(hParameter), BytesText(pf, Count * 4), std::to_string(Count)}));
+  return Store(hParameter, pf, Count * UINT(sizeof(FLOAT)));
+}
+
+HRESULT RecordingEffect::SetMatrixTranspose(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) {
+  Log(Call("SetMatrixTranspose", {Handle(hParameter), pMatrix ? FormatMatrix(*pMatrix) : "NULL"}));
+  return Store(hParameter, pMatrix, sizeof(D3DXMATRIX));
+}
+
+D3DXHANDLE RecordingEffect::GetParameterBySemantic(D3DXHANDLE hParameter, LPCSTR pSemantic) {
+  Log(Call("GetParameterBySemantic", {Handle(hParameter), Handle(pSemantic)}));
+  return pSemantic;
+}
+
+D3DXHANDLE RecordingEffect::GetAnnotationByName(D3DXHANDLE hObject, LPCSTR pName) {
+  Log(Call("GetAnnotationByName", {Handle(hObject), Handle(pName)}));
+  return nullptr;
+}
+
+HRESULT RecordingEffect::GetString(D3DXHANDLE hParameter, LPCSTR*) {
+  Log(Call("GetString", {Handle(hParameter)}));
+  return D3DERR_INVALIDCALL;
 }

@@ -26,6 +26,31 @@ class RecordingEffect final : public RecordingWithDevice<ID3DXEffect> {
   HRESULT SetVector(D3DXHANDLE hParameter, const D3DXVECTOR4* pVector) override;
   HRESULT SetMatrix(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) override;
   HRESULT SetTexture(D3DXHANDLE hParameter, LPDIRECT3DBASETEXTURE9 pTexture) override;
+  HRESULT SetBool(D3DXHANDLE hParameter, BOOL b) override;
+  HRESULT GetBool(D3DXHANDLE hParameter, BOOL* pb) override;
+  HRESULT SetInt(D3DXHANDLE hParameter, INT n) override;
+  HRESULT GetInt(D3DXHANDLE hParameter, INT* pn) override;
+  HRESULT SetFloatArray(D3DXHANDLE hParameter, const FLOAT* pf, UINT Count) override;
+  HRESULT SetMatrixTranspose(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) override;
+  D3DXHANDLE GetParameterBySemantic(D3DXHANDLE hParameter, LPCSTR pSemantic) override;
+  D3DXHANDLE GetAnnotationByName(D3DXHANDLE hObject, LPCSTR pName) override;
+  HRESULT GetString(D3DXHANDLE hParameter, LPCSTR* ppString) override;
+  // The rest answers nothing: the show does not call them.
+  HRESULT GetVector(D3DXHANDLE, D3DXVECTOR4*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetMatrix(D3DXHANDLE, D3DXMATRIX*) override { return D3DERR_INVALIDCALL; }
+  HRESULT SetVectorArray(D3DXHANDLE, const D3DXVECTOR4*, UINT) override { return D3DERR_INVALIDCALL; }
+  HRESULT SetMatrixArray(D3DXHANDLE, const D3DXMATRIX*, UINT) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetDesc(D3DXEFFECT_DESC*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetParameterDesc(D3DXHANDLE, D3DXPARAMETER_DESC*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetTechniqueDesc(D3DXHANDLE, D3DXTECHNIQUE_DESC*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetPassDesc(D3DXHANDLE, D3DXPASS_DESC*) override { return D3DERR_INVALIDCALL; }
+  D3DXHANDLE GetParameter(D3DXHANDLE, UINT) override { return nullptr; }
+  D3DXHANDLE GetTechnique(UINT) override { return nullptr; }
+  D3DXHANDLE GetPass(D3DXHANDLE, UINT) override { return nullptr; }
+  D3DXHANDLE GetPassByName(D3DXHANDLE, LPCSTR) override { return nullptr; }
+  D3DXHANDLE GetAnnotation(D3DXHANDLE, UINT) override { return nullptr; }
+  HRESULT ValidateTechnique(D3DXHANDLE) override { return D3D_OK; }
+  HRESULT FindNextValidTechnique(D3DXHANDLE, D3DXHANDLE*) override { return D3DERR_INVALIDCALL; }
   D3DXHANDLE GetTechniqueByName(LPCSTR pName) override;
   HRESULT SetTechnique(D3DXHANDLE hTechnique) override;
   D3DXHANDLE GetCurrentTechnique() override;
@@ -48,6 +73,7 @@ class RecordingEffect final : public RecordingWithDevice<ID3DXEffect> {
 
  private:
   HRESULT Store(D3DXHANDLE parameter, const void* data, UINT bytes);
+  HRESULT Load(D3DXHANDLE parameter, void* data, UINT bytes) const;
 
   UINT passes_;
   std::string technique_ = "default";

@@ -12,15 +12,10 @@
 
 #include "effect_compile_log.h"
 #include "effect_layout.h"
+#include "effect_passes.h"
 
 namespace effect {
 namespace {
-
-template <typename T>
-void ReleaseAndClear(T*& object) {
-  if (object) object->Release();
-  object = nullptr;
-}
 
 // The compiled programs of one pass.
 struct PassPrograms {
@@ -28,35 +23,16 @@ struct PassPrograms {
   IDirect3DPixelShader9* pixelShader = nullptr;
 };
 
-// What Begin found on the device, for End to put back.
-struct SavedDeviceState {
-  std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> renderStates;
-  bool shadersSaved = false;
-  IDirect3DVertexShader9* vertexShader = nullptr;
-  IDirect3DPixelShader9* pixelShader = nullptr;
-  std::vector<std::pair<DWORD, IDirect3DBaseTexture9*>> textures;
-
-  void Forget() {
-    renderStates.clear();
-    shadersSaved = false;
-    ReleaseAndClear(vertexShader);
-    ReleaseAndClear(pixelShader);
-    for (auto& [stage, texture] : textures) ReleaseAndClear(texture);
-    textures.clear();
-  }
-};
-
-class Effect final : public ComObject<ID3DXEffect> {
+class Effect final : public PassSequence {
  public:
   Effect(IDirect3DDevice9* device, std::string_view name, EffectSource source, EffectLayout layout,
          std::vector<std::vector<PassPrograms>> programs)
-      : device_(device),
+      : PassSequence(device),
         source_(std::move(source)),
         layout_(std::move(layout)),
         programs_(std::move(programs)),
         registers_(layout_.registerCount * 4, 0.0f),
         textures_(source_.parameters.size(), nullptr) {
-    device_->AddRef();
     for (size_t i = 0; i < source_.parameters.size(); ++i) {
       const std::vector<float>& initial = source_.parameters[i].initialValue;
       std::copy(initial.begin(), initial.end(), Components(i));
@@ -77,7 +53,6 @@ class Effect final : public ComObject<ID3DXEffect> {
         ReleaseAndClear(pass.vertexShader);
         ReleaseAndClear(pass.pixelShader);
       }
-    device_->Release();
   }
 
   D3DXHANDLE GetParameterByName(D3DXHANDLE hParameter, LPCSTR pName) override {
@@ -125,6 +100,46 @@ class Effect final : public ComObject<ID3DXEffect> {
     return D3D_OK;
   }
 
+  // This format has no bools, ints, semantics, annotations or strings.
+  HRESULT SetBool(D3DXHANDLE, BOOL) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetBool(D3DXHANDLE, BOOL*) override { return D3DERR_INVALIDCALL; }
+  HRESULT SetInt(D3DXHANDLE, INT) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetInt(D3DXHANDLE, INT*) override { return D3DERR_INVALIDCALL; }
+  D3DXHANDLE GetParameterBySemantic(D3DXHANDLE, LPCSTR) override { return nullptr; }
+  D3DXHANDLE GetAnnotationByName(D3DXHANDLE, LPCSTR) override { return nullptr; }
+  HRESULT GetString(D3DXHANDLE, LPCSTR*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetVector(D3DXHANDLE, D3DXVECTOR4*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetMatrix(D3DXHANDLE hParameter, D3DXMATRIX* pMatrix) override {
+    return GetValue(hParameter, pMatrix, sizeof(D3DMATRIX));
+  }
+  HRESULT SetVectorArray(D3DXHANDLE, const D3DXVECTOR4*, UINT) override { return D3DERR_INVALIDCALL; }
+  HRESULT SetMatrixArray(D3DXHANDLE, const D3DXMATRIX*, UINT) override { return D3DERR_INVALIDCALL; }
+  // Nor descriptions or handles by index: HLSL effects (hlsl_effect.h) have them.
+  HRESULT GetDesc(D3DXEFFECT_DESC*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetParameterDesc(D3DXHANDLE, D3DXPARAMETER_DESC*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetTechniqueDesc(D3DXHANDLE, D3DXTECHNIQUE_DESC*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetPassDesc(D3DXHANDLE, D3DXPASS_DESC*) override { return D3DERR_INVALIDCALL; }
+  D3DXHANDLE GetParameter(D3DXHANDLE, UINT) override { return nullptr; }
+  D3DXHANDLE GetTechnique(UINT) override { return nullptr; }
+  D3DXHANDLE GetPass(D3DXHANDLE, UINT) override { return nullptr; }
+  D3DXHANDLE GetPassByName(D3DXHANDLE, LPCSTR) override { return nullptr; }
+  D3DXHANDLE GetAnnotation(D3DXHANDLE, UINT) override { return nullptr; }
+  HRESULT ValidateTechnique(D3DXHANDLE hTechnique) override {
+    return FindTechnique(hTechnique) < 0 ? D3DERR_INVALIDCALL : D3D_OK;
+  }
+  HRESULT FindNextValidTechnique(D3DXHANDLE, D3DXHANDLE*) override { return D3DERR_INVALIDCALL; }
+
+  HRESULT SetFloatArray(D3DXHANDLE hParameter, const FLOAT* pf, UINT Count) override {
+    return SetValue(hParameter, pf, Count * UINT(sizeof(FLOAT)));
+  }
+
+  HRESULT SetMatrixTranspose(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) override {
+    if (!pMatrix) return D3DERR_INVALIDCALL;
+    D3DXMATRIX transposed;
+    D3DXMatrixTranspose(&transposed, pMatrix);
+    return SetMatrix(hParameter, &transposed);
+  }
+
   D3DXHANDLE GetTechniqueByName(LPCSTR pName) override {
     int index = FindTechnique(pName);
     return index < 0 ? nullptr : source_.techniques[index].name.c_str();
@@ -132,67 +147,27 @@ class Effect final : public ComObject<ID3DXEffect> {
 
   HRESULT SetTechnique(D3DXHANDLE hTechnique) override {
     int index = FindTechnique(hTechnique);
-    if (index < 0 || begun_) return D3DERR_INVALIDCALL;
+    if (index < 0 || Begun()) return D3DERR_INVALIDCALL;
     technique_ = static_cast<size_t>(index);
     return D3D_OK;
   }
 
   D3DXHANDLE GetCurrentTechnique() override { return source_.techniques[technique_].name.c_str(); }
 
-  HRESULT Begin(UINT* pPasses, DWORD Flags) override {
-    if (begun_) return D3DERR_INVALIDCALL;
-    if (pPasses) *pPasses = static_cast<UINT>(CurrentTechnique().passes.size());
-    if (!(Flags & D3DXFX_DONOTSAVESTATE)) SaveDeviceState(!(Flags & D3DXFX_DONOTSAVESHADERSTATE));
-    begun_ = true;
-    return D3D_OK;
-  }
+ private:
+  UINT PassCount() const override { return UINT(CurrentTechnique().passes.size()); }
+  void SaveState(DWORD flags) override { SaveDeviceState(!(flags & D3DXFX_DONOTSAVESHADERSTATE)); }
+  void RestoreState() override { saved_.Restore(device_); }
+  const char* PassLabel(UINT pass) const override { return passLabels_[technique_][pass].c_str(); }
 
-  HRESULT BeginPass(UINT Pass) override {
-    if (!begun_ || activePass_ >= 0 || Pass >= CurrentTechnique().passes.size()) return D3DERR_INVALIDCALL;
-    const PassPrograms& programs = programs_[technique_][Pass];
+  void SetPass(UINT pass) override {
+    const PassPrograms& programs = programs_[technique_][pass];
     device_->SetVertexShader(programs.vertexShader);
     device_->SetPixelShader(programs.pixelShader);
-    for (const StateAssignment& assignment : CurrentTechnique().passes[Pass].states)
+    for (const StateAssignment& assignment : CurrentTechnique().passes[pass].states)
       device_->SetRenderState(assignment.state, assignment.value);
-    activePass_ = static_cast<int>(Pass);
-    SetDeviceDrawLabel(device_, passLabels_[technique_][Pass].c_str());
-    SendParameters();
-    return D3D_OK;
   }
 
-  HRESULT CommitChanges() override {
-    if (activePass_ < 0) return D3DERR_INVALIDCALL;
-    SendParameters();
-    return D3D_OK;
-  }
-
-  HRESULT EndPass() override {
-    if (activePass_ < 0) return D3DERR_INVALIDCALL;
-    activePass_ = -1;
-    SetDeviceDrawLabel(device_, nullptr);
-    return D3D_OK;
-  }
-
-  HRESULT End() override {
-    if (!begun_) return D3DERR_INVALIDCALL;
-    activePass_ = -1;
-    begun_ = false;
-    RestoreDeviceState();
-    return D3D_OK;
-  }
-
-  HRESULT GetDevice(LPDIRECT3DDEVICE9* ppDevice) override {
-    if (!ppDevice) return D3DERR_INVALIDCALL;
-    device_->AddRef();
-    *ppDevice = device_;
-    return D3D_OK;
-  }
-
-  // Programs and parameters live outside the device's resettable memory.
-  HRESULT OnLostDevice() override { return D3D_OK; }
-  HRESULT OnResetDevice() override { return D3D_OK; }
-
- private:
   const effect::Technique& CurrentTechnique() const { return source_.techniques[technique_]; }
 
   float* Components(size_t parameter) { return &registers_[layout_.parameters[parameter].firstRegister * 4]; }
@@ -218,7 +193,7 @@ class Effect final : public ComObject<ID3DXEffect> {
     return -1;
   }
 
-  void SendParameters() {
+  void SendParameters() override {
     if (layout_.registerCount > 0) {
       device_->SetVertexShaderConstantF(0, registers_.data(), layout_.registerCount);
       device_->SetPixelShaderConstantF(0, registers_.data(), layout_.registerCount);
@@ -252,17 +227,6 @@ class Effect final : public ComObject<ID3DXEffect> {
     }
   }
 
-  void RestoreDeviceState() {
-    for (const auto& [state, value] : saved_.renderStates) device_->SetRenderState(state, value);
-    if (saved_.shadersSaved) {
-      device_->SetVertexShader(saved_.vertexShader);
-      device_->SetPixelShader(saved_.pixelShader);
-    }
-    for (const auto& [stage, texture] : saved_.textures) device_->SetTexture(stage, texture);
-    saved_.Forget();
-  }
-
-  IDirect3DDevice9* device_;
   EffectSource source_;
   EffectLayout layout_;
   std::vector<std::vector<PassPrograms>> programs_;   // per technique, per pass
@@ -272,8 +236,6 @@ class Effect final : public ComObject<ID3DXEffect> {
   // Name to parameter, views into source_'s names; the first of a repeated name wins.
   std::unordered_map<std::string_view, int> parameterIndex_;
   size_t technique_ = 0;
-  bool begun_ = false;
-  int activePass_ = -1;
   SavedDeviceState saved_;
 };
 

@@ -3,16 +3,34 @@
 #include <platform/float_chars.h>
 #include <strings.h>
 
-#include <cstring>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace effect {
 namespace {
 
 // What the values of a state are named after.
-enum class ValueKind { Bool, ZBuffer, Fill, Shade, Cull, Compare, Blend, BlendOp, Fog, MaterialSource, Integer, Float };
+enum class ValueKind {
+  Bool,
+  ZBuffer,
+  Fill,
+  Shade,
+  Cull,
+  Compare,
+  Blend,
+  BlendOp,
+  Fog,
+  MaterialSource,
+  Integer,
+  Float,
+  Address,
+  Filter,
+  TextureOp,
+  TextureArg,
+  TransformFlags
+};
 
 struct StateName {
   const char* name;
@@ -70,6 +88,46 @@ constexpr StateName kStates[] = {
     {"BlendOpAlpha", D3DRS_BLENDOPALPHA, ValueKind::BlendOp},
 };
 
+struct StageStateName {
+  const char* name;
+  PassStateKind kind;
+  DWORD state;
+  ValueKind values;
+};
+
+// Sampler states and texture-stage states, which a pass names with an index: AddressU[0].
+constexpr StageStateName kStageStates[] = {
+    {"AddressU", PassStateKind::Sampler, D3DSAMP_ADDRESSU, ValueKind::Address},
+    {"AddressV", PassStateKind::Sampler, D3DSAMP_ADDRESSV, ValueKind::Address},
+    {"AddressW", PassStateKind::Sampler, D3DSAMP_ADDRESSW, ValueKind::Address},
+    {"BorderColor", PassStateKind::Sampler, D3DSAMP_BORDERCOLOR, ValueKind::Integer},
+    {"MagFilter", PassStateKind::Sampler, D3DSAMP_MAGFILTER, ValueKind::Filter},
+    {"MinFilter", PassStateKind::Sampler, D3DSAMP_MINFILTER, ValueKind::Filter},
+    {"MipFilter", PassStateKind::Sampler, D3DSAMP_MIPFILTER, ValueKind::Filter},
+    {"MipMapLodBias", PassStateKind::Sampler, D3DSAMP_MIPMAPLODBIAS, ValueKind::Float},
+    {"MaxMipLevel", PassStateKind::Sampler, D3DSAMP_MAXMIPLEVEL, ValueKind::Integer},
+    {"MaxAnisotropy", PassStateKind::Sampler, D3DSAMP_MAXANISOTROPY, ValueKind::Integer},
+    {"SRGBTexture", PassStateKind::Sampler, D3DSAMP_SRGBTEXTURE, ValueKind::Bool},
+    {"ColorOp", PassStateKind::TextureStage, D3DTSS_COLOROP, ValueKind::TextureOp},
+    {"ColorArg0", PassStateKind::TextureStage, D3DTSS_COLORARG0, ValueKind::TextureArg},
+    {"ColorArg1", PassStateKind::TextureStage, D3DTSS_COLORARG1, ValueKind::TextureArg},
+    {"ColorArg2", PassStateKind::TextureStage, D3DTSS_COLORARG2, ValueKind::TextureArg},
+    {"AlphaOp", PassStateKind::TextureStage, D3DTSS_ALPHAOP, ValueKind::TextureOp},
+    {"AlphaArg0", PassStateKind::TextureStage, D3DTSS_ALPHAARG0, ValueKind::TextureArg},
+    {"AlphaArg1", PassStateKind::TextureStage, D3DTSS_ALPHAARG1, ValueKind::TextureArg},
+    {"AlphaArg2", PassStateKind::TextureStage, D3DTSS_ALPHAARG2, ValueKind::TextureArg},
+    {"ResultArg", PassStateKind::TextureStage, D3DTSS_RESULTARG, ValueKind::TextureArg},
+    {"BumpEnvMat00", PassStateKind::TextureStage, D3DTSS_BUMPENVMAT00, ValueKind::Float},
+    {"BumpEnvMat01", PassStateKind::TextureStage, D3DTSS_BUMPENVMAT01, ValueKind::Float},
+    {"BumpEnvMat10", PassStateKind::TextureStage, D3DTSS_BUMPENVMAT10, ValueKind::Float},
+    {"BumpEnvMat11", PassStateKind::TextureStage, D3DTSS_BUMPENVMAT11, ValueKind::Float},
+    {"BumpEnvLScale", PassStateKind::TextureStage, D3DTSS_BUMPENVLSCALE, ValueKind::Float},
+    {"BumpEnvLOffset", PassStateKind::TextureStage, D3DTSS_BUMPENVLOFFSET, ValueKind::Float},
+    {"TexCoordIndex", PassStateKind::TextureStage, D3DTSS_TEXCOORDINDEX, ValueKind::Integer},
+    {"TextureTransformFlags", PassStateKind::TextureStage, D3DTSS_TEXTURETRANSFORMFLAGS, ValueKind::TransformFlags},
+    {"Constant", PassStateKind::TextureStage, D3DTSS_CONSTANT, ValueKind::Integer},
+};
+
 struct ValueName {
   ValueKind kind;
   const char* name;
@@ -118,6 +176,44 @@ constexpr ValueName kValues[] = {
     {ValueKind::MaterialSource, "MATERIAL", D3DMCS_MATERIAL},
     {ValueKind::MaterialSource, "COLOR1", D3DMCS_COLOR1},
     {ValueKind::MaterialSource, "COLOR2", D3DMCS_COLOR2},
+    {ValueKind::Address, "WRAP", D3DTADDRESS_WRAP},
+    {ValueKind::Address, "MIRROR", D3DTADDRESS_MIRROR},
+    {ValueKind::Address, "CLAMP", D3DTADDRESS_CLAMP},
+    {ValueKind::Address, "BORDER", D3DTADDRESS_BORDER},
+    {ValueKind::Address, "MIRRORONCE", D3DTADDRESS_MIRRORONCE},
+    {ValueKind::Filter, "NONE", D3DTEXF_NONE},
+    {ValueKind::Filter, "POINT", D3DTEXF_POINT},
+    {ValueKind::Filter, "LINEAR", D3DTEXF_LINEAR},
+    {ValueKind::Filter, "ANISOTROPIC", D3DTEXF_ANISOTROPIC},
+    {ValueKind::TextureOp, "DISABLE", D3DTOP_DISABLE},
+    {ValueKind::TextureOp, "SELECTARG1", D3DTOP_SELECTARG1},
+    {ValueKind::TextureOp, "SELECTARG2", D3DTOP_SELECTARG2},
+    {ValueKind::TextureOp, "MODULATE", D3DTOP_MODULATE},
+    {ValueKind::TextureOp, "MODULATE2X", D3DTOP_MODULATE2X},
+    {ValueKind::TextureOp, "MODULATE4X", D3DTOP_MODULATE4X},
+    {ValueKind::TextureOp, "ADD", D3DTOP_ADD},
+    {ValueKind::TextureOp, "ADDSIGNED", D3DTOP_ADDSIGNED},
+    {ValueKind::TextureOp, "ADDSIGNED2X", D3DTOP_ADDSIGNED2X},
+    {ValueKind::TextureOp, "SUBTRACT", D3DTOP_SUBTRACT},
+    {ValueKind::TextureOp, "ADDSMOOTH", D3DTOP_ADDSMOOTH},
+    {ValueKind::TextureOp, "BLENDDIFFUSEALPHA", D3DTOP_BLENDDIFFUSEALPHA},
+    {ValueKind::TextureOp, "BLENDTEXTUREALPHA", D3DTOP_BLENDTEXTUREALPHA},
+    {ValueKind::TextureOp, "BLENDFACTORALPHA", D3DTOP_BLENDFACTORALPHA},
+    {ValueKind::TextureOp, "BLENDTEXTUREALPHAPM", D3DTOP_BLENDTEXTUREALPHAPM},
+    {ValueKind::TextureOp, "BLENDCURRENTALPHA", D3DTOP_BLENDCURRENTALPHA},
+    {ValueKind::TextureArg, "DIFFUSE", D3DTA_DIFFUSE},
+    {ValueKind::TextureArg, "CURRENT", D3DTA_CURRENT},
+    {ValueKind::TextureArg, "TEXTURE", D3DTA_TEXTURE},
+    {ValueKind::TextureArg, "TFACTOR", D3DTA_TFACTOR},
+    {ValueKind::TextureArg, "SPECULAR", D3DTA_SPECULAR},
+    {ValueKind::TextureArg, "TEMP", D3DTA_TEMP},
+    {ValueKind::TextureArg, "CONSTANT", D3DTA_CONSTANT},
+    {ValueKind::TransformFlags, "DISABLE", D3DTTFF_DISABLE},
+    {ValueKind::TransformFlags, "COUNT1", D3DTTFF_COUNT1},
+    {ValueKind::TransformFlags, "COUNT2", D3DTTFF_COUNT2},
+    {ValueKind::TransformFlags, "COUNT3", D3DTTFF_COUNT3},
+    {ValueKind::TransformFlags, "COUNT4", D3DTTFF_COUNT4},
+    {ValueKind::TransformFlags, "PROJECTED", D3DTTFF_PROJECTED},
 };
 
 bool SameName(std::string_view a, const char* b) {
@@ -154,6 +250,17 @@ std::optional<DWORD> ParseFloatBits(std::string_view token) {
   return bits;
 }
 
+std::optional<DWORD> ParseValue(ValueKind kind, std::string_view value) {
+  if (kind == ValueKind::Float) return ParseFloatBits(value);
+  if (kind == ValueKind::Bool || kind == ValueKind::ZBuffer) {
+    if (SameName(value, "TRUE")) return TRUE;
+    if (SameName(value, "FALSE")) return FALSE;
+  }
+  for (const ValueName& entry : kValues)
+    if (entry.kind == kind && SameName(value, entry.name)) return entry.value;
+  return ParseInteger(value);
+}
+
 }  // namespace
 
 std::optional<D3DRENDERSTATETYPE> FindRenderState(std::string_view name) {
@@ -164,15 +271,22 @@ std::optional<D3DRENDERSTATETYPE> FindRenderState(std::string_view name) {
 
 std::optional<DWORD> ParseRenderStateValue(D3DRENDERSTATETYPE state, std::string_view value) {
   std::optional<ValueKind> kind = KindOf(state);
-  if (!kind) return std::nullopt;
-  if (*kind == ValueKind::Float) return ParseFloatBits(value);
-  if (*kind == ValueKind::Bool || *kind == ValueKind::ZBuffer) {
-    if (SameName(value, "TRUE")) return TRUE;
-    if (SameName(value, "FALSE")) return FALSE;
-  }
-  for (const ValueName& entry : kValues)
-    if (entry.kind == *kind && SameName(value, entry.name)) return entry.value;
-  return ParseInteger(value);
+  return kind ? ParseValue(*kind, value) : std::nullopt;
+}
+
+std::optional<PassState> FindPassState(std::string_view name) {
+  if (std::optional<D3DRENDERSTATETYPE> state = FindRenderState(name))
+    return PassState{PassStateKind::Render, DWORD(*state)};
+  for (const StageStateName& entry : kStageStates)
+    if (SameName(name, entry.name)) return PassState{entry.kind, entry.state};
+  return std::nullopt;
+}
+
+std::optional<DWORD> ParsePassStateValue(PassState state, std::string_view value) {
+  if (state.kind == PassStateKind::Render) return ParseRenderStateValue(D3DRENDERSTATETYPE(state.state), value);
+  for (const StageStateName& entry : kStageStates)
+    if (entry.kind == state.kind && entry.state == state.state) return ParseValue(entry.values, value);
+  return std::nullopt;
 }
 
 }  // namespace effect

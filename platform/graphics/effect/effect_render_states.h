@@ -21,4 +21,16 @@ std::optional<D3DRENDERSTATETYPE> FindRenderState(std::string_view name);
 // is not a value of that state.
 std::optional<DWORD> ParseRenderStateValue(D3DRENDERSTATETYPE state, std::string_view value);
 
+// Every state a pass of an HLSL effect may assign: the render states above, and the
+// sampler and texture-stage states it names with an index (AddressU[0], ColorOp[1]).
+enum class PassStateKind { Render, Sampler, TextureStage };
+
+struct PassState {
+  PassStateKind kind;
+  DWORD state;  // a D3DRENDERSTATETYPE, D3DSAMPLERSTATETYPE or D3DTEXTURESTAGESTATETYPE
+};
+
+std::optional<PassState> FindPassState(std::string_view name);
+std::optional<DWORD> ParsePassStateValue(PassState state, std::string_view value);
+
 }  // namespace effect
