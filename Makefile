@@ -71,6 +71,12 @@ TO ?= 271
 AA ?=
 CALM ?=
 VIDEO ?= $(BUILD)/$(if $(filter 0-271,$(FROM)-$(TO)),quellbright,quellbright-$(FROM)-$(TO)).mp4
+# JOBS is the build's and the video's: one that is not a count is refused before either.
+ifneq ($(filter video,$(MAKECMDGOALS)),)
+ifeq ($(shell echo '$(JOBS)' | grep -Ex '[1-9][0-9]*'),)
+$(error JOBS=$(JOBS): not a whole number above 0)
+endif
+endif
 video: build
 	@bash scripts/video.sh $(BUILD)/quellbright $(VIDEO) $(FROM) $(TO) -- $(if $(AA),-antialias:$(AA)) \
 	  $(if $(CALM),-calm)

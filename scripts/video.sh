@@ -15,22 +15,29 @@
 #                  more than its free memory holds at about 600 MB a process)
 #   THREADS        llvmpipe's rasteriser threads a process on this machine (default:
 #                  threads / JOBS, at least 1)
-#   PIECE_SECONDS  length of a piece (default: a third of each process's share, at least
-#                  2 s): several pieces a process keep every one busy to the end, as scenes
-#                  differ in cost; each piece pays the start-up (loading, compiling shaders)
+#   PIECE_SECONDS  the longest a piece may be, in seconds above 0 (default: a third of
+#                  each process's share, at least 2 s): several pieces a process keep every
+#                  one busy to the end, as scenes differ in cost; each piece pays the
+#                  start-up (loading, compiling shaders). Pieces are whole frames, shared
+#                  out evenly (scripts/video_pieces.sh); under a frame means one frame.
 #   SSHLOGIN       the machines, as GNU parallel's --sshlogin list: "8/render1,4/render2,:"
 #                  runs 8 pieces at once on render1, 4 on render2 and JOBS here (":" is this
 #                  machine); a machine without "N/" runs its own default (half its threads,
 #                  as its memory allows). Each machine's processes get its threads / its
-#                  count. Every machine is checked once before any piece is sent: one that
-#                  cannot be reached, lacks rsync or ffmpeg, or cannot run PROGRAM (the
-#                  same path, with its content) is named and left out. Pieces render there
-#                  in a folder of the same path as here and come back by rsync. A piece
-#                  that fails or does not come back is rendered again on the machines that
-#                  lost none (here when every one did); only a piece that fails there too
-#                  fails the video. Without SSHLOGIN everything runs here.
+#                  count; a machine named twice runs the sum (one line says so). Every
+#                  machine is checked once before any piece is sent: one that cannot be
+#                  reached, lacks rsync or ffmpeg, cannot run PROGRAM (the same path, with
+#                  its content) or cannot send back a small file sent there is named and
+#                  left out. Pieces render there in a folder of the same path as here and
+#                  come back by rsync. A piece that fails, does not come back, loses its
+#                  machine (ssh gives up on one that stops answering within 20 s) or runs
+#                  past its deadline (scripts/video_deadlines.sh: four times what the
+#                  pieces done so far took, at least a minute) is rendered again on the
+#                  machines that lost none (here when every one did); only a piece that
+#                  fails there too fails the video. Without SSHLOGIN everything runs here.
 #   KEEP_LOG       1: keep GNU parallel's joblog (which machine rendered which piece, how
-#                  long it took) beside OUTPUT, as OUTPUT without its extension + .joblog
+#                  long it took; its rows numbered by piece) beside OUTPUT, as OUTPUT
+#                  without its extension + .joblog
 #
 # While the pieces render, one line on stderr says how far it is: pieces done of all,
 # seconds of the show rendered, frames of video a second and the time left. On a terminal
@@ -38,10 +45,14 @@
 # time a piece is done.
 #
 # SIGINT or SIGTERM (to the script, or Ctrl+C at its terminal) stops every piece, here and
-# on the other machines; each keeps what it rendered, and OUTPUT gets the unbroken run of
-# frames from FROM, with one line saying which seconds it holds. Later pieces that were
-# rendered stay beside it, named on stderr. Exit status: 0 done, 4 stopped early, 1
-# failed, 2 a bad argument.
+# on the other machines, within 10 s; each keeps what it rendered, and OUTPUT gets the
+# unbroken run of frames from FROM, with one line saying which seconds it holds. Later
+# pieces that were rendered stay beside it, named on stderr. The join writes beside
+# OUTPUT under a name of its own and renames it at the end, so OUTPUT is never a file cut
+# short: a stop during the join ends it early, and the line names the seconds it holds
+# and the pieces' folder, kept. A failed run keeps every piece's lines (and the core dump
+# of a piece that crashed) and names them in its last line. Exit status: 0 done, 4
+# stopped early, 1 failed, 2 a bad argument.
 set -uo pipefail
 
 progress_open=0  # the progress line is on the terminal, without its newline
@@ -71,8 +82,17 @@ switches=("$@")
 
 [ -x "$program" ] || { say "$program: not an executable program"; exit 2; }
 command -v parallel >/dev/null || { say "parallel: not found (install GNU parallel: scripts/install-deps.sh)"; exit 1; }
-# The program refuses bad seconds, folders and switches itself, with one line.
+# The program refuses bad seconds, folders and switches itself, with one line, and the
+# split a bad PIECE_SECONDS, before any machine is asked.
 "$program" -start:"$from" -end:"$to" -capture:"$output" "${switches[@]}" -help >/dev/null || exit 2
+fps=60  # the capture's constant frame rate
+here=$(dirname "$0")
+# Every ssh of the run, GNU parallel's included, notices within 20 s a machine that stopped
+# answering (frozen, or its network gone) and gives up on it: the piece is rendered again
+# elsewhere rather than waited on for ever.
+export PARALLEL_SSH="${PARALLEL_SSH:-ssh} -o ServerAliveInterval=5 -o ServerAliveCountMax=3 -o ConnectTimeout=10"
+split_pieces() { bash "$here/video_pieces.sh" "$from" "$to" "$fps" "$1" "${PIECE_SECONDS:-}"; }  # JOBS
+split_pieces 1 >/dev/null || exit 2
 
 # Pieces are Matroska (WebM for a .webm): one cut short still plays.
 case "$output" in
@@ -80,32 +100,29 @@ case "$output" in
   *.mkv) extension=mkv audio=(-c:a aac -b:a 192k) ;;
   *) extension=mkv audio=(-c:a aac -b:a 192k -movflags +faststart) ;;
 esac
-fps=60  # the capture's constant frame rate
 
 pieces=$(realpath "$(mktemp -d "${output%.*}.pieces-XXXXXX")")
 # A stop (SIGINT, SIGTERM, SIGHUP): GNU parallel starts no new piece (SIGHUP), and render_pass
 # asks every running one to finish its file and waits until they have come back.
-interrupted=0 parallel_pid=
+interrupted=0 signals=0 parallel_pid=
 # shellcheck disable=SC2317 # the trap calls it
 on_signal() {
-  interrupted=1
+  interrupted=1 signals=$((signals + 1))
   [ -z "$parallel_pid" ] || kill -HUP "$parallel_pid" 2>/dev/null
 }
 trap on_signal INT TERM HUP
 
-here=$(dirname "$0")
 # shellcheck source=scripts/video_machines.sh
 source "$here/video_machines.sh"
+# shellcheck source=scripts/video_deadlines.sh
+source "$here/video_deadlines.sh"
 choose_machines "${SSHLOGIN:-:}" "$program" "$pieces" || { status=$?; rm -rf "$pieces"; exit $status; }
 total_jobs=0
 for n in "${machine_jobs[@]}"; do total_jobs=$((total_jobs + n)); done
 
-piece=${PIECE_SECONDS:-$(awk -v a="$from" -v b="$to" -v j="$total_jobs" 'BEGIN { p = (b - a) / (3 * j); print p < 2 ? 2 : p }')}
 # Piece i covers [A, B) of the show; neighbours share a boundary, so together they hold
 # exactly the frames one capture of FROM..TO holds. Each line: i A B.
-awk -v from="$from" -v to="$to" -v piece="$piece" 'BEGIN {
-  for (a = from; a < to - 1e-9; a += piece) { b = a + piece; if (b > to - 1e-9) b = to; printf "%d %.6f %.6f\n", ++i, a, b }
-}' >"$pieces/first.list"
+split_pieces "$total_jobs" >"$pieces/first.list"
 count=$(wc -l <"$pieces/first.list")
 piece_seconds() { awk -v i="$1" '$1 == i { printf "%.1f to %.1f s", $2, $3 }' "$pieces/first.list"; }
 
@@ -122,8 +139,8 @@ done
 threads_case+=" *) t=$here_threads ;; esac"
 # A piece: the program, started by a shell that leaves its pid in piece-I.pid for a stop to
 # find (stop_pieces) and removes it after, so the folder on another machine empties and
-# GNU parallel's --cleanup removes it.
-piece_command="$threads_case; sh -c 'echo \$\$ >piece-{1}.pid && exec \"\$@\"' piece \
+# GNU parallel's --cleanup removes it. A piece that crashes may leave its core dump there.
+piece_command="$threads_case; ulimit -c unlimited 2>/dev/null; sh -c 'echo \$\$ >piece-{1}.pid && exec \"\$@\"' piece \
 env SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=\$t $(shell_word "$program") -start:{2} -end:{3} \
 -capture:$(shell_word "$pieces")/piece-{1}.$extension -noaudio -automation $quoted_switches; \
 status=\$?; rm -f piece-{1}.pid*; exit \$status"
@@ -146,7 +163,7 @@ stop_pieces() {  # on every machine at once; back when each has been asked
     if [ "${machine_logins[m]}" = : ]; then
       bash -c "$stop_command" &
     else
-      timeout 10 parallel --nonall -S "${machine_logins[m]}" "$stop_command" >/dev/null 2>&1 &
+      timeout 3 parallel --nonall -S "${machine_logins[m]}" "$stop_command" >/dev/null 2>&1 &
     fi
     asked+=($!)
   done
@@ -203,22 +220,27 @@ render_pass() {
   # In a session of its own, so a terminal's Ctrl+C reaches only this script, which stops
   # the pieces as on_signal says.
   setsid parallel "${options[@]}" --wd "$pieces" --colsep ' ' --joblog "$pieces/$name.joblog" \
-    --results "$pieces/$name-{1}" --termseq INT,60000,TERM,10000,KILL,25 --halt never "$piece_command" \
+    --results "$pieces/$name-{1}" --termseq INT,2000,TERM,2000,KILL,25 --halt never "$piece_command" \
     <"$pieces/$name.list" >/dev/null 2>>"$parallel_lines" &
   parallel_pid=$!
   while kill -0 "$parallel_pid" 2>/dev/null; do
     if [ $interrupted -eq 0 ]; then
       show_progress
+      stop_late_pieces "$pieces" "$name"
       sleep 0.5 &
       wait $! 2>/dev/null
       continue
     fi
-    # Stopping: ask the pieces, again every 2 s for any that had only just started; a
-    # minute on, GNU parallel itself stops what is left (its --termseq).
-    [ -n "$stopped_at" ] || stopped_at=$SECONDS
-    stop_pieces
-    [ $((SECONDS - stopped_at)) -lt 60 ] || kill -TERM "$parallel_pid" 2>/dev/null
-    sleep 2 &
+    # Stopping: ask the pieces to finish their files; 3 s on, GNU parallel itself stops
+    # what is left, with any that had only just started (its --termseq), and 9 s on
+    # whatever of it remains goes, so that a stop never waits on a machine that froze.
+    if [ -z "$stopped_at" ]; then
+      stopped_at=$SECONDS
+      stop_pieces
+    fi
+    [ $((SECONDS - stopped_at)) -lt 3 ] || kill -TERM "$parallel_pid" 2>/dev/null
+    [ $((SECONDS - stopped_at)) -lt 9 ] || kill -KILL -- -"$parallel_pid" 2>/dev/null
+    sleep 0.5 &
     wait $! 2>/dev/null
   done
   wait "$parallel_pid"
@@ -250,10 +272,26 @@ piece_failure() {
   case ${piece_status[$1]:-} in
     "") line=$(last_line "$log") where+=" did not start" ;;
     "exit 0") line=$(last_line "$log") where+=" did not come back from" ;;
-    *) line=$(grep '^quellbright: ' "$log" | grep -v '^quellbright: capture: [0-9]' | tail -n 1)
-       where+=" failed on" line="${piece_status[$1]}${line:+: ${line#quellbright: }}" ;;
+    *) if [ -e "${log%.err}.late" ]; then
+         where+=" ran past its deadline on" line="stopped after $(cat "${log%.err}.late") s"
+       elif [ "${piece_status[$1]}" = "exit 255" ] && [ "${piece_host[$1]:-:}" != : ]; then
+         # ssh's own status: the connection failed, not the program (which never exits
+         # 255); ssh's last line says how.
+         line=$(grep -v '^quellbright: ' "$log" | last_line /dev/stdin)
+         where+=" lost the connection to" line="ssh exit 255${line:+: $line}"
+       else
+         line=$(grep '^quellbright: ' "$log" | grep -v '^quellbright: capture: [0-9]' | tail -n 1)
+         where+=" failed on" line="${piece_status[$1]}${line:+: ${line#quellbright: }}"
+       fi ;;
   esac
   echo "$where${piece_host[$1]:+ $(machine_name "${piece_host[$1]}")}${line:+: $line}"
+}
+
+# What a failed run leaves to look into: every piece's full log, and any core dump.
+evidence() {
+  local cores
+  cores=$(find "$pieces" -maxdepth 2 -type f -name 'core*' 2>/dev/null | sort | tr '\n' ' ')
+  echo "each piece's lines are kept in $pieces${cores:+, core dumps: ${cores% }}"
 }
 
 sshlogins=()
@@ -289,8 +327,12 @@ fi
 show_progress
 [ $progress_open -eq 0 ] || { echo >&2; progress_open=0; }
 [ $interrupted -eq 0 ] || say "stopped: every piece keeps what it has rendered"
+# Each pass's joblog numbers the lines of its list; the kept one, the pieces.
 if [ "${KEEP_LOG:-}" = 1 ]; then
-  { cat "$pieces/first.joblog"; [ -f "$pieces/again.joblog" ] && tail -n +2 "$pieces/again.joblog"; } >"${output%.*}.joblog"
+  cat "$pieces/first.joblog" >"${output%.*}.joblog"
+  [ -f "$pieces/again.joblog" ] && awk 'BEGIN { OFS = "\t" } NR == FNR { piece[FNR] = $1; next }
+    FNR > 1 { split($0, f, "\t"); $0 = piece[f[1]] substr($0, length(f[1]) + 1); print }' \
+    "$pieces/again.list" "$pieces/again.joblog" >>"${output%.*}.joblog"
 fi
 
 # The unbroken run of pieces from the first: complete ones, then at most one cut short.
@@ -309,7 +351,7 @@ for ((i = ${#joined[@]} + 1; i <= count; i++)); do
   [ -s "${piece_file[$i]:-}" ] && kept+=("${piece_file[$i]}")
 done
 if [ ${#joined[@]} -eq 0 ]; then
-  [ $interrupted -eq 1 ] || { say "$output: not written; each piece's lines are in $pieces"; exit 1; }
+  [ $interrupted -eq 1 ] || { say "$output: not written; $(evidence)"; exit 1; }
   if [ ${#kept[@]} -gt 0 ]; then
     say "$output: not written: stopped before the first piece had a frame; rendered pieces are kept: ${kept[*]}"
   else
@@ -337,13 +379,47 @@ sound=()
 [ -f "$music" ] && sound=(-ss "$offset" -i "$music" -map 0:v -map 1:a -af apad -shortest -fflags +shortest
   -max_interleave_delta 100M "${audio[@]}")
 [ -f "$music" ] || say "$music: not found; the video has no sound"
-if ! ffmpeg -hide_banner -loglevel error -nostdin -y -f concat -safe 0 -i "$pieces/concat" "${sound[@]}" -c:v copy \
-  "$output"; then
-  say "ffmpeg: could not join the pieces; they are kept in $pieces"
+# The join writes beside OUTPUT under a name of its own, which becomes OUTPUT only once
+# it is finished: OUTPUT is never a file cut short without a word. In a session of its
+# own, so a terminal's Ctrl+C reaches only this script; a stop asks it once to finish the
+# file with what it has joined (ffmpeg's SIGINT).
+partial="${output%.*}.joining-$$.${output##*.}"
+setsid ffmpeg -hide_banner -loglevel error -nostdin -y -f concat -safe 0 -i "$pieces/concat" "${sound[@]}" \
+  -c:v copy "$partial" 2>"$pieces/join.err" &
+join_pid=$! join_stopped=0 signals_before=$signals
+while kill -0 "$join_pid" 2>/dev/null; do
+  if [ $signals -gt "$signals_before" ] && [ $join_stopped -eq 0 ]; then
+    kill -INT "$join_pid" 2>/dev/null
+    join_stopped=1
+  fi
+  wait "$join_pid"  # back early when a signal comes
+done
+wait "$join_pid"
+join_status=$?
+# What the file holds, by its own frames (ffprobe, too, beyond the terminal's Ctrl+C).
+held=$(setsid ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets \
+  -of csv=p=0 "$partial" 2>/dev/null </dev/null)
+# A join that had finished as the stop came is a whole video.
+[ $join_status -ne 0 ] || [ "${held:-0}" != "$frames" ] || join_stopped=0
+if [ $join_stopped -eq 0 ] && { [ $join_status -ne 0 ] || [ "${held:-0}" != "$frames" ]; }; then
+  rm -f "$partial"
+  reason=$(last_line "$pieces/join.err")
+  say "ffmpeg: could not join the pieces (${held:-0} of $frames frames joined${reason:+: $reason}); they are kept in $pieces"
   exit 1
 fi
+stretch=$(awk -v o="$offset" -v n="${held:-0}" -v fps="$fps" 'BEGIN { printf "%.1f to %.1f s", o, o + n / fps }')
+if [ $join_stopped -eq 1 ]; then
+  # Stopped while joining: the pieces stay, whole, as a file of the seconds held.
+  if [ "${held:-0}" -gt 0 ] 2>/dev/null && mv -f "$partial" "$output"; then
+    say "$output: $stretch, stopped early while joining; the pieces are kept in $pieces"
+  else
+    rm -f "$partial"
+    say "$output: not written: stopped while joining; the pieces are kept in $pieces"
+  fi
+  exit 4
+fi
+mv -f "$partial" "$output" || { say "$output: cannot be written (the joined video is $partial)"; exit 1; }
 
-stretch=$(awk -v o="$offset" -v n="$frames" -v fps="$fps" 'BEGIN { printf "%.1f to %.1f s", o, o + n / fps }')
 if [ $cut_short -eq 0 ] && [ ${#joined[@]} -eq "$count" ]; then
   rm -rf "$pieces"
   say "$output: $stretch"
@@ -351,10 +427,10 @@ if [ $cut_short -eq 0 ] && [ ${#joined[@]} -eq "$count" ]; then
 fi
 rm -f "${joined[@]}"
 [ ${#kept[@]} -gt 0 ] && say "later pieces are kept: ${kept[*]}"
-[ ${#kept[@]} -gt 0 ] || rm -rf "$pieces"
 if [ $interrupted -eq 1 ]; then
+  [ ${#kept[@]} -gt 0 ] || rm -rf "$pieces"
   say "$output: $stretch, stopped early"
   exit 4
 fi
-say "$output: $stretch only"
+say "$output: $stretch only; $(evidence)"
 exit 1

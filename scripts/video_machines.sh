@@ -52,7 +52,24 @@ unfit_reason() {
     echo "$program does not run there: $(sed -n 's/^program-fails //p' "$facts")"
   elif ! grep -qx program "$facts"; then
     echo "$program is not there"
+  elif ! grep -qx "round trip" "$facts.trip-back" 2>/dev/null; then
+    local line
+    line=$(last_line "$facts.trip.err")
+    echo "a file sent there does not come back${line:+ ($line)}"
   fi
+}
+
+# A small file out to LOGIN and back, as a piece goes and comes back (the same ssh and
+# rsync, through GNU parallel's --transferfile and --return into FOLDER/back/): a machine
+# that can be reached but cannot return pieces is found before any is sent. The file
+# comes back as FOLDER/machine-I.trip-back (where the machine shares FOLDER, --cleanup
+# removes the one sent); what went wrong is in FOLDER/machine-I.trip.err.
+round_trip() {  # LOGIN FOLDER I
+  local name=machine-$3.trip
+  echo "round trip" >"$2/$name"
+  (cd "$2" && timeout 60 parallel -S "1/$1" --wd "$2" --transferfile {} --return "$2/back/./{}-back" --cleanup \
+    "cp {} {}-back" ::: "$name") >/dev/null 2>"$2/$name.err"
+  mv "$2/back/$name-back" "$2/$name-back" 2>/dev/null
 }
 
 choose_machines() {
@@ -70,9 +87,22 @@ choose_machines() {
     count='' login=$entry
     [[ $entry =~ ^([0-9]+)/(.+)$ ]] && count=${BASH_REMATCH[1]} login=${BASH_REMATCH[2]}
     [ -z "$count" ] || whole_number "$count" || { say "SSHLOGIN: $entry: not N/LOGIN with N above 0"; return 2; }
+    # A machine named twice is one machine: its counts add up (GNU parallel would keep one).
+    for ((i = 0; i < ${#logins[@]}; i++)); do
+      [ "${logins[i]}" = "$login" ] || continue
+      if [ -n "$count" ] && [ -n "${counts[i]}" ]; then
+        counts[i]=$((counts[i] + count))
+        say "SSHLOGIN: $(machine_name "$login") is named twice: it runs ${counts[i]} pieces at once, the sum"
+      else
+        say "SSHLOGIN: $(machine_name "$login") is named twice: it runs ${counts[i]:-its default} pieces at once, as first named"
+      fi
+      count=merged
+    done
+    [ "$count" != merged ] || continue
     logins+=("$login") counts+=("$count")
-    [ "$login" = : ] && here_jobs=$count || remote=1
+    [ "$login" = : ] || remote=1
   done
+  for ((i = 0; i < ${#logins[@]}; i++)); do [ "${logins[i]}" != : ] || here_jobs=${counts[i]}; done
   here_jobs=${here_jobs:-${JOBS:-$(default_jobs "$(nproc)" "$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo)")}}
   here_threads=${THREADS:-$(threads_each "$(nproc)" "$here_jobs")}
 
@@ -82,8 +112,11 @@ choose_machines() {
   fi
   for ((i = 0; i < ${#logins[@]}; i++)); do
     [ "${logins[i]}" = : ] && continue
-    timeout 60 parallel --nonall -S "${logins[i]}" "$(probe_command "$program")" >"$folder/machine-$i" 2>"$folder/machine-$i.err" ||
-      [ $? -ne 124 ] || echo "no answer in 60 s" >>"$folder/machine-$i.err" &
+    {
+      timeout 60 parallel --nonall -S "${logins[i]}" "$(probe_command "$program")" >"$folder/machine-$i" \
+        2>"$folder/machine-$i.err" || [ $? -ne 124 ] || echo "no answer in 60 s" >>"$folder/machine-$i.err"
+      round_trip "${logins[i]}" "$folder" "$i"
+    } &
   done
   wait
 

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -24,6 +27,16 @@ std::string FileText(const fs::path& file) {
 }
 
 }  // namespace
+
+std::string ProcFileText(const fs::path& file) {
+  std::string text;
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof(buffer))) > 0;) text.append(buffer, size_t(got));
+  close(fd);
+  return text;
+}
 
 LoopbackMachine::LoopbackMachine(const fs::path& folder, const std::string& name, const std::string& setup) {
   const fs::path errors = folder / (name + ".errors");
@@ -72,7 +85,55 @@ LoopbackMachine::LoopbackMachine(const fs::path& folder, const std::string& name
   close(ready[0]);
 }
 
+std::vector<pid_t> LoopbackMachine::Processes() const {
+  std::map<pid_t, std::vector<pid_t>> children;
+  std::error_code none;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", none)) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = ProcFileText(entry.path() / "stat");
+    const size_t name = stat.rfind(')');  // the name may hold spaces; the parent is after it
+    if (name == std::string::npos) continue;
+    std::istringstream rest(stat.substr(name + 1));
+    std::string state;
+    pid_t parent = 0;
+    if (rest >> state >> parent) children[parent].push_back(std::atoi(pid.c_str()));
+  }
+  std::vector<pid_t> found;
+  for (std::vector<pid_t> next = {pid_}; !next.empty();) {
+    const pid_t pid = next.back();
+    next.pop_back();
+    for (pid_t child : children[pid]) {
+      found.push_back(child);
+      next.push_back(child);
+    }
+  }
+  return found;
+}
+
+bool LoopbackMachine::Runs(const std::string& text) const {
+  for (pid_t pid : Processes()) {
+    std::string line = ProcFileText("/proc/" + std::to_string(pid) + "/cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void LoopbackMachine::Freeze() {
+  // Until no new process appears: one may have started while the others were stopped.
+  for (bool more = true; more;) {
+    more = false;
+    for (pid_t pid : Processes())
+      if (std::find(frozen_.begin(), frozen_.end(), pid) == frozen_.end() && kill(pid, SIGSTOP) == 0) {
+        frozen_.push_back(pid);
+        more = true;
+      }
+  }
+}
+
 LoopbackMachine::~LoopbackMachine() {
+  for (pid_t pid : frozen_) kill(pid, SIGCONT);
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);

@@ -1,108 +1,29 @@
 // scripts/video.sh, the segmented capture, here and spread over machines through a real
-// ssh. The "machines" are sshds of the test's own on the loopback (loopback_machine.h),
-// each in a mount namespace where tmpfs mounts take away what that machine must not share
-// with this one: the output folder (a disk of its own, as another machine has), the
-// program, or its content. GNU parallel reaches them through PARALLEL_SSH with the
-// generated ssh_config. A joined video is held against one process's capture of the same
-// stretch, frame for frame, and the joblog (KEEP_LOG=1) says which machine rendered what.
+// ssh (video_stage.h): the machines' tmpfs mounts take away the output folder (a disk of
+// its own, as another machine has), the program, or its content. A joined video is held against one process's capture
+// of the same stretch, frame for frame, and the joblog (KEEP_LOG=1) says which machine rendered what.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <fstream>
-#include <functional>
 #include <map>
-#include <memory>
 #include <sstream>
 
-#include "content_tree.h"
 #include "loopback_machine.h"
-#include "program_run.h"
 #include "video_facts.h"
+#include "video_stage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kProgram = QB_PROGRAM;
-const fs::path kVideoScript = QB_VIDEO_SCRIPT;
 const std::vector<std::string> kPicture = {"-width:160", "-height:120", "-lossless"};
-
-std::vector<EnvironmentChange> Environment(const std::vector<EnvironmentChange>& more) {
-  std::vector<EnvironmentChange> environment = HeadlessEnvironment();
-  environment.push_back({"LP_NUM_THREADS", "2"});
-  environment.insert(environment.end(), more.begin(), more.end());
-  return environment;
-}
-
-// A folder of the test's own, outside the show's folder (a machine may not see that one).
-class MachinesFolder {
- public:
-  MachinesFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quellbright-machines-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~MachinesFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// What a machine must not share with this one; `{show}` and `{out}` stand for the show's
-// folder (the program and its content) and the output folder inside it.
-struct Machine {
-  const char* name;
-  const char* hides;  // folders covered by a tmpfs, space-separated; "down": not started
-};
-
-std::string Placed(std::string text, const fs::path& show, const fs::path& out) {
-  for (const auto& [word, path] : {std::pair<std::string, fs::path>{"{show}", show}, {"{out}", out}})
-    for (size_t at; (at = text.find(word)) != std::string::npos;) text.replace(at, word.size(), path.string());
-  return text;
-}
-
-// The namespace's mounts for `hides`: a tmpfs over each folder, and over rsync the
-// program that does nothing and fails, for a machine whose pieces cannot come back.
-std::string Setup(const std::string& hides) {
-  std::istringstream words(hides);
-  std::string setup;
-  for (std::string folder; words >> folder;) {
-    if (!setup.empty()) setup += " && ";
-    setup += folder == "rsync" ? "mount --bind /bin/false /usr/bin/rsync" : "mount -t tmpfs tmpfs '" + folder + "'";
-  }
-  return setup;
-}
-
-// The test's machines, started for one case and stopped with it.
-class Machines {
- public:
-  Machines(const std::vector<Machine>& machines, const fs::path& show, const fs::path& out) {
-    for (const Machine& machine : machines) {
-      if (std::string(machine.hides) == "down") {
-        LoopbackMachine::AddDownMachine(folder_.Path(), machine.name);
-        continue;
-      }
-      running_.push_back(
-          std::make_unique<LoopbackMachine>(folder_.Path(), machine.name, Setup(Placed(machine.hides, show, out))));
-      if (!running_.back()->Error().empty()) error_ += running_.back()->Error() + "\n";
-    }
-  }
-  const std::string& Error() const { return error_; }
-  std::string Ssh() const { return LoopbackMachine::SshCommand(folder_.Path()); }
-
- private:
-  MachinesFolder folder_;
-  std::vector<std::unique_ptr<LoopbackMachine>> running_;
-  std::string error_;
-};
 
 // A row of GNU parallel's joblog: which machine ran a piece, when, and how it ended.
 struct Job {
+  int piece = 0;  // the row's Seq: the piece's number
   std::string machine;
   double start = 0, seconds = 0;
   int exitCode = 0;
@@ -118,8 +39,8 @@ std::vector<Job> JobLog(const fs::path& file) {
     std::istringstream row(line);
     for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
     if (fields.size() >= 7)
-      jobs.push_back(
-          {fields[1], std::atof(fields[2].c_str()), std::atof(fields[3].c_str()), std::atoi(fields[6].c_str())});
+      jobs.push_back({std::atoi(fields[0].c_str()), fields[1], std::atof(fields[2].c_str()),
+                      std::atof(fields[3].c_str()), std::atoi(fields[6].c_str())});
   }
   return jobs;
 }
@@ -152,19 +73,13 @@ std::vector<std::string> Rendered(const std::vector<Job>& jobs) {
   return Sorted(names);
 }
 
-bool HasLineContaining(const ProgramOutcome& outcome, const std::string& text) {
-  return std::any_of(outcome.stderrLines.begin(), outcome.stderrLines.end(),
-                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
-}
-
 // Processes whose command line holds `text` (the start of the pieces' folder): what a stop
 // left running, here or on a machine of the loopback, which shares this machine's processes.
 std::vector<std::string> ProcessesNaming(const std::string& text) {
   std::vector<std::string> found;
   std::error_code none;
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc", none)) {
-    std::ifstream in(entry.path() / "cmdline");
-    std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string line = ProcFileText(entry.path() / "cmdline");
     std::replace(line.begin(), line.end(), '\0', ' ');
     if (line.find(text) != std::string::npos) found.push_back(entry.path().filename().string() + ": " + line);
   }
@@ -194,42 +109,21 @@ const SpreadCase kSpread[] = {
      {":", "remote"},
      {{"remote", 1}, {":", 2}}},
     {"failed_and_lost_pieces_rendered_again",
-     {{"nodata", "{out} {show}/Data"}, {"noreturn", "{out} rsync"}, {"remote", "{out}"}},
-     "1/nodata,1/noreturn,2/remote",
-     {"failed on nodata: exit ", "did not come back from noreturn: ", "quellbright: rendering "},
+     {{"nodata", "{out} {show}/Data"},
+      {"noreturn", "{out} rsync-pieces"},
+      {"remote", "{out}"},
+      {"nocopy", "{out} rsync"}},
+     "1/nodata,1/noreturn,2/remote,1/nocopy",
+     {"failed on nodata: exit ", "did not come back from noreturn: ", "quellbright: rendering ",
+      "quellbright: nocopy: not used: a file sent there does not come back"},
      {"noreturn", "remote"},
      {}},
-    {"output_folder_shared", {{"shared", ""}}, "1/shared,:", {}, {":", "shared"}, {}},
-};
-
-// One case's stage: the show's folder with the output folder in it, the case's machines,
-// and scripts/video.sh run there.
-class Stage {
- public:
-  Stage(const std::string& name, const std::vector<Machine>& machines)
-      : show_(kProgram, "segments-" + name), out_(show_.Path() / "out") {
-    fs::create_directory(out_);
-    machines_ = std::make_unique<Machines>(machines, show_.Path(), out_);
-  }
-  const ShowFolder& Show() const { return show_; }
-  const fs::path& Out() const { return out_; }
-  fs::path Joined() const { return out_ / "joined.mp4"; }
-  const std::string& MachinesError() const { return machines_->Error(); }
-
-  // scripts/video.sh PROGRAM OUT/joined.mp4 150 TO -- SWITCHES with `environment` added.
-  ProgramOutcome Capture(const fs::path& program, const std::string& to, const std::vector<std::string>& switches,
-                         std::vector<EnvironmentChange> environment,
-                         const std::function<void(pid_t)>& whileRunning = {}) const {
-    std::vector<std::string> arguments = {kVideoScript.string(), program.string(), Joined().string(), "150", to, "--"};
-    arguments.insert(arguments.end(), switches.begin(), switches.end());
-    environment.push_back({"PARALLEL_SSH", machines_->Ssh()});
-    return RunProgram("/bin/bash", show_.Path(), arguments, Environment(environment), 600, whileRunning);
-  }
-
- private:
-  ShowFolder show_;
-  fs::path out_;
-  std::unique_ptr<Machines> machines_;
+    {"output_folder_shared_and_named_twice",
+     {{"shared", ""}},
+     "1/shared,:,1/shared",
+     {"quellbright: SSHLOGIN: shared is named twice: it runs 2 pieces at once, the sum"},
+     {":", "shared"},
+     {{"shared", 2}}},
 };
 
 // JOBS=2 applies to this machine (":", or no SSHLOGIN) only; every other machine runs
@@ -245,7 +139,8 @@ TEST_P(SegmentedCapture, JoinsToTheFramesOfOneProcess) {
   const fs::path single = stage.Show().Path() / "single.mp4";
   std::vector<std::string> switches = kPicture;
   switches.insert(switches.end(), {"-start:150", "-end:150.8", "-capture:" + single.string(), "-automation"});
-  const ProgramOutcome one = RunProgram(stage.Show().Program(), stage.Show().Path(), switches, Environment({}), 600);
+  const ProgramOutcome one =
+      RunProgram(stage.Show().Program(), stage.Show().Path(), switches, CaptureEnvironment({}), 600);
   ASSERT_TRUE(one.ExitedWith(0)) << one.Describe();
 
   const ProgramOutcome pieces =
@@ -270,6 +165,9 @@ TEST_P(SegmentedCapture, JoinsToTheFramesOfOneProcess) {
 
   const std::vector<Job> jobs = JobLog(stage.Out() / "joined.joblog");
   EXPECT_EQ(Rendered(jobs), c.rendered);
+  std::map<int, int> lastExit;  // by the rows' piece numbers, the later pass's last
+  for (const Job& job : jobs) lastExit[job.piece] = job.exitCode;
+  EXPECT_EQ(lastExit, (std::map<int, int>{{1, 0}, {2, 0}, {3, 0}, {4, 0}})) << "the joblog's rows by piece";
   const std::map<std::string, int> most = MostAtOnce(jobs);
   for (const auto& [machine, limit] : c.mostAtOnce)
     EXPECT_LE(most.count(machine) ? most.at(machine) : 0, limit) << "pieces at once on " << machine;
@@ -281,27 +179,115 @@ INSTANTIATE_TEST_SUITE_P(Machines, SegmentedCapture, testing::ValuesIn(kSpread),
                          [](const testing::TestParamInfo<SpreadCase>& info) { return std::string(info.param.name); });
 
 // A piece that fails on every machine fails the video: the line names the piece, its
-// seconds, the machine and the program's own reason, and the video holds the pieces
-// before it. The program here is a wrapper that breaks the piece from 150.2 s.
-TEST(SegmentedCaptureFailed, APieceFailingEverywhereIsNamedAndTheVideoHoldsWhatCameBefore) {
-  const Stage stage("failed", {{"remote", "{out}"}});
+// seconds, the machine and the program's own reason (or the status a crash left), the
+// video holds the pieces before it, and the last line names what is kept to look into:
+// every piece's lines and, after a crash here, its core dump. The program here is a
+// wrapper that breaks the piece from 150.2 s.
+struct FailCase {
+  const char* name;
+  const char* sshlogin;
+  const char* breaks;  // what the wrapper does for that piece
+  const char* reason;
+  bool coreDump;
+};
+
+void PrintTo(const FailCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const FailCase kFailures[] = {
+    {"program_error_over_ssh", "1/remote,1/:", "echo 'quellbright: broken on purpose' >&2; exit 1",
+     ": exit 1: broken on purpose", false},
+    {"crash_here", "2/:", "kill -SEGV $$", ": exit 139", true},
+};
+
+class SegmentedCaptureFailed : public testing::TestWithParam<FailCase> {};
+
+TEST_P(SegmentedCaptureFailed, NamesThePieceAndKeepsTheEvidence) {
+  const FailCase& c = GetParam();
+  const Stage stage(c.name, {{"remote", "{out}"}});
   ASSERT_EQ(stage.MachinesError(), "") << "the machine did not start";
   const fs::path breaking = stage.Show().Path() / "quellbright-breaking";
-  std::ofstream(breaking)
-      << "#!/bin/sh\n"
-         "case \" $* \" in *' -start:150.2'*) echo 'quellbright: broken on purpose' >&2; exit 1 ;; esac\n"
-         "exec \"$(dirname \"$0\")/quellbright\" \"$@\"\n";
+  std::ofstream(breaking) << "#!/bin/sh\n"
+                             "case \" $* \" in *' -start:150.2'*) "
+                          << c.breaks
+                          << " ;; esac\n"
+                             "exec \"$(dirname \"$0\")/quellbright\" \"$@\"\n";
   fs::permissions(breaking, fs::perms::owner_all);
   const ProgramOutcome outcome =
-      stage.Capture(breaking, "150.8", kPicture, {{"PIECE_SECONDS", "0.2"}, {"SSHLOGIN", "1/remote,1/:"}});
+      stage.Capture(breaking, "150.8", kPicture, {{"PIECE_SECONDS", "0.2"}, {"SSHLOGIN", c.sshlogin}});
   SCOPED_TRACE(outcome.Describe());
   EXPECT_TRUE(outcome.ExitedWith(1));
   EXPECT_TRUE(HasLineContaining(outcome, "quellbright: rendering 1 piece(s) again, on "))
       << "tried on the other machine";
   EXPECT_TRUE(HasLineContaining(outcome, "quellbright: piece 2 of 4 (150.2 to 150.4 s) failed on "));
-  EXPECT_TRUE(HasLineContaining(outcome, ": exit 1: broken on purpose"));
-  EXPECT_TRUE(HasLineContaining(outcome, stage.Joined().string() + ": 150.0 to 150.2 s only"));
+  EXPECT_TRUE(HasLineContaining(outcome, c.reason));
   EXPECT_NEAR(StreamSeconds(stage.Joined(), "v"), 0.2, 1.0 / 60);
+  ASSERT_FALSE(outcome.stderrLines.empty());
+  const std::string& last = outcome.stderrLines.back();
+  const std::string kept =
+      "quellbright: " + stage.Joined().string() + ": 150.0 to 150.2 s only; each piece's lines are kept in ";
+  ASSERT_TRUE(last.starts_with(kept)) << last;
+  const fs::path pieces = last.substr(kept.size(), last.find(',', kept.size()) - kept.size());
+  std::ifstream log(pieces / "again-2.err");
+  const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+  if (!c.coreDump) {
+    EXPECT_NE(text.find("broken on purpose"), std::string::npos) << "the failed piece's own lines";
+  }
+  EXPECT_EQ(last.find(", core dumps: " + (pieces / "core").string()) != std::string::npos, c.coreDump) << last;
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, SegmentedCaptureFailed, testing::ValuesIn(kFailures),
+                         [](const testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
+
+// A machine that freezes while it renders (every process of it stopped: its connections
+// stay open and nothing answers) is given up by ssh's keepalives, its piece is counted as
+// its failure and rendered again here, and the video holds every frame.
+TEST(SegmentedCaptureFrozen, AFrozenMachinesPieceIsRenderedElsewhere) {
+  const Stage stage("frozen", {{"frozen", "{out}"}});
+  ASSERT_EQ(stage.MachinesError(), "") << "the machine did not start";
+  bool frozen = false;
+  const ProgramOutcome outcome =
+      stage.Capture(stage.Show().Program(), "152", {"-width:160", "-height:120"},
+                    {{"JOBS", "1"}, {"PIECE_SECONDS", "0.5"}, {"SSHLOGIN", "1/frozen,1/:"}}, [&](pid_t) {
+                      if (frozen || !stage.Running("frozen").Runs("-capture:")) return;
+                      stage.Running("frozen").Freeze();
+                      frozen = true;
+                    });
+  SCOPED_TRACE(outcome.Describe());
+  ASSERT_TRUE(frozen) << "no piece ran on the machine";
+  EXPECT_TRUE(outcome.ExitedWith(0));
+  EXPECT_TRUE(HasLineContaining(outcome, " lost the connection to frozen: ssh exit 255"));
+  EXPECT_TRUE(HasLineContaining(outcome, "quellbright: rendering 1 piece(s) again, on this machine"));
+  EXPECT_TRUE(HasLineContaining(outcome, stage.Joined().string() + ": 150.0 to 152.0 s"));
+  const std::string frames = DecodedFrames(stage.Joined());
+  EXPECT_EQ(std::count(frames.begin(), frames.end(), '\n'), 120);
+}
+
+// A machine whose ssh answers but whose pieces never end (each sleeps there: the
+// machine's output folder is a mount point only there) holds the video up only until the
+// piece's deadline, four times what the pieces done so far took and at least a minute:
+// the piece is stopped, counted as that machine's failure and rendered again here.
+TEST(SegmentedCaptureHung, APiecePastItsDeadlineIsRenderedElsewhere) {
+  const Stage stage("hung", {{"hung", "{out}"}});
+  ASSERT_EQ(stage.MachinesError(), "") << "the machine did not start";
+  const fs::path hanging = stage.Show().Path() / "quellbright-hanging";
+  std::ofstream(hanging) << "#!/bin/sh\n"
+                            "case \" $* \" in *' -capture:'*) mountpoint -q '"
+                         << stage.Out().string()
+                         << "' && exec sleep 201 ;; esac\n"
+                            "exec \"$(dirname \"$0\")/quellbright\" \"$@\"\n";
+  fs::permissions(hanging, fs::perms::owner_all);
+  const ProgramOutcome outcome =
+      stage.Capture(hanging, "150.8", kPicture, {{"JOBS", "1"}, {"PIECE_SECONDS", "0.2"}, {"SSHLOGIN", "1/hung,1/:"}});
+  SCOPED_TRACE(outcome.Describe());
+  EXPECT_TRUE(outcome.ExitedWith(0));
+  EXPECT_TRUE(HasLineContaining(outcome, " ran past its deadline on hung: stopped after 60 s"));
+  EXPECT_TRUE(HasLineContaining(outcome, "quellbright: rendering 1 piece(s) again, on this machine"));
+  EXPECT_TRUE(HasLineContaining(outcome, stage.Joined().string() + ": 150.0 to 150.8 s"));
+  const std::string frames = DecodedFrames(stage.Joined());
+  EXPECT_EQ(std::count(frames.begin(), frames.end(), '\n'), 48);
+  EXPECT_EQ(ProcessesNaming("sleep 201"), std::vector<std::string>{}) << "the stopped piece still runs there";
 }
 
 // Stopped halfway, as a terminal's Ctrl+C stops the script's group, or a service manager's
