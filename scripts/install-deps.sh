@@ -22,8 +22,7 @@ packages=(
 )
 # `install-deps.sh web` adds what the browser build and its tests need.
 if [ "${1:-}" = web ]; then
-  # glslang's and SPIRV-Cross's development packages name the versions built for the browser.
-  packages=(emscripten dpkg-dev chromium glslang-dev libspirv-cross-c-shared-dev brotli)  # node and npm come with the machine
+  packages=(emscripten dpkg-dev chromium brotli)  # node and npm come with the machine
 fi
 
 missing=()

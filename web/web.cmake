@@ -1,8 +1,9 @@
 # The browser build: compiled with emcmake against the WebAssembly libraries that
-# scripts/web-deps.sh builds (found through PKG_CONFIG_LIBDIR), linked into an HTML page of
-# our own, quellbright.js, quellbright.wasm and quellbright.data, the package of the
-# content a native build generated (QB_WEB_CONTENT, a native build folder), whose program
-# also draws the page's poster.jpg.
+# scripts/web-deps.sh builds (found through PKG_CONFIG_LIBDIR and CMAKE_PREFIX_PATH),
+# linked into an HTML page of our own, quellbright.js, quellbright.wasm and quellbright.data,
+# the package of the content a native build generated (QB_WEB_CONTENT, a native build
+# folder), whose program also draws the page's poster.jpg; and hlsl_to_essl.js, which the
+# tests run under node to check the effect compilers.
 set(QB_WEB_CONTENT "" CACHE PATH "Native build folder whose generated content the page carries")
 if(NOT EXISTS "${QB_WEB_CONTENT}/Data/music.mp3")
   message(FATAL_ERROR "QB_WEB_CONTENT=${QB_WEB_CONTENT} holds no generated content; build natively first")
