@@ -15,8 +15,9 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// `count` bytes of `value`, lowest first; bytes past its eight are zero (padding).
 inline void PutLe(Bytes& bytes, uint64_t value, int count) {
-  for (int i = 0; i < count; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+  for (int i = 0; i < count; ++i) bytes.push_back(i < 8 ? uint8_t(value >> (8 * i)) : 0);
 }
 inline void PutText(Bytes& bytes, const std::string& text) {
   bytes.insert(bytes.end(), text.begin(), text.end());
