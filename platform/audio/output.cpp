@@ -55,7 +55,8 @@ std::atomic<double> g_toldHeld{-1.0};
 std::atomic<uint64_t> g_toldTicks{0};
 std::atomic<uint64_t> g_toldFramesMixed{0};
 std::atomic<bool> g_serverSays{false};
-uint64_t g_lastAskTicks = 0;  // the audio thread's own
+uint64_t g_lastAskTicks = 0;      // the audio thread's own
+uint64_t g_askEveryMixUntil = 0;  // the audio thread's own
 // How often a mix asks the server: between answers the device plays on at its rate. Each
 // question costs the server a round between its threads; with every core busy, asked at
 // every mix, it let the program's stream run dry in four minutes of five.
@@ -64,6 +65,15 @@ constexpr double kAskEvery = 0.5;
 // a mix the server still holds 10 ms or more of sound, and SDL hands it more only after
 // the mix: a mix this much later leaves the device in no danger of running dry.
 constexpr double kServerPatience = 0.001;
+// A mix that comes this long after the one before it (the time paused left out) follows a
+// server that stopped asking for sound (stalled, or starved of the processor); a mix can
+// be two buffers apart from the one before when the device is taken up again. A null sink makes up
+// the time it lost by playing what it holds as fast as it is handed more, for a few tenths
+// of a second; after a 0.5 s stall it took 50-160 ms of music so: the device did not play
+// on at its rate, and the answer before, or any given while it catches up, no longer
+// holds. Every mix asks until this long after such a mix, when it plays at its rate again.
+constexpr double kAskEveryMixAfterStall = 0.6;
+constexpr double kStalledMix = 0.1;
 
 double TicksToSeconds(uint64_t ticks) {
   return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -88,7 +98,11 @@ int64_t UnheardFrames(uint64_t now) {
 std::optional<ServerQueue> AskServerNowAndThen() {
   if (!g_serverSays) return std::nullopt;
   const uint64_t now = SDL_GetPerformanceCounter();
-  if (g_lastAskTicks != 0 && TicksToSeconds(now - g_lastAskTicks) < kAskEvery) return std::nullopt;
+  const uint64_t lastMix = g_lastMixTicks.load();
+  if (now > lastMix && TicksToSeconds(now - lastMix) > kStalledMix)
+    g_askEveryMixUntil = now + static_cast<uint64_t>(kAskEveryMixAfterStall * SDL_GetPerformanceFrequency());
+  const bool settled = now >= g_askEveryMixUntil;
+  if (settled && g_lastAskTicks != 0 && TicksToSeconds(now - g_lastAskTicks) < kAskEvery) return std::nullopt;
   std::optional<ServerQueue> answer = AskServerQueue(kServerPatience);
   if (answer) g_lastAskTicks = now;
   return answer;
@@ -111,7 +125,8 @@ void MixIntoDevice(void*, Uint8* bytes, int length) {
   const uint64_t mixed = SDL_GetPerformanceCounter();
   g_framesMixed.fetch_add(static_cast<uint64_t>(frames));
   if (server) {
-    g_toldHeld.store(server->seconds - TicksToSeconds(mixed - server->countedTicks) + static_cast<double>(frames) / g_rate);
+    g_toldHeld.store(server->seconds - TicksToSeconds(mixed - server->countedTicks) +
+                     static_cast<double>(frames) / g_rate);
     g_toldTicks.store(mixed);
     g_toldFramesMixed.store(g_framesMixed.load());
   }
@@ -131,6 +146,7 @@ void RestartMixTiming() {
   g_pausedAtTicks = g_lastMixTicks.load();
   g_toldHeld.store(-1.0);
   g_lastAskTicks = 0;
+  g_askEveryMixUntil = 0;
 }
 
 // The device, or the reason there is none.

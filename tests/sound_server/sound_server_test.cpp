@@ -71,6 +71,9 @@ struct Heard {
   std::vector<FrameOffset> offsets;
   std::vector<PresentedFrame> frames;
   double frameInterval = 0;  // mean seconds between presented frames
+  // Seconds of sound (samples not exactly silent) in the recording between each run and the
+  // next: pieces too short to be placed in the music.
+  std::vector<double> soundBetweenRuns;
   double wallSeconds = 0;
 };
 
@@ -94,7 +97,10 @@ void PrintTo(const SoundCase& c, std::ostream* out) {
 }
 
 std::string Described(const Heard& heard) {
-  return "heard: " + Describe(heard.runs) + "\n" + heard.outcome.Describe();
+  std::string text = "heard: " + Describe(heard.runs);
+  if (!heard.soundBetweenRuns.empty()) text.append("; sound between the runs (s):");
+  for (const double seconds : heard.soundBetweenRuns) text.append(" ").append(std::to_string(seconds));
+  return text.append("\n").append(heard.outcome.Describe());
 }
 
 const Music& ShowMusic() {
@@ -126,8 +132,14 @@ void ExpectMusic(const Heard& heard, double from, double to, int expectedJumps =
   EXPECT_NEAR(heard.runs.front().musicFrom, from, kTolerance) << Described(heard);
   EXPECT_GT(heard.runs.back().MusicTo(), to - kTolerance - heard.frameInterval) << Described(heard);
   EXPECT_LT(heard.runs.back().MusicTo(), to + renderedAhead) << Described(heard);
+  // A null sink that stalled makes up the lost time at once, playing what the program hands
+  // it as fast as it comes, with silence wherever the stream ran dry: the music goes on from
+  // the same sample, in pieces too short to place. The music skipped over is that heard
+  // between the runs.
+  const std::vector<Break> breaks = BreaksIn(heard.runs);
   int jumps = 0;
-  for (const Break& gap : BreaksIn(heard.runs)) jumps += std::fabs(gap.musicJump) >= kTolerance;
+  for (size_t i = 0; i < breaks.size(); ++i)
+    jumps += std::fabs(breaks[i].musicJump - heard.soundBetweenRuns.at(i)) >= kTolerance;
   EXPECT_EQ(jumps, expectedJumps) << Described(heard);
 }
 
@@ -295,17 +307,31 @@ TEST_P(ThroughSoundServer, PictureAndMusicMeet) {
   recording.Stop();
   ASSERT_EQ(recording.Problem(), "");
   ASSERT_TRUE(heard.outcome.ExitedWith(0)) << heard.outcome.Describe();
-  heard.runs = FollowRecording(ShowMusic(), recording.Samples(), c.musicFrom, c.musicTo);
+  const std::vector<float> samples = recording.Samples();
+  heard.runs = FollowRecording(ShowMusic(), samples, c.musicFrom, c.musicTo);
+  for (size_t i = 1; i < heard.runs.size(); ++i) {
+    const auto from =
+        static_cast<size_t>(std::max(0.0, heard.runs[i - 1].recordedFrom + heard.runs[i - 1].seconds) * kMatchRate);
+    const auto to = std::min(samples.size(), static_cast<size_t>(heard.runs[i].recordedFrom * kMatchRate));
+    size_t sounding = 0;
+    for (size_t at = from; at < to; ++at) sounding += samples[at] != 0.0f;
+    heard.soundBetweenRuns.push_back(static_cast<double>(sounding) / kMatchRate);
+  }
   heard.frames = ReadPresentedFrames(session.log.string());
   heard.frameInterval = MeanInterval(heard.frames);
   heard.offsets = OffsetsAgainstRecording(
       heard.frames, heard.runs, [&recording](double monotonic) { return recording.RecordedSecondAt(monotonic); });
   const OffsetSummary summary = Summarise(heard.offsets);
+  std::string between;
+  for (const double seconds : heard.soundBetweenRuns)
+    between.append(between.empty() ? "; sound between the runs (s): " : " ")
+        .append(std::to_string(seconds).substr(0, 5));
   std::printf(
-      "%s: %.1f s of wall time; %s\n  picture less music over %zu frames (%.1f ms apart): median %.1f ms, 95 %% "
+      "%s: %.1f s of wall time; %s%s\n  picture less music over %zu frames (%.1f ms apart): median %.1f ms, 95 %% "
       "within %.1f ms, worst %.1f ms; the heard estimate off by %.1f ms\n",
-      c.name, heard.wallSeconds, Describe(heard.runs).c_str(), summary.frames, heard.frameInterval * 1000,
-      summary.median * 1000, summary.nearlyAll * 1000, summary.worst * 1000, summary.heardMedian * 1000);
+      c.name, heard.wallSeconds, Describe(heard.runs).c_str(), between.c_str(), summary.frames,
+      heard.frameInterval * 1000, summary.median * 1000, summary.nearlyAll * 1000, summary.worst * 1000,
+      summary.heardMedian * 1000);
   EXPECT_TRUE(heard.outcome.StrayLines().empty()) << heard.outcome.Describe();
   EXPECT_GT(summary.frames, 10u) << "frames presented while the music played; " << Described(heard);
   EXPECT_LT(summary.median, std::max(kTwoFrames, heard.frameInterval)) << Described(heard);
