@@ -65,13 +65,15 @@ constexpr double kAskEvery = 0.5;
 // a mix the server still holds 10 ms or more of sound, and SDL hands it more only after
 // the mix: a mix this much later leaves the device in no danger of running dry.
 constexpr double kServerPatience = 0.001;
-// A mix that comes more than two buffers after the one before it follows a server that
-// stopped asking for sound (stalled, or starved of the processor). A null sink makes up
+// A mix that comes this long after the one before it (the time paused left out) follows a
+// server that stopped asking for sound (stalled, or starved of the processor); a mix can
+// be two buffers apart from the one before when the device is taken up again. A null sink makes up
 // the time it lost by playing what it holds as fast as it is handed more, for a few tenths
 // of a second; after a 0.5 s stall it took 50-160 ms of music so: the device did not play
 // on at its rate, and the answer before, or any given while it catches up, no longer
 // holds. Every mix asks until this long after such a mix, when it plays at its rate again.
 constexpr double kAskEveryMixAfterStall = 0.6;
+constexpr double kStalledMix = 0.1;
 
 double TicksToSeconds(uint64_t ticks) {
   return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -97,7 +99,7 @@ std::optional<ServerQueue> AskServerNowAndThen() {
   if (!g_serverSays) return std::nullopt;
   const uint64_t now = SDL_GetPerformanceCounter();
   const uint64_t lastMix = g_lastMixTicks.load();
-  if (now > lastMix && TicksToSeconds(now - lastMix) > 2.0 * g_bufferFrames / g_rate)
+  if (now > lastMix && TicksToSeconds(now - lastMix) > kStalledMix)
     g_askEveryMixUntil = now + static_cast<uint64_t>(kAskEveryMixAfterStall * SDL_GetPerformanceFrequency());
   const bool settled = now >= g_askEveryMixUntil;
   if (settled && g_lastAskTicks != 0 && TicksToSeconds(now - g_lastAskTicks) < kAskEvery) return std::nullopt;
