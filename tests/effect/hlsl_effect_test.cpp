@@ -341,6 +341,11 @@ const ErrorCase kErrorCases[] = {
     {"AsmShader", "technique T {\n  pass P0 {\n    PixelShader = asm { ps_2_0 mov oC0, c0 };\n  }\n}\n",
      "(3): asm shaders are not supported: write the shader in HLSL"},
     {"MissingInclude", "\n#include \"not_there.fxh\"\ntechnique T { pass P0 { } }\n", "(2): "},
+    // The compiler itself crashes on an entry point's parameter that has only a type.
+    {"NamelessParameter",
+     "float4 PS(float2 : TEXCOORD0) : COLOR0 { return 1; }\ntechnique T {\n  pass P0 { PixelShader = compile ps_2_0 "
+     "PS(); }\n}\n",
+     "(3): the shader's function PS has a parameter without a name (float2 : TEXCOORD0)"},
 };
 
 class HlslEffectErrors : public testing::TestWithParam<ErrorCase> {};

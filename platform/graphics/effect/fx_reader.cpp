@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <regex>
+#include <sstream>
 
 namespace effect {
 namespace {
@@ -547,7 +548,20 @@ class Reader {
     auto found = functions_.find(call.function);
     if (found == functions_.end())
       return Fail(function.line, "the shader's function " + call.function + " is not defined before the technique");
+    for (const std::string& parameter : found->second.parameters)
+      if (!Named(parameter))
+        return Fail(function.line, "the shader's function " + call.function + " has a parameter without a name (" +
+                                       parameter.substr(0, parameter.find_last_not_of(' ') + 1) + ")");
     return EntryPoint(found->second, arguments, call);
+  }
+
+  // Whether a parameter, as ReadFunction keeps it (its tokens apart), names itself after its
+  // type: the compiler crashes on an entry point's parameter that has only a type.
+  static bool Named(const std::string& parameter) {
+    std::istringstream tokens(parameter);
+    int words = 0;
+    for (std::string token; tokens >> token && token != ":" && token != "=" && token != "[";) ++words;
+    return words >= 2 || parameter == "void ";
   }
 
   // A function that takes uniform arguments is compiled through one that passes them.
